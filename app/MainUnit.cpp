@@ -1,0 +1,47 @@
+#include "MainUnit.h"
+
+#include "FunctionRegistry.h"
+#include "SortFunctionEntries.h"
+
+#include <exception>
+
+int PlainCharPos(char byte, std::string_view text) {
+    const std::size_t at = text.find(byte);
+    return at == std::string_view::npos ? 0 : static_cast<int>(at) + 1;
+}
+
+TMainForm::TMainForm(TFormToolkit& toolkit) : toolkit_(toolkit) {
+    FunctionSelectionRadioGroup.OnClick = [this] { FunctionSelectionRadioGroupClick(); };
+}
+
+void TMainForm::FormCreate() {
+    ClearEdits();
+    SortFunctionEntries();
+    FillFunctionSelection();
+}
+
+void TMainForm::FunctionSelectionRadioGroupClick() {
+    CurrentFunction = FunctionEntries.at(static_cast<std::size_t>(FunctionSelectionRadioGroup.ItemIndex())).Address;
+}
+
+void TMainForm::ClearEdits() {
+    for (TEditState* edit : {&SpreadBench1Edit, &SpreadBench2Edit, &FunctionNameEdit, &MaxSpreadBenchPercentageEdit,
+                             &AlignSpreadBench1Edit, &AlignSpreadBench2Edit, &AlignMaxSpreadBenchPercentageEdit,
+                             &AlignFunctionName1Edit, &AlignFunctionName2Edit, &AlignCheckEdit, &ResultEdit})
+        edit->Text.clear();
+}
+
+void TMainForm::FillFunctionSelection() {
+    for (const auto& entry : FunctionEntries)
+        FunctionSelectionRadioGroup.AddItem(entry.Name);
+    FunctionSelectionRadioGroup.SetItemIndex(0);
+}
+
+void TMainForm::HandleEvent(const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (const std::exception& error) {
+        toolkit_.ReportError(error.what());
+    }
+    toolkit_.Repaint();
+}

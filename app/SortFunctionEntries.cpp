@@ -1,0 +1,87 @@
+#include "SortFunctionEntries.h"
+
+#include "FunctionRegistry.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <functional>
+#include <optional>
+#include <string_view>
+#include <utility>
+
+namespace {
+
+// The text between the k-th and (k + 1)-th underscore, or nothing when the name has fewer.
+std::optional<std::string_view> NameField(std::string_view name, int k) {
+    std::size_t start = 0;
+    for (int found = 0; found < k; ++found) {
+        const std::size_t underscore = name.find('_', start);
+        if (underscore == std::string_view::npos)
+            return std::nullopt;
+        start = underscore + 1;
+    }
+    const std::size_t end = name.find('_', start);
+    if (end == std::string_view::npos)
+        return std::nullopt;
+    return name.substr(start, end - start);
+}
+
+std::int32_t VariantNumber(const std::string& name) {
+    const auto field = NameField(name, 3);
+    if (!field)
+        throw EConvertError("'" + name + "' has no variant number: a candidate name needs four underscores");
+    std::int32_t value = 0;
+    const char* first = field->data();
+    const char* last = first + field->size();
+    const auto [end, error] = std::from_chars(first, last, value);
+    if (field->empty() || error != std::errc() || end != last)
+        throw EConvertError("'" + std::string(*field) + "' is not a valid integer value (variant number of '" + name + "')");
+    return value;
+}
+
+constexpr std::array<std::string_view, 6> kTagRanks{"Pas", "IA32", "MMX", "SSE", "SSE2", "SSE3"};
+
+std::optional<std::size_t> TagRank(const std::string& name) {
+    const auto field = NameField(name, 2);
+    if (!field)
+        return std::nullopt;
+    const auto it = std::find(kTagRanks.begin(), kTagRanks.end(), *field);
+    if (it == kTagRanks.end())
+        return std::nullopt;
+    return static_cast<std::size_t>(it - kTagRanks.begin());
+}
+
+std::string_view AuthorCode(const std::string& name) { return NameField(name, 1).value_or(std::string_view()); }
+
+// One pass: bubble sweeps until a sweep swaps nothing; swaps only when the follower is strictly smaller.
+void BubblePass(const std::function<bool(const std::string& follower, const std::string& leader)>& followerIsSmaller) {
+    if (FunctionEntries.size() < 2)
+        return;
+    bool swapped = true;
+    while (swapped) {
+        swapped = false;
+        for (std::size_t i = 0; i + 1 < FunctionEntries.size(); ++i) {
+            if (followerIsSmaller(FunctionEntries[i + 1].Name, FunctionEntries[i].Name)) {
+                std::swap(FunctionEntries[i], FunctionEntries[i + 1]);
+                swapped = true;
+            }
+        }
+    }
+}
+
+} // namespace
+
+void SortFunctionEntries() {
+    BubblePass([](const std::string& follower, const std::string& leader) {
+        return VariantNumber(follower) < VariantNumber(leader);
+    });
+    BubblePass([](const std::string& follower, const std::string& leader) {
+        const auto followerRank = TagRank(follower);
+        const auto leaderRank = TagRank(leader);
+        return followerRank && leaderRank && *followerRank < *leaderRank;
+    });
+    BubblePass([](const std::string& follower, const std::string& leader) {
+        return AuthorCode(follower) < AuthorCode(leader);
+    });
+}

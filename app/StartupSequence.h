@@ -1,0 +1,5 @@
+#pragma once
+// Unit initialisation before any window exists, and finalisation at program end.
+
+void InitialiseUnits();
+void FinaliseUnits();

@@ -1,0 +1,29 @@
+#pragma once
+// Places the four copies of a portable family. Each copy is its own inlined
+// instance of the body, started at its entry offset from a 16-byte boundary.
+// Needs -fno-toplevel-reorder (and the other flags in CMakeLists.txt) so
+// that the compiler keeps each copy right after its directive.
+
+#include <cstdint>
+#include <cstring>
+
+#define GLYPHTRACE_PLACED_COPY(name, offset, body)                                           \
+    asm(".text\n\t.p2align 4\n\t.skip " #offset ", 0x90");                                    \
+    extern "C" std::int32_t name(std::uint8_t SearchChar, const std::uint8_t* S, std::int32_t StartPos) { \
+        return body(SearchChar, S, StartPos);                                                 \
+    }
+
+#define GLYPHTRACE_PLACED_FAMILY(family, body, offset_a, offset_b, offset_c, offset_d) \
+    GLYPHTRACE_PLACED_COPY(family##_a, offset_a, body)                                 \
+    GLYPHTRACE_PLACED_COPY(family##_b, offset_b, body)                                 \
+    GLYPHTRACE_PLACED_COPY(family##_c, offset_c, body)                                 \
+    GLYPHTRACE_PLACED_COPY(family##_d, offset_d, body)
+
+#define GLYPHTRACE_BODY static inline __attribute__((always_inline)) std::int32_t
+
+// The length field stored in the 4 bytes before the first byte.
+static inline __attribute__((always_inline)) std::int32_t StoredLength(const std::uint8_t* S) {
+    std::int32_t length;
+    std::memcpy(&length, S - 4, sizeof length);
+    return length;
+}

@@ -1,0 +1,8 @@
+#pragma once
+// Initialisation and finalisation of the three candidate units, called from
+// the start-up list in the order QRV, TMW, RSK.
+
+void GlyphtraceQRVUnitInitialization();
+void GlyphtraceQRVUnitFinalization();
+void GlyphtraceTMWUnitInitialization();
+void GlyphtraceRSKUnitInitialization();

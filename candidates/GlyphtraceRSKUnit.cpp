@@ -1,0 +1,49 @@
+// RSK's portable families: a lower-case fold with a bit pre-test, and a table scan.
+
+#include "CandidateFamilies.h"
+#include "CandidatePlacement.h"
+#include "CandidateUnits.h"
+#include "GlyphtraceCandidates.h"
+
+namespace {
+
+static inline __attribute__((always_inline)) std::uint8_t LowerCase(std::uint8_t c) {
+    return static_cast<std::uint8_t>(c - 65) < 26 ? static_cast<std::uint8_t>(c + 32) : c;
+}
+
+GLYPHTRACE_BODY RskPas1(std::uint8_t SearchChar, const std::uint8_t* S, std::int32_t StartPos) {
+    const std::int32_t L = S ? StoredLength(S) : 0;
+    if (StartPos <= 0 || L < StartPos)
+        return 0;
+    const std::uint8_t c = LowerCase(SearchChar);
+    for (std::int32_t p = StartPos; p <= L; ++p) {
+        const std::uint8_t b = S[p - 1];
+        if ((c & (b | 32)) != c)
+            continue;
+        if (LowerCase(b) == c)
+            return p;
+    }
+    return 0;
+}
+
+GLYPHTRACE_BODY RskPas2(std::uint8_t SearchChar, const std::uint8_t* S, std::int32_t StartPos) {
+    const std::int32_t L = S ? StoredLength(S) : 0;
+    if (StartPos <= 0 || L < StartPos)
+        return 0;
+    const std::uint8_t folded = RskFoldTable[SearchChar];
+    for (std::int32_t p = StartPos; p <= L; ++p)
+        if (RskFoldTable[S[p - 1]] == folded)
+            return p;
+    return 0;
+}
+
+} // namespace
+
+GLYPHTRACE_PLACED_FAMILY(Glyphtrace_RSK_Pas_1, RskPas1, 8, 4, 0, 12)
+GLYPHTRACE_PLACED_FAMILY(Glyphtrace_RSK_Pas_2, RskPas2, 8, 4, 0, 12)
+
+// Placement is done by directives, so the unit has no filler routines to call.
+void GlyphtraceRSKUnitInitialization() {
+    BuildRskFoldTable();
+    RegisterFamiliesOf("RSK");
+}

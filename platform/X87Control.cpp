@@ -1,0 +1,12 @@
+#include "X87Control.h"
+
+void SetProcessX87ControlWord() {
+    const std::uint16_t word = kProcessX87ControlWord;
+    asm volatile("fninit\n\tfldcw %0" : : "m"(word));
+}
+
+std::uint16_t CurrentX87ControlWord() {
+    std::uint16_t word;
+    asm volatile("fnstcw %0" : "=m"(word));
+    return word;
+}

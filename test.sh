@@ -1,0 +1,6 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs every test.
+set -euo pipefail
+source "$(dirname "$0")/scripts/setup.sh"
+export QT_QPA_PLATFORM=offscreen
+ctest --test-dir "$GLYPHTRACE_BUILD" --output-on-failure -j "$(nproc)"

@@ -1,0 +1,96 @@
+#include "CandidateFamilies.h"
+#include "FunctionRegistry.h"
+#include "MainUnit.h"
+#include "RecordingToolkit.h"
+#include "StartupSequence.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class MainFormTest : public testing::Test {
+protected:
+    void SetUp() override { InitialiseUnits(); }
+    void TearDown() override { FinaliseUnits(); }
+
+    RecordingToolkit toolkit;
+};
+
+// Registration order: families of the list by author QRV, TMW, RSK, copies _a to _d.
+std::vector<std::string> ExpectedRegistration() {
+    std::vector<std::string> names;
+    for (const char* author : {"QRV", "TMW", "RSK"})
+        for (const auto& family : CandidateFamilies())
+            if (family.Author == author)
+                for (std::size_t copy = 0; copy < 4; ++copy)
+                    names.push_back(family.CopyName(copy));
+    return names;
+}
+
+TEST_F(MainFormTest, UnitsRegisterEveryCopyInListOrder) {
+    std::vector<std::string> registered;
+    for (const auto& entry : FunctionEntries)
+        registered.push_back(entry.Name);
+    EXPECT_EQ(registered, ExpectedRegistration());
+    EXPECT_GE(registered.size(), 32u);
+    EXPECT_EQ(registered.front(), "Glyphtrace_QRV_Pas_10_a");
+}
+
+TEST_F(MainFormTest, StartUpListsRskBeforeTmwAndSelectsTheFirstItem) {
+    TMainForm form(toolkit);
+    form.FormCreate();
+    const auto& items = form.FunctionSelectionRadioGroup.Items();
+    ASSERT_EQ(items.size(), FunctionEntries.size());
+    for (std::size_t i = 0; i < items.size(); ++i)
+        EXPECT_EQ(items[i], FunctionEntries[i].Name);
+    const auto firstRsk = std::find(items.begin(), items.end(), "Glyphtrace_RSK_Pas_1_a");
+    const auto firstTmw = std::find(items.begin(), items.end(), "Glyphtrace_TMW_Pas_11_a");
+    ASSERT_NE(firstRsk, items.end());
+    EXPECT_EQ(firstTmw, items.end() - 8);
+    EXPECT_LT(firstRsk, firstTmw);
+    EXPECT_EQ(items.back(), "Glyphtrace_TMW_Pas_12_d");
+    EXPECT_EQ(form.FunctionSelectionRadioGroup.ItemIndex(), 0);
+    EXPECT_EQ(CurrentFunction, &Glyphtrace_QRV_Pas_10_a);
+}
+
+TEST_F(MainFormTest, SelectingAnItemMakesItsCandidateCurrent) {
+    TMainForm form(toolkit);
+    form.FormCreate();
+    form.FunctionSelectionRadioGroup.SetItemIndex(5);
+    EXPECT_EQ(CurrentFunction, FunctionEntries[5].Address);
+    CurrentFunction = nullptr; // a re-selection of the same item must not run the handler
+    form.FunctionSelectionRadioGroup.SetItemIndex(5);
+    EXPECT_EQ(CurrentFunction, nullptr);
+    form.FunctionSelectionRadioGroup.SetItemIndex(-3);
+    EXPECT_EQ(form.FunctionSelectionRadioGroup.ItemIndex(), -1);
+}
+
+TEST_F(MainFormTest, StartUpEmptiesEveryEditBox) {
+    TMainForm form(toolkit);
+    EXPECT_EQ(form.SpreadBench1Edit.Text, "SpreadBench1Edit");
+    form.FormCreate();
+    for (const TEditState* edit : {&form.SpreadBench1Edit, &form.SpreadBench2Edit, &form.FunctionNameEdit,
+                                   &form.MaxSpreadBenchPercentageEdit, &form.AlignSpreadBench1Edit,
+                                   &form.AlignSpreadBench2Edit, &form.AlignMaxSpreadBenchPercentageEdit,
+                                   &form.AlignFunctionName1Edit, &form.AlignFunctionName2Edit, &form.AlignCheckEdit,
+                                   &form.ResultEdit})
+        EXPECT_EQ(edit->Text, "");
+}
+
+TEST_F(MainFormTest, AMalformedNameIsReportedAndTheFormStaysUsable) {
+    RegisterFunction("Glyphtrace_QRV_Pas_x_a", &Glyphtrace_QRV_Pas_10_a);
+    TMainForm form(toolkit);
+    form.HandleEvent([&form] { form.FormCreate(); });
+    ASSERT_EQ(toolkit.Errors.size(), 1u);
+    EXPECT_NE(toolkit.Errors[0].find("'x' is not a valid integer value"), std::string::npos);
+    EXPECT_TRUE(form.FunctionSelectionRadioGroup.Items().empty());
+    EXPECT_EQ(CurrentFunction, nullptr);
+}
+
+TEST(PlainCharPos, FindsTheFirstExactByte) {
+    EXPECT_EQ(PlainCharPos('\t', "name\t4\tPassed"), 5);
+    EXPECT_EQ(PlainCharPos('a', "A"), 0);
+    EXPECT_EQ(PlainCharPos('\t', ""), 0);
+}
+
+} // namespace

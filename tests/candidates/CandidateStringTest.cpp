@@ -1,0 +1,59 @@
+#include "CandidateString.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+std::int32_t Field(const std::uint8_t* s, int offset) {
+    std::int32_t value;
+    std::memcpy(&value, s + offset, sizeof value);
+    return value;
+}
+
+TEST(CandidateString, LaysOutCountLengthBytesAndZeroByte) {
+    const CandidateString s("bA");
+    const std::uint8_t* p = s.Data();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(Field(p, -8), 1);
+    EXPECT_EQ(Field(p, -4), 2);
+    EXPECT_EQ(p[0], 'b');
+    EXPECT_EQ(p[1], 'A');
+    EXPECT_EQ(p[2], 0);
+}
+
+TEST(CandidateString, EmptyIsTheNullPointer) {
+    EXPECT_EQ(CandidateString().Data(), nullptr);
+    EXPECT_EQ(CandidateString("").Data(), nullptr);
+}
+
+TEST(CandidateString, GrowsByAppendAndPrependKeepingTheLayout) {
+    CandidateString s;
+    for (int i = 1; i <= 33000; ++i)
+        s.Append(static_cast<std::uint8_t>(i % 255 + 1));
+    EXPECT_EQ(s.Length(), 33000);
+    EXPECT_EQ(Field(s.Data(), -4), 33000);
+    EXPECT_EQ(s.Data()[33000], 0);
+    s.Prepend('C');
+    s.Set(2, 'x');
+    EXPECT_EQ(s.Length(), 33001);
+    EXPECT_EQ(s[1], 'C');
+    EXPECT_EQ(s[2], 'x');
+    EXPECT_EQ(s.Data()[33001], 0);
+    EXPECT_THROW(s.Set(33002, 'x'), std::out_of_range);
+}
+
+TEST(CandidateString, NonNullEmptyKeepsItsByteButSaysLengthZero) {
+    const CandidateString s = CandidateString::NonNullEmpty('0');
+    ASSERT_NE(s.Data(), nullptr);
+    EXPECT_EQ(Field(s.Data(), -4), 0);
+    EXPECT_EQ(s.Data()[0], '0');
+    EXPECT_EQ(s.Data()[1], 0);
+    const CandidateString copy = s;
+    ASSERT_NE(copy.Data(), nullptr);
+    EXPECT_EQ(copy.Data()[0], '0');
+    EXPECT_EQ(copy.Length(), 0);
+}
+
+} // namespace
