@@ -7,4 +7,5 @@
 inline constexpr std::uint16_t kProcessX87ControlWord = 0x1332;
 
 void SetProcessX87ControlWord();
+// The defined bits of the current control word.
 std::uint16_t CurrentX87ControlWord();

@@ -1,0 +1,119 @@
+#include "FaultGuard.h"
+
+#include "X87Control.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+thread_local TFaultGuardFrame* tInnermostFrame = nullptr;
+thread_local std::vector<char>* tAlternateStack = nullptr;
+
+constexpr int kGuardedSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE};
+
+void OnFault(int signal, siginfo_t* info, void* context) {
+    TFaultGuardFrame* frame = tInnermostFrame;
+    if (!frame) {
+        // Not ours: fall back to the default action, which the faulting
+        // instruction triggers again as soon as this handler returns.
+        struct sigaction fallback {};
+        fallback.sa_handler = SIG_DFL;
+        sigemptyset(&fallback.sa_mask);
+        sigaction(signal, &fallback, nullptr);
+        return;
+    }
+    frame->Signal = signal;
+    frame->Code = info->si_code;
+    frame->FaultAddress = reinterpret_cast<std::uintptr_t>(info->si_addr);
+    frame->InstructionAddress =
+        static_cast<std::uintptr_t>(static_cast<ucontext_t*>(context)->uc_mcontext.gregs[REG_RIP]);
+    tInnermostFrame = frame->Outer;
+    siglongjmp(frame->Jump, 1);
+}
+
+void InstallAlternateStack() {
+    if (tAlternateStack)
+        return;
+    tAlternateStack = new std::vector<char>(static_cast<std::size_t>(SIGSTKSZ) * 4);
+    stack_t stack{};
+    stack.ss_sp = tAlternateStack->data();
+    stack.ss_size = tAlternateStack->size();
+    if (sigaltstack(&stack, nullptr) != 0)
+        throw std::runtime_error("sigaltstack failed");
+}
+
+std::string Hex(std::uintptr_t value) {
+    char text[2 + 16 + 1];
+    std::snprintf(text, sizeof text, "%016llX", static_cast<unsigned long long>(value));
+    return text;
+}
+
+std::string FaultName(const TFaultGuardFrame& frame) {
+    switch (frame.Signal) {
+    case SIGSEGV:
+        return "Access violation";
+    case SIGBUS:
+        return "Bus error";
+    case SIGILL:
+        return frame.Code == ILL_PRVOPC ? "Privileged instruction" : "Invalid instruction";
+    case SIGFPE:
+        switch (frame.Code) {
+        case FPE_FLTINV: return "Floating point invalid operation";
+        case FPE_FLTDIV: return "Floating point division by zero";
+        case FPE_FLTOVF: return "Floating point overflow";
+        case FPE_FLTUND: return "Floating point underflow";
+        case FPE_FLTRES: return "Floating point inexact result";
+        case FPE_INTDIV: return "Integer division by zero";
+        case FPE_INTOVF: return "Integer overflow";
+        default: return "Floating point fault";
+        }
+    default:
+        return "Processor fault";
+    }
+}
+
+} // namespace
+
+void InstallFaultGuard() {
+    InstallAlternateStack();
+    static std::once_flag installed;
+    std::call_once(installed, [] {
+        struct sigaction action {};
+        action.sa_sigaction = &OnFault;
+        action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_NODEFER;
+        sigemptyset(&action.sa_mask);
+        for (int signal : kGuardedSignals)
+            if (sigaction(signal, &action, nullptr) != 0)
+                throw std::runtime_error("sigaction failed");
+    });
+}
+
+namespace fault_guard_detail {
+
+void Enter(TFaultGuardFrame& frame) {
+    if (!tAlternateStack)
+        InstallFaultGuard();
+    asm volatile("stmxcsr %0" : "=m"(frame.Mxcsr));
+    frame.Outer = tInnermostFrame;
+    tInnermostFrame = &frame;
+}
+
+void Leave(TFaultGuardFrame& frame) { tInnermostFrame = frame.Outer; }
+
+void RaiseCaughtFault(TFaultGuardFrame& frame) {
+    // The handler left without sigreturn, so the floating-point state is the
+    // kernel's fresh one (or the candidate's): put the process's own back.
+    asm volatile("fnclex\n\temms" ::: "memory");
+    SetProcessX87ControlWord();
+    asm volatile("ldmxcsr %0" : : "m"(frame.Mxcsr));
+    std::string message = FaultName(frame) + " at address " + Hex(frame.InstructionAddress);
+    if (frame.Signal == SIGSEGV || frame.Signal == SIGBUS)
+        message += " accessing address " + Hex(frame.FaultAddress);
+    throw EProcessorFault(frame.Signal, message);
+}
+
+} // namespace fault_guard_detail

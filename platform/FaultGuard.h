@@ -1,0 +1,63 @@
+#pragma once
+// Turns a processor fault inside a guarded call (SIGSEGV, SIGBUS, SIGILL,
+// SIGFPE) into an ordinary C++ exception. Entering a guard costs no system
+// call: sigsetjmp without the signal mask, a thread-local frame pointer.
+// A fault outside any guarded call keeps the default behaviour.
+//
+// Keep guarded calls narrow (a candidate call, one probe instruction): a
+// fault jumps straight back to the guard, skipping destructors in between.
+
+#include <csetjmp>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+
+class EProcessorFault : public std::runtime_error {
+public:
+    EProcessorFault(int signal, const std::string& message) : std::runtime_error(message), Signal(signal) {}
+    const int Signal;
+};
+
+struct TFaultGuardFrame {
+    sigjmp_buf Jump;
+    TFaultGuardFrame* Outer = nullptr;
+    int Signal = 0;
+    int Code = 0;
+    std::uintptr_t FaultAddress = 0;
+    std::uintptr_t InstructionAddress = 0;
+    std::uint32_t Mxcsr = 0;
+};
+
+// Installs the handlers and this thread's alternate signal stack; idempotent.
+void InstallFaultGuard();
+
+namespace fault_guard_detail {
+void Enter(TFaultGuardFrame& frame);
+void Leave(TFaultGuardFrame& frame);
+// Restores the floating-point state and throws the exception that describes the fault.
+[[noreturn]] void RaiseCaughtFault(TFaultGuardFrame& frame);
+} // namespace fault_guard_detail
+
+// Runs call(); a processor fault inside it throws EProcessorFault after the
+// x87 state (control word 0x1332, empty stack) and MXCSR have been restored.
+template <class Call>
+decltype(auto) Guarded(Call&& call) {
+    TFaultGuardFrame frame;
+    fault_guard_detail::Enter(frame);
+    if (sigsetjmp(frame.Jump, 0) != 0)
+        fault_guard_detail::RaiseCaughtFault(frame); // the handler has already left the frame
+    try {
+        if constexpr (std::is_void_v<std::invoke_result_t<Call>>) {
+            call();
+            fault_guard_detail::Leave(frame);
+        } else {
+            decltype(auto) result = call();
+            fault_guard_detail::Leave(frame);
+            return result;
+        }
+    } catch (...) {
+        fault_guard_detail::Leave(frame);
+        throw;
+    }
+}
