@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QRadioButton>
 #include <QScreen>
+#include <QStyle>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -17,6 +18,27 @@ constexpr int kClientWidth = 1028;
 constexpr int kClientHeight = 639;
 constexpr int kSelectionColumns = 2;
 } // namespace
+
+// The designed group is narrower than two columns of names in most fonts
+// here: shrink the items' font a little so the names fit, down to a limit.
+QFont QtMainWindow::SelectionItemFont(const std::vector<std::string>& items) const {
+    const QStyle* style = selectionScroll_->style();
+    const int indicator = style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth) +
+                          style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing) + 8;
+    const int scrollBar = style->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const int columnWidth = (selectionScroll_->width() - scrollBar - 8) / kSelectionColumns - indicator;
+    QFont itemFont = font();
+    for (qreal size = itemFont.pointSizeF(); size >= 6.0; size -= 0.5) {
+        itemFont.setPointSizeF(size);
+        const QFontMetrics metrics(itemFont);
+        bool fits = true;
+        for (const auto& item : items)
+            fits = fits && metrics.horizontalAdvance(QString::fromStdString(item)) <= columnWidth;
+        if (fits)
+            break;
+    }
+    return itemFont;
+}
 
 QtMainWindow::QtMainWindow() {
     setFixedSize(kClientWidth, kClientHeight);
@@ -32,7 +54,7 @@ QtMainWindow::QtMainWindow() {
     selectionScroll_ = new QScrollArea(selectionGroup_);
     selectionScroll_->setFrameShape(QFrame::NoFrame);
     selectionScroll_->setWidgetResizable(true);
-    selectionScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    selectionScroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     groupLayout->addWidget(selectionScroll_);
     selectionButtons_ = new QButtonGroup(this);
     connect(selectionButtons_, &QButtonGroup::idClicked, this, [this](int id) {
@@ -77,8 +99,11 @@ void QtMainWindow::SyncSelectionItems() {
     selectionItems_.clear();
     // Columns fill top to bottom, as the platform's radio group lays them out.
     const int perColumn = static_cast<int>((items.size() + kSelectionColumns - 1) / kSelectionColumns);
+    const QFont itemFont = SelectionItemFont(items);
     for (std::size_t i = 0; i < items.size(); ++i) {
         auto* button = new QRadioButton(QString::fromStdString(items[i]), content);
+        button->setFont(itemFont);
+        button->setToolTip(button->text());
         selectionButtons_->addButton(button, static_cast<int>(i));
         grid->addWidget(button, static_cast<int>(i) % perColumn, static_cast<int>(i) / perColumn);
         selectionItems_.push_back(button);

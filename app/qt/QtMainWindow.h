@@ -6,6 +6,7 @@
 
 #include <QWidget>
 
+#include <string>
 #include <vector>
 
 class QButtonGroup;
@@ -27,6 +28,7 @@ public:
 private:
     void SyncSelectionItems();
     void SyncSelectionIndex();
+    QFont SelectionItemFont(const std::vector<std::string>& items) const;
 
     TMainForm* form_ = nullptr;
     QGroupBox* selectionGroup_ = nullptr;
