@@ -10,6 +10,9 @@
 #include <cstdint>
 #include <sstream>
 
+extern "C" std::int32_t CallWithDirtyUpperHalves(TGlyphtraceFunction candidate, std::uint8_t SearchChar,
+                                                 const std::uint8_t* S, std::int32_t StartPos);
+
 namespace {
 
 // Empty unless the x87 tag word shows registers in use, which is what MMX
@@ -139,6 +142,15 @@ TEST_P(VectorBlock8Family, EveryCopyFindsTheBlockLaneTailAndFoldEdges) {
     }
     for (const auto& problem : FindDisagreements(copies, contractCases, FencedOnBothSidesWithX87Check()))
         ADD_FAILURE() << problem;
+}
+
+TEST_P(VectorBlock8Family, EveryCopyIgnoresTheUndefinedUpperHalvesOfItsArguments) {
+    for (const BlockCase& c : BlockCases()) {
+        const auto placed = PageFencedString::AgainstEnd(c.Bytes, 0);
+        for (const auto& copy : CopiesOfFamilies(GetParam().Name))
+            EXPECT_EQ(CallWithDirtyUpperHalves(copy.Function, c.SearchChar, placed.Data(), c.StartPos), c.Expected)
+                << copy.Name << "(" << static_cast<int>(c.SearchChar) << ", from " << c.StartPos << ")";
+    }
 }
 
 TEST_P(VectorBlock8Family, LoadsBlocksWithMovqAndUsesItsMaskInstruction) {
