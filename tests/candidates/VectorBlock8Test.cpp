@@ -8,7 +8,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <initializer_list>
+#include <ostream>
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 extern "C" std::int32_t CallWithDirtyUpperHalves(TGlyphtraceFunction candidate, std::uint8_t SearchChar,
                                                  const std::uint8_t* S, std::int32_t StartPos);
@@ -88,8 +93,8 @@ std::vector<BlockCase> BlockCases() {
     cases.push_back({Filled(23, {{10, 'm'}}), 'm', 2, 10});
     cases.push_back({Filled(23, {{23, 'M'}}), 'm', 2, 23});
     cases.push_back({Filled(23, {{1, 'm'}}), 'm', 2, 0});
-    // Neighbours of the letter ranges and bytes that wrap when biased match only themselves,
-    // in every lane of a block and in the tail.
+    // Neighbours of the letter ranges, and bytes that turn negative or wrap when biased, match
+    // only themselves, in every lane of a block and in the tail.
     const std::pair<std::uint8_t, std::uint8_t> neighbours[] = {
         {0x40, 0x60}, {0x5B, 0x7B}, {0x5E, 0x7E}, {0xE1, 0xC1}, {0xFB, 0xDB},
         {0xFC, 0xDC}, {0xFD, 0xDD}, {0xFE, 0xDE}, {0xFF, 0xDF}, {0x61, 0x81}};
