@@ -2,7 +2,10 @@
 // strings fenced on both sides, around the block and short-scan boundaries,
 // and the instructions that tell the seven families apart.
 #include "ContractCases.h"
+#include "DirtyArgumentCall.h"
 #include "Disassembly.h"
+#include "GlyphtraceRefUnit.h"
+#include "PageFencedString.h"
 
 #include <gtest/gtest.h>
 #include <xmmintrin.h>
@@ -133,6 +136,19 @@ TEST_P(Block16, ANegativeStoredLengthGivesZeroWithoutScanning) {
     std::memset(buffer.data() + sizeof header, 'a', buffer.size() - sizeof header);
     for (const auto& copy : Copies())
         EXPECT_EQ(copy.Function('a', buffer.data() + sizeof header, 1), 0) << copy.Name;
+}
+
+TEST_P(Block16, EveryCopyIgnoresTheArgumentBitsTheConventionLeavesUndefined) {
+    std::string bytes(47, '.');
+    bytes[19] = 'Q';
+    bytes[46] = 'q';
+    const auto fenced = PageFencedString::AgainstEnd(bytes, 0);
+    // Below range, blocks, blocks and tail, short scan, beyond L.
+    for (const auto& copy : Copies())
+        for (std::int32_t start : {-1, 0, 1, 21, 40, 48})
+            EXPECT_EQ(CallWithDirtyArgumentBits(copy.Function, 'q', fenced.Data(), start),
+                      GlyphtraceRef('q', fenced.Data(), start))
+                << copy.Name << " from " << start;
 }
 
 TEST_P(Block16, CodeHoldsTheFamilysLoadCopyTableAccessAndShortScanForm) {
