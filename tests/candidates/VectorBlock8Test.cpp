@@ -1,5 +1,6 @@
 // The 8-byte block families: MMX_4, MMX_6, MMX_8 and SSE_1.
 #include "ContractCases.h"
+#include "DirtyArgumentCall.h"
 #include "Disassembly.h"
 #include "GlyphtraceRefUnit.h"
 #include "PageFencedString.h"
@@ -14,9 +15,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-extern "C" std::int32_t CallWithDirtyUpperHalves(TGlyphtraceFunction candidate, std::uint8_t SearchChar,
-                                                 const std::uint8_t* S, std::int32_t StartPos);
 
 namespace {
 
@@ -153,7 +151,7 @@ TEST_P(VectorBlock8Family, EveryCopyIgnoresTheUndefinedUpperHalvesOfItsArguments
     for (const BlockCase& c : BlockCases()) {
         const auto placed = PageFencedString::AgainstEnd(c.Bytes, 0);
         for (const auto& copy : CopiesOfFamilies(GetParam().Name))
-            EXPECT_EQ(CallWithDirtyUpperHalves(copy.Function, c.SearchChar, placed.Data(), c.StartPos), c.Expected)
+            EXPECT_EQ(CallWithDirtyArgumentBits(copy.Function, c.SearchChar, placed.Data(), c.StartPos), c.Expected)
                 << copy.Name << "(" << static_cast<int>(c.SearchChar) << ", from " << c.StartPos << ")";
     }
 }
