@@ -8,7 +8,7 @@
 #include <cstring>
 
 #define GLYPHTRACE_PLACED_COPY(name, offset, body)                                           \
-    asm(".text\n\t.p2align 4\n\t.skip " #offset ", 0x90");                                    \
+    asm(".text\n\t.p2align 4\n\t.if " #offset "\n\t.skip " #offset ", 0x90\n\t.endif");          \
     extern "C" std::int32_t name(std::uint8_t SearchChar, const std::uint8_t* S, std::int32_t StartPos) { \
         return body(SearchChar, S, StartPos);                                                 \
     }
