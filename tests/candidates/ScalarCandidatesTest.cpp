@@ -1,6 +1,7 @@
 // The hand-written scalar families: every copy against the reference on
 // page-fenced strings, the paths each family's loop layout creates, and the
 // instruction set they are restricted to.
+#include "BrokenScalarCandidates.h"
 #include "ContractCases.h"
 #include "Disassembly.h"
 #include "GlyphtraceRefUnit.h"
@@ -8,10 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <ostream>
 #include <regex>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -55,6 +58,33 @@ std::vector<ContractCase> OneMatchAtEveryPosition() {
         }
     }
     return cases;
+}
+
+// Calls through a caller that leaves junk above dil and edx, as compiled code may, and
+// checks each result against the reference and the direction flag after each call.
+std::vector<std::string> DisagreementsWithDirtyArguments(std::span<const CandidateUnderTest> candidates,
+                                                         std::span<const ContractCase> cases,
+                                                         std::size_t minReadableAfter) {
+    constexpr std::size_t kMaxReported = 8;
+    std::vector<std::string> found;
+    for (std::size_t index = 0; index < cases.size() && found.size() < kMaxReported; ++index) {
+        const auto s = PageFencedString::AgainstEnd(cases[index].Bytes, minReadableAfter + index % kFencedDistances);
+        for (const auto& probe : cases[index].Probes) {
+            const std::int32_t expected = GlyphtraceRef(probe.SearchChar, s.Data(), probe.StartPos);
+            for (const auto& candidate : candidates) {
+                std::int32_t result = 0;
+                const bool flagClear =
+                    CallWithDirtyArgumentRegisters(candidate.Function, probe.SearchChar, s.Data(), probe.StartPos, &result);
+                const std::string call = candidate.Name + "(" + std::to_string(probe.SearchChar) + ", case " +
+                                         std::to_string(index) + ", " + std::to_string(probe.StartPos) + ")";
+                if (!flagClear && found.size() < kMaxReported)
+                    found.push_back(call + " left the direction flag set");
+                if (result != expected && found.size() < kMaxReported)
+                    found.push_back(call + " gave " + std::to_string(result) + ", expected " + std::to_string(expected));
+            }
+        }
+    }
+    return found;
 }
 
 class ScalarFamilyTest : public testing::TestWithParam<ScalarFamily> {
@@ -136,25 +166,10 @@ TEST_P(ScalarFamilyTest, GivesTheContractsResultsOnItsEdgeCases) {
     }
 }
 
-// A compiled caller may leave junk above dil and edx; the direction flag must come back clear.
 TEST_P(ScalarFamilyTest, IgnoresUndefinedArgumentBitsAndLeavesTheDirectionFlagClear) {
     const auto sweep = RandomContractSweep(19990401, 200, 32);
-    const auto copies = Copies();
-    for (std::size_t index = 0; index < sweep.size(); ++index) {
-        const auto s = PageFencedString::AgainstEnd(sweep[index].Bytes,
-                                                    GetParam().MinReadableAfter + index % kFencedDistances);
-        for (const auto& probe : sweep[index].Probes) {
-            const std::int32_t expected = GlyphtraceRef(probe.SearchChar, s.Data(), probe.StartPos);
-            for (const auto& copy : copies) {
-                std::int32_t result = 0;
-                EXPECT_TRUE(CallWithDirtyArgumentRegisters(copy.Function, probe.SearchChar, s.Data(),
-                                                           probe.StartPos, &result))
-                    << copy.Name << " left the direction flag set";
-                ASSERT_EQ(result, expected) << copy.Name << "(" << int{probe.SearchChar} << ", case " << index
-                                            << ", " << probe.StartPos << ") with junk in the upper bits";
-            }
-        }
-    }
+    for (const auto& problem : DisagreementsWithDirtyArguments(Copies(), sweep, GetParam().MinReadableAfter))
+        ADD_FAILURE() << problem;
 }
 
 TEST_P(ScalarFamilyTest, UsesNoMmxOrSseInstruction) {
@@ -165,6 +180,19 @@ TEST_P(ScalarFamilyTest, UsesNoMmxOrSseInstruction) {
         for (const auto& instruction : instructions)
             EXPECT_FALSE(std::regex_search(instruction, vectorRegister)) << copy.Name << ": " << instruction;
     }
+}
+
+// The dirty-argument check must itself catch what a clean caller cannot show.
+TEST(DirtyArgumentCheck, CatchesEachBrokenCandidate) {
+    const auto sweep = RandomContractSweep(19990401, 200, 32);
+    const CandidateUnderTest wholeEdi[] = {{"TakesSearchCharFromWholeEdi", &Broken_TakesSearchCharFromWholeEdi}};
+    EXPECT_TRUE(FindDisagreements(wholeEdi, sweep).empty()) << "right for clean argument registers";
+    EXPECT_FALSE(DisagreementsWithDirtyArguments(wholeEdi, sweep, 0).empty());
+
+    const CandidateUnderTest flagSet[] = {{"LeavesDirectionFlagSet", &Broken_LeavesDirectionFlagSet}};
+    const auto problems = DisagreementsWithDirtyArguments(flagSet, sweep, 0);
+    EXPECT_TRUE(std::any_of(problems.begin(), problems.end(),
+                            [](const std::string& p) { return p.ends_with("left the direction flag set"); }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Candidates, ScalarFamilyTest, testing::ValuesIn(kScalarFamilies),
