@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdint>
 #include <limits>
 #include <ostream>
@@ -193,6 +194,13 @@ TEST(DirtyArgumentCheck, CatchesEachBrokenCandidate) {
     const auto problems = DisagreementsWithDirtyArguments(flagSet, sweep, 0);
     EXPECT_TRUE(std::any_of(problems.begin(), problems.end(),
                             [](const std::string& p) { return p.ends_with("left the direction flag set"); }));
+}
+
+// Fenced strings are read-only, so a candidate that writes into its string cannot pass.
+TEST(ContractCheckDeathTest, AWriteIntoTheStringFaults) {
+    const auto table = ContractCaseTable();
+    const CandidateUnderTest writer[] = {{"WritesToTheString", &Broken_WritesToTheString}};
+    EXPECT_EXIT(FindDisagreements(writer, table), testing::KilledBySignal(SIGSEGV), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Candidates, ScalarFamilyTest, testing::ValuesIn(kScalarFamilies),
