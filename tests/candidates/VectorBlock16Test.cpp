@@ -150,10 +150,12 @@ TEST_P(Block16, EveryCopyIgnoresTheArgumentBitsTheConventionLeavesUndefined) {
     const auto fenced = PageFencedString::AgainstEnd(bytes, 0);
     // Below range, blocks, blocks and tail, short scan, beyond L.
     for (const auto& copy : Copies())
-        for (std::int32_t start : {-1, 0, 1, 21, 40, 48})
-            EXPECT_EQ(CallWithDirtyArgumentBits(copy.Function, 'q', fenced.Data(), start),
-                      GlyphtraceRef('q', fenced.Data(), start))
-                << copy.Name << " from " << start;
+        for (std::int32_t start : {-1, 0, 1, 21, 40, 48}) {
+            std::int32_t result = 0;
+            EXPECT_TRUE(CallWithDirtyArgumentRegisters(copy.Function, 'q', fenced.Data(), start, &result))
+                << copy.Name << " left the direction flag set";
+            EXPECT_EQ(result, GlyphtraceRef('q', fenced.Data(), start)) << copy.Name << " from " << start;
+        }
 }
 
 TEST_P(Block16, CodeHoldsTheFamilysLoadCopyTableAccessAndShortScanForm) {

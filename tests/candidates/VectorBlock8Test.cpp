@@ -150,9 +150,13 @@ TEST_P(VectorBlock8Family, EveryCopyFindsTheBlockLaneTailAndFoldEdges) {
 TEST_P(VectorBlock8Family, EveryCopyIgnoresTheUndefinedUpperHalvesOfItsArguments) {
     for (const BlockCase& c : BlockCases()) {
         const auto placed = PageFencedString::AgainstEnd(c.Bytes, 0);
-        for (const auto& copy : CopiesOfFamilies(GetParam().Name))
-            EXPECT_EQ(CallWithDirtyArgumentBits(copy.Function, c.SearchChar, placed.Data(), c.StartPos), c.Expected)
+        for (const auto& copy : CopiesOfFamilies(GetParam().Name)) {
+            std::int32_t result = 0;
+            EXPECT_TRUE(CallWithDirtyArgumentRegisters(copy.Function, c.SearchChar, placed.Data(), c.StartPos, &result))
+                << copy.Name << " left the direction flag set";
+            EXPECT_EQ(result, c.Expected)
                 << copy.Name << "(" << static_cast<int>(c.SearchChar) << ", from " << c.StartPos << ")";
+        }
     }
 }
 

@@ -53,6 +53,9 @@ void PageFencedString::Lay(std::uint8_t* first, std::string_view bytes, std::int
     std::memcpy(first - 4, &lengthField, sizeof lengthField);
     std::memcpy(first, bytes.data(), bytes.size());
     data_ = first;
+    // Candidates get the string read-only, so a write into it faults too.
+    if (mprotect(usableStart_, static_cast<std::size_t>(usableEnd_ - usableStart_), PROT_READ) != 0)
+        throw std::system_error(errno, std::generic_category(), "mprotect");
 }
 
 PageFencedString::PageFencedString(PageFencedString&& other) noexcept

@@ -1,6 +1,7 @@
 #pragma once
 // A candidate string laid out against an inaccessible page, so that a read
-// the contract forbids faults instead of passing unnoticed.
+// the contract forbids faults instead of passing unnoticed. The string's
+// pages are read-only once it is laid, so that any write faults as well.
 
 #include <cstddef>
 #include <cstdint>
