@@ -171,19 +171,9 @@
     QRV_BLOCK16_ROUTINE load=lddqu, copy=movdqa, table=QrvFoldTable, first=direct
 .endm
 
-.macro QRV_PLACED_FAMILY family, body, offset_a, offset_b, offset_c, offset_d
-    GLYPHTRACE_COPY \family\()_a, \offset_a, \body
-    GLYPHTRACE_COPY \family\()_b, \offset_b, \body
-    GLYPHTRACE_COPY \family\()_c, \offset_c, \body
-    GLYPHTRACE_COPY \family\()_d, \offset_d, \body
-.endm
-
-QRV_PLACED_FAMILY Glyphtrace_QRV_SSE2_7, QRV_SSE2_7_BODY, 4, 8, 12, 0
-QRV_PLACED_FAMILY Glyphtrace_QRV_SSE2_8, QRV_SSE2_8_BODY, 4, 12, 8, 0
-QRV_PLACED_FAMILY Glyphtrace_QRV_SSE2_9, QRV_SSE2_9_BODY, 8, 0, 12, 4
-QRV_PLACED_FAMILY Glyphtrace_QRV_SSE2_10, QRV_SSE2_10_BODY, 12, 0, 4, 8
-QRV_PLACED_FAMILY Glyphtrace_QRV_SSE3_3, QRV_SSE3_3_BODY, 12, 0, 4, 8
-QRV_PLACED_FAMILY Glyphtrace_QRV_SSE3_4, QRV_SSE3_4_BODY, 12, 0, 4, 8
-QRV_PLACED_FAMILY Glyphtrace_QRV_SSE3_5, QRV_SSE3_5_BODY, 12, 0, 4, 8
+#define GLYPHTRACE_PLACED_KIND QRV_SSE2
+#include "PlaceFamilies.inc"
+#define GLYPHTRACE_PLACED_KIND QRV_SSE3
+#include "PlaceFamilies.inc"
 
     .section .note.GNU-stack, "", @progbits
