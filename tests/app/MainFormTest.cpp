@@ -32,8 +32,10 @@ TEST_F(MainFormTest, UnitsRegisterEveryCopyInListOrder) {
     for (const auto& entry : FunctionEntries)
         registered.push_back(entry.Name);
     EXPECT_EQ(registered, ExpectedRegistration());
-    EXPECT_GE(registered.size(), 32u);
+    ASSERT_EQ(registered.size(), 124u);
     EXPECT_EQ(registered.front(), "Glyphtrace_QRV_Pas_10_a");
+    EXPECT_EQ(registered[80], "Glyphtrace_TMW_Pas_11_a");
+    EXPECT_EQ(registered.back(), "Glyphtrace_RSK_IA32_7_d");
 }
 
 TEST_F(MainFormTest, StartUpListsRskBeforeTmwAndSelectsTheFirstItem) {
@@ -43,12 +45,12 @@ TEST_F(MainFormTest, StartUpListsRskBeforeTmwAndSelectsTheFirstItem) {
     ASSERT_EQ(items.size(), FunctionEntries.size());
     for (std::size_t i = 0; i < items.size(); ++i)
         EXPECT_EQ(items[i], FunctionEntries[i].Name);
-    const auto firstRsk = std::find(items.begin(), items.end(), "Glyphtrace_RSK_Pas_1_a");
-    const auto firstTmw = std::find(items.begin(), items.end(), "Glyphtrace_TMW_Pas_11_a");
-    ASSERT_NE(firstRsk, items.end());
-    EXPECT_EQ(firstTmw, items.end() - 8);
-    EXPECT_LT(firstRsk, firstTmw);
-    EXPECT_EQ(items.back(), "Glyphtrace_TMW_Pas_12_d");
+    ASSERT_EQ(items.size(), 124u);
+    EXPECT_EQ(items[0], "Glyphtrace_QRV_Pas_10_a");
+    EXPECT_EQ(items[79], "Glyphtrace_QRV_SSE3_5_d");
+    EXPECT_EQ(items[80], "Glyphtrace_RSK_Pas_1_a");
+    EXPECT_EQ(items[116], "Glyphtrace_TMW_Pas_11_a");
+    EXPECT_EQ(items[123], "Glyphtrace_TMW_Pas_12_d");
     EXPECT_EQ(form.FunctionSelectionRadioGroup.ItemIndex(), 0);
     EXPECT_EQ(CurrentFunction, &Glyphtrace_QRV_Pas_10_a);
 }
