@@ -7,13 +7,22 @@ TProcCpuInfo ReadProcCpuInfo() {
     TProcCpuInfo info;
     std::ifstream file("/proc/cpuinfo");
     std::string line;
-    while (std::getline(file, line) && !line.empty()) { // the first processor's block ends at a blank line
+    bool first = true;
+    while (std::getline(file, line)) {
+        if (line.empty()) { // a blank line ends each processor's block
+            first = false;
+            continue;
+        }
         const auto colon = line.find(':');
         if (colon == std::string::npos)
             continue;
         std::string key = line.substr(0, colon);
         key.erase(key.find_last_not_of(" \t") + 1);
         const std::string value = colon + 2 <= line.size() ? line.substr(colon + 2) : "";
+        if (key == "initial apicid")
+            info.InitialApicIds.push_back(static_cast<unsigned>(std::stoul(value)));
+        if (!first)
+            continue;
         if (key == "vendor_id")
             info.VendorId = value;
         else if (key == "cpu family")

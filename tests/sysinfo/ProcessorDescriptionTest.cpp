@@ -188,4 +188,14 @@ TEST(ProcessorDescription, OnThisMachineItNamesTheReportedProcessor) {
     EXPECT_TRUE(std::regex_match(description, shape)) << description;
 }
 
+TEST(AnyOddApicId, OnThisMachineItAgreesWithTheReportedIdentifiers) {
+    const TProcCpuInfo system = ReadProcCpuInfo();
+    ASSERT_FALSE(system.InitialApicIds.empty());
+    const bool odd = std::any_of(system.InitialApicIds.begin(), system.InitialApicIds.end(),
+                                 [](unsigned id) { return (id & 1u) != 0; });
+    ProcessorTopology topology;
+    topology.LogicalCount = static_cast<std::uint32_t>(system.InitialApicIds.size());
+    EXPECT_EQ(AnyOddApicId(topology), odd);
+}
+
 } // namespace
