@@ -1,0 +1,7 @@
+#pragma once
+// The full file name of the running program's executable.
+
+#include <string>
+
+// Raises EOSError when the system cannot tell.
+std::string ProgramFileName();

@@ -1,0 +1,19 @@
+#include "OSError.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+std::string SystemMessage(int errorCode) {
+    char buffer[256];
+    // The GNU strerror_r returns the message, which need not be in the buffer.
+    const char* message = strerror_r(errorCode, buffer, sizeof buffer);
+    return "System Error.  Code: " + std::to_string(errorCode) + ".\n" + message;
+}
+} // namespace
+
+EOSError::EOSError(int errorCode) : std::runtime_error(SystemMessage(errorCode)), ErrorCode(errorCode) {}
+
+void RaiseOSError(int errorCode) { throw EOSError(errorCode); }
+
+void RaiseLastOSError() { RaiseOSError(errno); }
