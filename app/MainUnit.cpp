@@ -1,7 +1,9 @@
 #include "MainUnit.h"
 
 #include "FunctionRegistry.h"
+#include "ResultFileNames.h"
 #include "SortFunctionEntries.h"
+#include "SystemInfoUnit.h"
 
 #include <exception>
 
@@ -18,6 +20,8 @@ void TMainForm::FormCreate() {
     ClearEdits();
     SortFunctionEntries();
     FillFunctionSelection();
+    ComposeCaption();
+    BuildResultFileNames();
 }
 
 void TMainForm::FunctionSelectionRadioGroupClick() {
@@ -35,6 +39,19 @@ void TMainForm::FillFunctionSelection() {
     for (const auto& entry : FunctionEntries)
         FunctionSelectionRadioGroup.AddItem(entry.Name);
     FunctionSelectionRadioGroup.SetItemIndex(0);
+}
+
+void TMainForm::ComposeCaption() {
+    Caption = std::string(kDesignedCaption) + "   (" + CompilerText() + " with " + BuildSettingsText() + ") (" +
+              std::string(TargetName(DetectedTarget)) + " : " + ExtensionsText() + ")";
+}
+
+void TMainForm::BuildResultFileNames() {
+    const std::string version = ProgramVersionText();
+    const std::string identity = ProcessorIdentity();
+    ValidationFileName = ResultFileName(TResultFile::Validation, version, identity);
+    BenchmarkFileName = ResultFileName(TResultFile::Benchmark, version, identity);
+    ResultsFileName = ResultFileName(TResultFile::Results, version, identity);
 }
 
 void TMainForm::HandleEvent(const std::function<void()>& handler) {

@@ -20,6 +20,11 @@ public:
 
     std::string Caption = kDesignedCaption;
 
+    // The result files of this processor, named once at start-up.
+    std::string ValidationFileName;
+    std::string BenchmarkFileName;
+    std::string ResultsFileName;
+
     TRadioGroupState FunctionSelectionRadioGroup{"Function Selection"};
 
     TEditState SpreadBench1Edit{"SpreadBench1Edit"};
@@ -39,6 +44,8 @@ public:
     void FunctionSelectionRadioGroupClick();
     void ClearEdits();
     void FillFunctionSelection();
+    void ComposeCaption();
+    void BuildResultFileNames();
 
     // Runs an event handler; an error that escapes it goes to the default error report.
     void HandleEvent(const std::function<void()>& handler);

@@ -1,9 +1,11 @@
 #include "StartupSequence.h"
 
+#include "BrennlarCPUID.h"
 #include "CandidateUnits.h"
 #include "FunctionRegistry.h"
 
 void InitialiseUnits() {
+    BrennlarCPUIDInitialization(); // first: nothing may register before the processor is known
     GlyphtraceQRVUnitInitialization();
     GlyphtraceTMWUnitInitialization();
     GlyphtraceRSKUnitInitialization();

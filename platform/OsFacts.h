@@ -1,0 +1,18 @@
+#pragma once
+// What the system says about itself: the distribution's name and the kernel's
+// uname fields.
+
+#include <string>
+
+struct TOsFacts {
+    std::string PrettyName;    // PRETTY_NAME of os-release, "" when there is none
+    std::string SystemName;    // uname: "Linux"
+    std::string KernelRelease; // uname: "6.1.0-18-amd64"
+    std::string KernelVersion; // uname: "#1 SMP PREEMPT_DYNAMIC Debian 6.1.76-1 (2024-02-01)"
+};
+
+// Raises EOSError when uname fails.
+TOsFacts ReadOsFacts();
+
+// PRETTY_NAME from os-release text: the value with its quotes and escapes removed.
+std::string PrettyNameOf(const std::string& osReleaseText);
