@@ -119,18 +119,20 @@ void QtMainWindow::BuildCommandControls() {
     panel->setFrameShape(QFrame::Panel);
     panel->setFrameShadow(QFrame::Raised);
     panel->setGeometry(0, 0, kClientWidth, 49);
-    const auto speedButton = [this, panel](QStyle::StandardPixmap picture, const QString& hint, int left,
+    const auto speedButton = [this, panel](const QIcon& picture, const QString& hint, int left,
                                            void (TMainForm::*command)()) {
         auto* button = new QToolButton(panel);
-        button->setIcon(style()->standardIcon(picture));
+        button->setIcon(picture);
         button->setToolTip(hint);
         button->setAutoRaise(true);
         button->setGeometry(left, 16, 23, 22);
         connect(button, &QToolButton::clicked, this,
                 [this, command] { form_->HandleEvent([this, command] { (form_->*command)(); }); });
     };
-    speedButton(QStyle::SP_DialogSaveButton, "Save Results", 24, &TMainForm::SaveAsSpeedButtonClick);
-    speedButton(QStyle::SP_FileDialogDetailedView, "Print Results", 56, &TMainForm::PrintSpeedButtonClick);
+    speedButton(QIcon::fromTheme("document-save", style()->standardIcon(QStyle::SP_DialogSaveButton)), "Save Results",
+                24, &TMainForm::SaveAsSpeedButtonClick);
+    speedButton(QIcon::fromTheme("document-print", style()->standardIcon(QStyle::SP_FileDialogDetailedView)),
+                "Print Results", 56, &TMainForm::PrintSpeedButtonClick);
 }
 
 void QtMainWindow::BuildReportControls() {
