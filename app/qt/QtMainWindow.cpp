@@ -20,6 +20,8 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QTextEdit>
+#include <QTextBlockFormat>
+#include <QTextCursor>
 #include <QTextOption>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -177,14 +179,6 @@ void QtMainWindow::Repaint() {
 }
 
 void QtMainWindow::SyncReport() {
-    QTextOption option = report_->document()->defaultTextOption();
-    QList<QTextOption::Tab> tabs;
-    for (int points : form_->ReportRichEdit.TabStopsPoints())
-        tabs.append(QTextOption::Tab(points * logicalDpiX() / 72.0, QTextOption::LeftTab));
-    if (option.tabs() != tabs) {
-        option.setTabs(tabs);
-        report_->document()->setDefaultTextOption(option);
-    }
     const auto& lines = form_->ReportRichEdit.Lines();
     if (lines == shownReportLines_)
         return;
@@ -192,6 +186,15 @@ void QtMainWindow::SyncReport() {
     for (const auto& line : lines)
         text.append(QString::fromLatin1(line.data(), static_cast<qsizetype>(line.size())));
     report_->setPlainText(text.join('\n'));
+    // Every paragraph gets the view's tab stops, which are in points.
+    QList<QTextOption::Tab> tabs;
+    for (int points : form_->ReportRichEdit.TabStopsPoints())
+        tabs.append(QTextOption::Tab(points * logicalDpiX() / 72.0, QTextOption::LeftTab));
+    QTextBlockFormat paragraphs;
+    paragraphs.setTabPositions(tabs);
+    QTextCursor everything(report_->document());
+    everything.select(QTextCursor::Document);
+    everything.mergeBlockFormat(paragraphs);
     report_->moveCursor(QTextCursor::End); // the newest row in sight
     shownReportLines_ = lines;
 }

@@ -9,7 +9,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTextBlock>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -79,10 +81,6 @@ TEST_F(QtMainWindowTest, ControlsSitAtTheirDesignedPositions) {
     EXPECT_EQ(report->geometry(), QRect(503, 73, 377, 480));
     EXPECT_TRUE(report->isReadOnly());
     EXPECT_EQ(report->lineWrapMode(), QTextEdit::NoWrap);
-    const auto tabs = report->document()->defaultTextOption().tabs();
-    ASSERT_EQ(tabs.size(), 4);
-    EXPECT_DOUBLE_EQ(tabs[0].position, 120 * window.logicalDpiX() / 72.0);
-    EXPECT_DOUBLE_EQ(tabs[3].position, 245 * window.logicalDpiX() / 72.0);
     std::vector<std::pair<QString, QRect>> speedButtons;
     for (const QToolButton* button : window.findChildren<QToolButton*>())
         speedButtons.emplace_back(button->toolTip(), button->geometry());
@@ -98,6 +96,11 @@ TEST_F(QtMainWindowTest, ClicksRunTheCommandsAndTheViewShowsTheirState) {
     const auto* report = window.findChild<QTextEdit*>();
     EXPECT_EQ(report->toPlainText().toStdString(), form.ReportRichEdit.Lines().at(0));
     EXPECT_TRUE(report->toPlainText().endsWith("\tPassed"));
+    // The columns start at the tab stops, which are in points.
+    const QTextBlock row = report->document()->firstBlock();
+    const QString rowText = row.text();
+    const int verdict = rowText.lastIndexOf('\t') + 1;
+    EXPECT_NEAR(row.layout()->lineAt(0).cursorToX(verdict), 155 * window.logicalDpiX() / 72.0, 0.5);
     EXPECT_EQ(window.findChild<QStatusBar*>()->currentMessage(), "Validate Completed");
     Find<QPushButton>("Clear")->click();
     EXPECT_EQ(report->toPlainText(), "");
