@@ -7,7 +7,7 @@ GLYPHTRACE_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 GLYPHTRACE_BUILD="$GLYPHTRACE_ROOT/build"
 
 glyphtrace_install_missing() {
-    local wanted=(g++ cmake make binutils qt6-base-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev)
+    local wanted=(g++ cmake make binutils qt6-base-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev locales)
     local missing=()
     for package in "${wanted[@]}"; do
         dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")

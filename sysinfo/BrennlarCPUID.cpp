@@ -68,10 +68,12 @@ void ReadFeatures(ProcessorFacts& facts, const TCpuidResult& leaf1) {
     facts.Signature = leaf1.Eax;
     facts.Family = static_cast<std::uint8_t>(Bits(leaf1.Eax, 8, 4));
     facts.Model = facts.BaseModel = static_cast<std::uint8_t>(Bits(leaf1.Eax, 4, 4));
-    if (facts.Family == 15) {
-        facts.Family = static_cast<std::uint8_t>(facts.Family + Bits(leaf1.Eax, 20, 8));
+    // Family 6 carries an extended model too: without it a current Intel
+    // processor would pass for an old model 13 or 14 (Dothan, Yonah).
+    if (facts.Family == 6 || facts.Family == 15)
         facts.Model = static_cast<std::uint8_t>(facts.Model + Bits(leaf1.Eax, 16, 4) * 16);
-    }
+    if (facts.Family == 15)
+        facts.Family = static_cast<std::uint8_t>(facts.Family + Bits(leaf1.Eax, 20, 8));
     IncludeFeatures(facts.Extensions, leaf1.Edx, kLeaf1Edx);
     IncludeFeatures(facts.Extensions, leaf1.Ecx, kLeaf1Ecx);
     const bool intel = facts.Vendor == ProcessorVendor::Intel;

@@ -64,7 +64,8 @@ std::string BrandString(const TIdentificationQuery& query) {
                 brand += static_cast<char>(Bits(reg, byte * 8, 8));
     }
     brand = UpToFirstZero(std::move(brand));
-    const auto first = std::find_if(brand.begin(), brand.end(), [](char c) { return static_cast<unsigned char>(c) > 32; });
+    const auto printable = [](char c) { return static_cast<unsigned char>(c) > 32; };
+    const auto first = std::find_if(brand.begin(), brand.end(), printable);
     return std::string(first, brand.end());
 }
 
@@ -145,7 +146,8 @@ std::string CountSuffix(const ProcessorTopology& topology) {
         suffix += Format(", %u logical CPUs", topology.LogicalCount);
     if (topology.CoresPerPackage > 1)
         suffix += Format(", %u CPU cores", topology.LogicalCount / topology.ThreadsPerCore);
-    suffix += Format(", %u physical CPUs", topology.LogicalCount / (topology.ThreadsPerCore * topology.CoresPerPackage));
+    const std::uint32_t perPackage = topology.ThreadsPerCore * topology.CoresPerPackage;
+    suffix += Format(", %u physical CPUs", topology.LogicalCount / perPackage);
     return suffix;
 }
 
@@ -331,7 +333,8 @@ std::string ExtensionsText(const ProcessorFacts& facts) {
 }
 
 #define GLYPHTRACE_TEXT(x) #x
-#define GLYPHTRACE_VERSION_TEXT(major, minor, patch) GLYPHTRACE_TEXT(major) "." GLYPHTRACE_TEXT(minor) "." GLYPHTRACE_TEXT(patch)
+#define GLYPHTRACE_VERSION_TEXT(major, minor, patch) \
+    GLYPHTRACE_TEXT(major) "." GLYPHTRACE_TEXT(minor) "." GLYPHTRACE_TEXT(patch)
 
 std::string CompilerText() {
 #if defined(__clang__)

@@ -1,8 +1,10 @@
 #include "CandidateFamilies.h"
 #include "FunctionRegistry.h"
 #include "MainUnit.h"
+#include "ProcCpuInfo.h"
 #include "RecordingToolkit.h"
 #include "StartupSequence.h"
+#include "SystemInfoUnit.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -92,6 +94,27 @@ TEST_F(MainFormTest, AMalformedNameIsReportedAndTheFormStaysUsable) {
     EXPECT_NE(toolkit.Errors[0].find("'x' is not a valid integer value"), std::string::npos);
     EXPECT_TRUE(form.FunctionSelectionRadioGroup.Items().empty());
     EXPECT_EQ(CurrentFunction, nullptr);
+}
+
+TEST_F(MainFormTest, StartUpComposesTheCaptionAndTheResultFileNamesOfThisMachine) {
+    TMainForm form(toolkit);
+    form.FormCreate();
+    const std::string target(TargetName(DetectedTarget));
+    EXPECT_EQ(form.Caption, "Glyphtrace B & V for Brennlar Version 1.0.4   (" + CompilerText() + " with R- Q- O+) (" +
+                                target + " : " + ExtensionsText() + ")");
+    // The vendor, family and model as the operating system reports them.
+    const TProcCpuInfo system = ReadProcCpuInfo();
+    const auto signature = std::find(VendorSignatures.begin(), VendorSignatures.end(), system.VendorId);
+    const std::string vendor(signature == VendorSignatures.end() ? "Unknown"
+                                                                 : VendorNames[signature - VendorSignatures.begin()]);
+    EXPECT_EQ(ExtensionsText().rfind(vendor, 0), 0u) << ExtensionsText();
+    const std::string identity = DetectedTarget >= kFirstSpecificTarget
+                                     ? target
+                                     : target + "_" + vendor + "_F" + std::to_string(system.Family) + "_M" +
+                                           std::to_string(system.Model);
+    EXPECT_EQ(form.ValidationFileName, "Glyphtrace_1.0.4_Validation_" + identity + ".txt");
+    EXPECT_EQ(form.BenchmarkFileName, "Glyphtrace_1.0.4_Benchmark_" + identity + ".txt");
+    EXPECT_EQ(form.ResultsFileName, "Glyphtrace_1.0.4_Results_" + identity + ".txt");
 }
 
 TEST(PlainCharPos, FindsTheFirstExactByte) {
