@@ -29,7 +29,9 @@ protected:
         static int argc = 1;
         static char name[] = "QtMainWindowTest";
         static char* argv[] = {name, nullptr};
-        static QApplication application(argc, argv);
+        // Never destroyed: at exit it would outlive Qt's own statics.
+        static const QApplication* application = new QApplication(argc, argv);
+        static_cast<void>(application);
     }
     void SetUp() override {
         setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
