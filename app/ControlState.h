@@ -15,6 +15,16 @@ struct TButtonState {
     std::string Caption;
 };
 
+struct TCheckBoxState {
+    std::string Caption;
+    bool Checked = false;
+};
+
+// A status bar with one simple text panel.
+struct TStatusBarState {
+    std::string SimpleText;
+};
+
 // A radio group with the platform's index rules.
 class TRadioGroupState {
 public:

@@ -2,7 +2,14 @@
 // What only a GUI toolkit can do for the form. The Qt view implements it;
 // tests implement it with a recorder.
 
+#include <optional>
 #include <string>
+
+struct TSaveDialogOptions {
+    std::string Filter;        // "description|pattern" pairs joined by "|"
+    std::string InitialFolder;
+    std::string FileName;      // the proposed name
+};
 
 class TFormToolkit {
 public:
@@ -13,4 +20,17 @@ public:
     virtual void ProcessMessages() = 0;
     // The platform's default error report: show the message, keep running.
     virtual void ReportError(const std::string& message) = 0;
+    // A modal box with a single OK button; returns when the user closes it.
+    // The text is single-byte (Latin-1) and may hold any byte but zero.
+    virtual void ShowMessageBox(const std::string& title, const std::string& text) = 0;
+    // The save dialog (asks before overwriting); the chosen path, or none when cancelled.
+    virtual std::optional<std::string> RunSaveDialog(const TSaveDialogOptions& options) = 0;
+    // Prints the report view on the default printer as a job with this title.
+    virtual void PrintReport(const std::string& jobTitle) = 0;
+    // Posts the unattended-run message; the form's handler runs once the message loop does.
+    virtual void PostUnattendedRunMessage() = 0;
+    virtual void ShowWindow() = 0;
+    virtual void SetWindowEnabled(bool enabled) = 0;
+    // Ends the program once the running handler returns, without the close handler.
+    virtual void EndProgram() = 0;
 };

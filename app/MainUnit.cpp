@@ -12,16 +12,23 @@ int PlainCharPos(char byte, std::string_view text) {
     return at == std::string_view::npos ? 0 : static_cast<int>(at) + 1;
 }
 
-TMainForm::TMainForm(TFormToolkit& toolkit) : toolkit_(toolkit) {
+TMainForm::TMainForm(TFormToolkit& toolkit, std::vector<std::string> commandLine)
+    : CommandLine(std::move(commandLine)), toolkit_(toolkit) {
     FunctionSelectionRadioGroup.OnClick = [this] { FunctionSelectionRadioGroupClick(); };
 }
 
 void TMainForm::FormCreate() {
     ClearEdits();
+    ReportRichEdit.Prepare();
+    TestSets = BuildTestSets();
     SortFunctionEntries();
     FillFunctionSelection();
+    LoadSettings(SettingsFileName);
     ComposeCaption();
     BuildResultFileNames();
+    ResultsBuffer.clear();
+    if (!CommandLine.empty())
+        toolkit_.PostUnattendedRunMessage();
 }
 
 void TMainForm::FunctionSelectionRadioGroupClick() {
@@ -62,3 +69,12 @@ void TMainForm::HandleEvent(const std::function<void()>& handler) {
     }
     toolkit_.Repaint();
 }
+
+void TMainForm::ShowStatus(const std::string& text) {
+    StatusBar1.SimpleText = text;
+    toolkit_.Repaint();
+}
+
+bool TMainForm::ShowErrorDialogTicked() const { return ShowErrorDialogCheckBox.Checked; }
+
+void TMainForm::ShowErrorBox(const std::string& text) { toolkit_.ShowMessageBox("Error", text); }

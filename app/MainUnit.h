@@ -3,22 +3,31 @@
 
 #include "ControlState.h"
 #include "FormToolkit.h"
+#include "LogBlock.h"
+#include "ReportView.h"
+#include "TestSets.h"
+#include "ValidationCases.h"
+#include "ValidationHost.h"
 
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 inline constexpr const char* kDesignedCaption = "Glyphtrace B & V for Brennlar Version 1.0.4";
+inline constexpr const char* SettingsFileName = "GlyphtraceBV.Ini";
 
 // 1-based position of the first byte equal to `byte` (exact match), 0 when none.
 int PlainCharPos(char byte, std::string_view text);
 
-class TMainForm {
+class TMainForm : private TValidationHost {
 public:
-    explicit TMainForm(TFormToolkit& toolkit);
+    // commandLine: the program's arguments without the program name.
+    explicit TMainForm(TFormToolkit& toolkit, std::vector<std::string> commandLine = {});
 
     std::string Caption = kDesignedCaption;
+    const std::vector<std::string> CommandLine;
 
     // The result files of this processor, named once at start-up.
     std::string ValidationFileName;
@@ -26,6 +35,11 @@ public:
     std::string ResultsFileName;
 
     TRadioGroupState FunctionSelectionRadioGroup{"Function Selection"};
+    TButtonState ValidateButton{"Validate"};
+    TButtonState ValidateAllButton{"Validate All"};
+    TCheckBoxState ShowErrorDialogCheckBox{"ShowErrorDialogCheckBox"};
+    TReportViewState ReportRichEdit;
+    TStatusBarState StatusBar1;
 
     TEditState SpreadBench1Edit{"SpreadBench1Edit"};
     TEditState SpreadBench2Edit{"SpreadBench2Edit"};
@@ -39,17 +53,43 @@ public:
     TEditState AlignCheckEdit{"AlignCheckEdit"};
     TEditState ResultEdit{"ResultEdit"};
 
+    std::vector<TTestSet> TestSets;
+    TValidationCases Validation{*this, TestSets};
+    std::vector<std::string> ResultsBuffer;
+
     // The create event: the start-up sequence.
     void FormCreate();
+    // The close event: stores the selection.
+    void FormClose();
     void FunctionSelectionRadioGroupClick();
     void ClearEdits();
     void FillFunctionSelection();
     void ComposeCaption();
     void BuildResultFileNames();
 
+    void LoadSettings(const std::string& fileName);
+    void SaveSettings(const std::string& fileName);
+
+    void ValidateButtonClick();
+    void ValidateAllButtonClick();
+    void ClearButtonClick();
+    void CleanButtonClick();
+    void SaveAsSpeedButtonClick();
+    void PrintSpeedButtonClick();
+    // The handler of the unattended-run message.
+    void UnattendedRunMessage();
+
     // Runs an event handler; an error that escapes it goes to the default error report.
     void HandleEvent(const std::function<void()>& handler);
 
 private:
+    void ShowStatus(const std::string& text) override;
+    bool ShowErrorDialogTicked() const override;
+    void ShowErrorBox(const std::string& text) override;
+
+    // The selected item's name and the current candidate's alignment digit, with the verdict.
+    std::string ValidationRowOfCurrent(bool passed) const;
+    TLogHeaderTexts LogHeaderTexts() const;
+
     TFormToolkit& toolkit_;
 };

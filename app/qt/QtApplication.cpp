@@ -5,10 +5,14 @@
 
 #include <QApplication>
 
+#include <string>
+#include <vector>
+
 int RunGlyphtraceApplication(int argc, char** argv) {
-    QApplication application(argc, argv);
+    QApplication application(argc, argv); // takes Qt's own options out of argc and argv
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
     QtMainWindow window;
-    TMainForm form(window);
+    TMainForm form(window, arguments);
     window.Bind(form);
     form.HandleEvent([&form] { form.FormCreate(); });
     window.show();

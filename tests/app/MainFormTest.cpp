@@ -5,16 +5,23 @@
 #include "RecordingToolkit.h"
 #include "StartupSequence.h"
 #include "SystemInfoUnit.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace {
 
 class MainFormTest : public testing::Test {
 protected:
-    void SetUp() override { InitialiseUnits(); }
+    void SetUp() override {
+        setenv("XDG_CONFIG_HOME", settingsFolder.Path().c_str(), 1); // no stored selection
+        InitialiseUnits();
+    }
     void TearDown() override { FinaliseUnits(); }
 
+    TempFolder settingsFolder;
     RecordingToolkit toolkit;
 };
 

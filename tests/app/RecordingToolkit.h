@@ -3,16 +3,39 @@
 
 #include "FormToolkit.h"
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class RecordingToolkit : public TFormToolkit {
 public:
     void Repaint() override { ++Repaints; }
-    void ProcessMessages() override { ++MessageRounds; }
+    void ProcessMessages() override {
+        ++MessageRounds;
+        Calls.push_back("ProcessMessages");
+    }
     void ReportError(const std::string& message) override { Errors.push_back(message); }
+    void ShowMessageBox(const std::string& title, const std::string& text) override {
+        MessageBoxes.emplace_back(title, text);
+    }
+    std::optional<std::string> RunSaveDialog(const TSaveDialogOptions& options) override {
+        SaveDialogs.push_back(options);
+        return SaveDialogAnswer;
+    }
+    void PrintReport(const std::string& jobTitle) override { PrintJobs.push_back(jobTitle); }
+    void PostUnattendedRunMessage() override { ++PostedUnattendedRuns; }
+    void ShowWindow() override { Calls.push_back("ShowWindow"); }
+    void SetWindowEnabled(bool enabled) override { Calls.push_back(enabled ? "Enable" : "Disable"); }
+    void EndProgram() override { Calls.push_back("EndProgram"); }
 
     int Repaints = 0;
     int MessageRounds = 0;
     std::vector<std::string> Errors;
+    std::vector<std::pair<std::string, std::string>> MessageBoxes;
+    std::vector<TSaveDialogOptions> SaveDialogs;
+    std::optional<std::string> SaveDialogAnswer;
+    std::vector<std::string> PrintJobs;
+    int PostedUnattendedRuns = 0;
+    std::vector<std::string> Calls; // window calls of the unattended run, in order
 };

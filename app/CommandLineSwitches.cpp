@@ -1,0 +1,11 @@
+#include "CommandLineSwitches.h"
+
+#include <cctype>
+
+bool HasSwitch(const std::vector<std::string>& arguments, char letter) {
+    const auto upper = [](char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); };
+    for (const auto& argument : arguments)
+        if (argument.size() == 2 && (argument[0] == '-' || argument[0] == '/') && upper(argument[1]) == upper(letter))
+            return true;
+    return false;
+}

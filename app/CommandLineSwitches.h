@@ -1,0 +1,7 @@
+#pragma once
+// Command-line switches: "-" or "/" followed by the letter, in any case.
+
+#include <string>
+#include <vector>
+
+bool HasSwitch(const std::vector<std::string>& arguments, char letter);

@@ -1,0 +1,18 @@
+#pragma once
+// A private-profile (INI) file: reading one key, and writing one key while
+// every other line of the file stays exactly as it was. A bare file name
+// lives in $XDG_CONFIG_HOME, or ~/.config when that is not set.
+
+#include <string>
+
+// Where a profile file name resolves; a name with a folder is used as it is.
+std::string ProfileFilePath(const std::string& fileName);
+
+// The key's value as a decimal 32-bit integer; `fallback` when the file,
+// the section or the key is missing or the value is no such integer.
+int ReadProfileInteger(const std::string& section, const std::string& key, int fallback,
+                       const std::string& fileName);
+
+// Sets the key, adding it (and its section) when absent; creates the file and its folder.
+void WriteProfileString(const std::string& section, const std::string& key, const std::string& value,
+                        const std::string& fileName);

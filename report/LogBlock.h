@@ -1,0 +1,28 @@
+#pragma once
+// The blocks that Validate All and Benchmark All append to their result logs.
+
+#include <string>
+#include <vector>
+
+// What the two header lines are filled with, read by the caller when the block is written.
+struct TLogHeaderTexts {
+    std::string ShortDate;
+    std::string LongTime;
+    std::string ProgramFileName; // without its folder
+    std::string ProgramVersion;
+    std::string BuildSettings;
+    std::string OsDescription;
+    std::string ProcessorDescription;
+    std::string Extensions;
+};
+
+enum class TLogKind { Validation, Benchmark };
+
+// The two header lines of a block.
+std::vector<std::string> LogHeaderLines(TLogKind kind, const TLogHeaderTexts& texts);
+
+// Loads the log into resultsBuffer (or empties it when there is none), adds
+// the header, every row and an empty line, and replaces the log with it.
+// A failed write raises the operating-system error and leaves the old log whole.
+void AppendLogBlock(const std::string& logFileName, std::vector<std::string>& resultsBuffer,
+                    const std::vector<std::string>& headerLines, const std::vector<std::string>& rows);

@@ -1,0 +1,5 @@
+#include "ReportFiles.h"
+
+#include "TextFiles.h"
+
+void SaveReport(const std::string& fileName, const std::vector<std::string>& rows) { WriteTextLines(fileName, rows); }

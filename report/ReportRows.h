@@ -1,0 +1,17 @@
+#pragma once
+// The tab-separated rows of the report view and the keys read from them.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Text before the first tab; empty when the row has none.
+std::string_view RowName(std::string_view row);
+// Text after the last tab (the whole row when it has none).
+std::string_view RowLastColumn(std::string_view row);
+
+// The entry address modulo 16 as one upper-case hexadecimal digit.
+char AlignmentDigit(const void* entryPoint);
+
+// name, alignment digit, "Passed" or "Failed".
+std::string ValidationRow(std::string_view name, char alignmentDigit, bool passed);

@@ -1,0 +1,30 @@
+#pragma once
+// ReportRichEdit's state: the rows of the report view and its operations.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Tab stops of the view's paragraphs, in points, lining the columns up under their captions.
+inline constexpr int kReportTabStopsPoints[] = {120, 155, 200, 245};
+
+class TReportViewState {
+public:
+    const std::vector<std::string>& Lines() const { return lines_; }
+    const std::vector<int>& TabStopsPoints() const { return tabStops_; }
+
+    // The view as start-up leaves it: empty, with the four tab stops.
+    void Prepare();
+    void AppendRow(std::string row);
+    void Clear();
+    // Sorts ascending by the number in the last column, with the user's
+    // decimal separator; equal values keep their order. Rows whose last
+    // column is no number go after every number, in their own order.
+    void OrderByLastColumn(std::string_view decimalSeparator);
+    // Keeps the first row of each name (exact comparison) and removes every later one.
+    void RemoveRepeatedNames();
+
+private:
+    std::vector<std::string> lines_;
+    std::vector<int> tabStops_;
+};

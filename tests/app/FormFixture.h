@@ -1,0 +1,53 @@
+#pragma once
+// A form over the registered candidates, run in a fresh current folder with
+// its own settings folder, so that logs and settings of the tests stay apart.
+
+#include "FunctionRegistry.h"
+#include "MainUnit.h"
+#include "RecordingToolkit.h"
+#include "StartupSequence.h"
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+class FormFixture : public testing::Test {
+protected:
+    void SetUp() override {
+        oldFolder_ = std::unique_ptr<char, decltype(&std::free)>(getcwd(nullptr, 0), &std::free);
+        ASSERT_EQ(chdir(work.Path().c_str()), 0);
+        config = work.Path() + "/config";
+        ASSERT_EQ(mkdir(config.c_str(), 0755), 0);
+        setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+        InitialiseUnits();
+    }
+    void TearDown() override {
+        FinaliseUnits();
+        static_cast<void>(chdir(oldFolder_.get()));
+    }
+
+    // Keeps only the first `count` registered copies, for commands that validate every item.
+    static void KeepFirstEntries(std::size_t count) { FunctionEntries.resize(count); }
+
+    std::unique_ptr<TMainForm> StartForm(std::vector<std::string> arguments = {}) {
+        auto form = std::make_unique<TMainForm>(toolkit, std::move(arguments));
+        form->HandleEvent([&form] { form->FormCreate(); });
+        return form;
+    }
+
+    std::string SettingsText() const { return work.Read("config/GlyphtraceBV.Ini"); }
+
+    TempFolder work;
+    std::string config;
+    RecordingToolkit toolkit;
+
+private:
+    std::unique_ptr<char, decltype(&std::free)> oldFolder_{nullptr, &std::free};
+};

@@ -1,0 +1,157 @@
+#include "FunctionRegistry.h"
+#include "MainUnit.h"
+#include "QtMainWindow.h"
+#include "StartupSequence.h"
+#include "TempFolder.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QTextLayout>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+
+namespace {
+
+class QtMainWindowTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        static int argc = 1;
+        static char name[] = "QtMainWindowTest";
+        static char* argv[] = {name, nullptr};
+        // Never destroyed: at exit it would outlive Qt's own statics.
+        static const QApplication* application = new QApplication(argc, argv);
+        static_cast<void>(application);
+    }
+    void SetUp() override {
+        setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
+        InitialiseUnits();
+        if (!WantsWholeRegistry())
+            FunctionEntries.resize(1);
+        window.Bind(form);
+        form.HandleEvent([this] { form.FormCreate(); });
+    }
+    void TearDown() override { FinaliseUnits(); }
+    virtual bool WantsWholeRegistry() const { return false; }
+
+    template <class Widget>
+    Widget* Find(const QString& text) {
+        for (Widget* widget : window.findChildren<Widget*>())
+            if (widget->text() == text)
+                return widget;
+        return nullptr;
+    }
+
+    TempFolder config;
+    QtMainWindow window;
+    TMainForm form{window, {}};
+};
+
+TEST_F(QtMainWindowTest, ControlsSitAtTheirDesignedPositions) {
+    const struct {
+        const char* Text;
+        QRect Geometry;
+    } buttons[] = {{"Validate", {32, 88, 97, 33}},      {"Validate All", {616, 559, 105, 49}},
+                   {"Clear", {512, 559, 75, 25}},       {"Clean", {512, 591, 75, 25}},
+                   {"Close", {928, 583, 75, 25}}};
+    for (const auto& button : buttons) {
+        const QPushButton* widget = Find<QPushButton>(button.Text);
+        ASSERT_NE(widget, nullptr) << button.Text;
+        EXPECT_EQ(widget->geometry(), button.Geometry) << button.Text;
+    }
+    const QCheckBox* box = Find<QCheckBox>("ShowErrorDialogCheckBox");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->geometry(), QRect(24, 192, 97, 17));
+    EXPECT_FALSE(box->isChecked());
+    for (const auto& [caption, position] : std::initializer_list<std::pair<const char*, QPoint>>{
+             {"Function Name", {503, 54}}, {"Align", {656, 55}}, {"SubBench1", {696, 55}}, {"SubBench2", {760, 55}},
+             {"Bench", {832, 55}}}) {
+        const QLabel* label = Find<QLabel>(caption);
+        ASSERT_NE(label, nullptr) << caption;
+        EXPECT_EQ(label->pos(), position) << caption;
+    }
+    const auto* report = window.findChild<QTextEdit*>();
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ(report->geometry(), QRect(503, 73, 377, 480));
+    EXPECT_TRUE(report->isReadOnly());
+    EXPECT_EQ(report->lineWrapMode(), QTextEdit::NoWrap);
+    std::vector<std::pair<QString, QRect>> speedButtons;
+    for (const QToolButton* button : window.findChildren<QToolButton*>())
+        speedButtons.emplace_back(button->toolTip(), button->geometry());
+    EXPECT_EQ(speedButtons, (std::vector<std::pair<QString, QRect>>{{"Save Results", {24, 16, 23, 22}},
+                                                                    {"Print Results", {56, 16, 23, 22}}}));
+    EXPECT_EQ(window.findChild<QStatusBar*>()->geometry().bottom(), 638);
+}
+
+TEST_F(QtMainWindowTest, ClicksRunTheCommandsAndTheViewShowsTheirState) {
+    Find<QCheckBox>("ShowErrorDialogCheckBox")->click();
+    EXPECT_TRUE(form.ShowErrorDialogCheckBox.Checked);
+    Find<QPushButton>("Validate")->click();
+    const auto* report = window.findChild<QTextEdit*>();
+    EXPECT_EQ(report->toPlainText().toStdString(), form.ReportRichEdit.Lines().at(0));
+    EXPECT_TRUE(report->toPlainText().endsWith("\tPassed"));
+    // The columns start at the tab stops, which are in points.
+    const QTextBlock row = report->document()->firstBlock();
+    const QString rowText = row.text();
+    const int verdict = rowText.lastIndexOf('\t') + 1;
+    EXPECT_NEAR(row.layout()->lineAt(0).cursorToX(verdict), 155 * window.logicalDpiX() / 72.0, 0.5);
+    EXPECT_EQ(window.findChild<QStatusBar*>()->currentMessage(), "Validate Completed");
+    Find<QPushButton>("Clear")->click();
+    EXPECT_EQ(report->toPlainText(), "");
+}
+
+TEST_F(QtMainWindowTest, ThePostedMessageRunsOnlyOnceTheLoopRuns) {
+    char* oldFolder = getcwd(nullptr, 0);
+    ASSERT_EQ(chdir(config.Path().c_str()), 0); // the log goes here
+    TMainForm unattended(window, {"/V"});
+    window.Bind(unattended);
+    unattended.FormCreate();
+    EXPECT_TRUE(unattended.ReportRichEdit.Lines().empty()); // posted, not run yet
+    QCoreApplication::sendPostedEvents(); // the loop's first round
+    EXPECT_EQ(unattended.ReportRichEdit.Lines().size(), 1u);
+    EXPECT_TRUE(window.isEnabled());
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(unattended.ReportRichEdit.Lines().size(), 1u); // once only
+    EXPECT_EQ(chdir(oldFolder), 0);
+    std::free(oldFolder);
+}
+
+class QtSelectionTest : public QtMainWindowTest {
+protected:
+    bool WantsWholeRegistry() const override { return true; }
+};
+
+TEST_F(QtSelectionTest, ListsEveryCandidateAndAClickMakesItCurrent) {
+    const auto buttons = window.findChildren<QRadioButton*>();
+    ASSERT_EQ(buttons.size(), static_cast<qsizetype>(FunctionEntries.size()));
+    EXPECT_TRUE(buttons[0]->isChecked());
+    EXPECT_EQ(buttons[0]->text().toStdString(), FunctionEntries[0].Name);
+    EXPECT_EQ(window.windowTitle().toStdString(), form.Caption);
+    const auto* group = window.findChild<QGroupBox*>();
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->title().toStdString(), "Function Selection");
+    EXPECT_EQ(group->geometry(), QRect(160, 64, 337, 553));
+
+    buttons[7]->click();
+    EXPECT_EQ(form.FunctionSelectionRadioGroup.ItemIndex(), 7);
+    EXPECT_EQ(CurrentFunction, FunctionEntries[7].Address);
+
+    form.FunctionSelectionRadioGroup.SetItemIndex(-2);
+    window.Repaint();
+    for (const auto* button : buttons)
+        EXPECT_FALSE(button->isChecked());
+}
+
+} // namespace

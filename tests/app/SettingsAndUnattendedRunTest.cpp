@@ -1,0 +1,110 @@
+#include "CommandLineSwitches.h"
+#include "FormFixture.h"
+#include "TextFiles.h"
+
+namespace {
+
+class SettingsTest : public FormFixture {};
+
+TEST_F(SettingsTest, TheCloseHandlerStoresTheSelectionAndTheNextStartRestoresIt) {
+    auto form = StartForm();
+    EXPECT_EQ(form->FunctionSelectionRadioGroup.ItemIndex(), 0); // no file yet
+    form->FunctionSelectionRadioGroup.SetItemIndex(17);
+    form->FormClose();
+    EXPECT_EQ(SettingsText(), "[Settings]\nSelectedFunction=17\n");
+    CurrentFunction = nullptr;
+    auto next = StartForm();
+    EXPECT_EQ(next->FunctionSelectionRadioGroup.ItemIndex(), 17);
+    EXPECT_EQ(CurrentFunction, FunctionEntries[17].Address);
+}
+
+TEST_F(SettingsTest, StoredValuesOutsideTheListOrNotNumbers) {
+    const int last = static_cast<int>(FunctionEntries.size()) - 1;
+    const struct {
+        const char* Value;
+        int Index;
+    } cases[] = {{"500", last}, {"-1", -1}, {"-7", -1}, {"x", 0}, {"99999999999", 0}, {"3", 3}};
+    for (const auto& c : cases) {
+        work.Write("config/GlyphtraceBV.Ini", std::string("[Settings]\nSelectedFunction=") + c.Value + "\n");
+        FinaliseUnits();
+        InitialiseUnits();
+        auto form = StartForm();
+        EXPECT_EQ(form->FunctionSelectionRadioGroup.ItemIndex(), c.Index) << c.Value;
+        // With nothing selected the first row's candidate stays current.
+        EXPECT_EQ(CurrentFunction, FunctionEntries[static_cast<std::size_t>(std::max(c.Index, 0))].Address) << c.Value;
+    }
+    EXPECT_TRUE(toolkit.Errors.empty());
+}
+
+TEST(CommandLineSwitches, SignAndLetterInAnyCaseAnywhere) {
+    EXPECT_TRUE(HasSwitch({"/B"}, 'B'));
+    EXPECT_TRUE(HasSwitch({"word", "-b"}, 'B'));
+    EXPECT_TRUE(HasSwitch({"/v"}, 'V'));
+    EXPECT_FALSE(HasSwitch({"/Bx"}, 'B'));
+    EXPECT_FALSE(HasSwitch({"B"}, 'B'));
+    EXPECT_FALSE(HasSwitch({"/"}, 'B'));
+    EXPECT_FALSE(HasSwitch({}, 'C'));
+}
+
+class UnattendedRunTest : public FormFixture {
+protected:
+    void WriteBothLogs(const TMainForm& form) {
+        work.Write(form.ValidationFileName, "old validation\r\n");
+        work.Write(form.BenchmarkFileName, "old benchmark\r\n");
+    }
+};
+
+TEST_F(UnattendedRunTest, OnlyAStartWithArgumentsPostsTheMessage) {
+    StartForm();
+    EXPECT_EQ(toolkit.PostedUnattendedRuns, 0);
+    StartForm({"plain"});
+    EXPECT_EQ(toolkit.PostedUnattendedRuns, 1);
+}
+
+TEST_F(UnattendedRunTest, VValidatesAllWithTheWindowShownThenEndsWithoutSavingSettings) {
+    KeepFirstEntries(2);
+    work.Write("config/GlyphtraceBV.Ini", "[Other]\nA=1\n[Settings]\nSelectedFunction=1\n");
+    auto form = StartForm({"/C", "/v"});
+    WriteBothLogs(*form);
+    form->HandleEvent([&] { form->UnattendedRunMessage(); });
+    EXPECT_EQ(toolkit.Calls,
+              (std::vector<std::string>{"ShowWindow", "Disable", "ProcessMessages", "Enable", "EndProgram"}));
+    const auto log = ReadTextLines(form->ValidationFileName);
+    ASSERT_EQ(log.size(), 5u); // the old log went first: only the new block
+    EXPECT_EQ(log[2].substr(log[2].size() - 6), "Passed");
+    EXPECT_FALSE(FileExists(form->BenchmarkFileName));
+    EXPECT_EQ(SettingsText(), "[Other]\nA=1\n[Settings]\nSelectedFunction=1\n");
+}
+
+TEST_F(UnattendedRunTest, CAloneDeletesBothLogsAndLeavesTheWindowOpen) {
+    auto form = StartForm({"-c"});
+    WriteBothLogs(*form);
+    form->UnattendedRunMessage();
+    EXPECT_FALSE(FileExists(form->ValidationFileName));
+    EXPECT_FALSE(FileExists(form->BenchmarkFileName));
+    EXPECT_TRUE(toolkit.Calls.empty());
+    form->UnattendedRunMessage(); // nothing left to delete is no error
+    EXPECT_TRUE(form->ReportRichEdit.Lines().empty());
+}
+
+TEST_F(UnattendedRunTest, AnArgumentThatIsNoSwitchDoesNothing) {
+    for (const char* argument : {"plain", "/Vx", "V", "/B"}) {
+        auto form = StartForm({argument});
+        WriteBothLogs(*form);
+        form->UnattendedRunMessage();
+        EXPECT_TRUE(toolkit.Calls.empty()) << argument;
+        EXPECT_TRUE(FileExists(form->ValidationFileName)) << argument;
+        EXPECT_TRUE(form->ReportRichEdit.Lines().empty()) << argument;
+    }
+}
+
+TEST_F(UnattendedRunTest, AFailingLogWriteIsReportedAndTheProgramStaysOpen) {
+    KeepFirstEntries(1);
+    auto form = StartForm({"/V"});
+    ASSERT_EQ(mkdir(form->ValidationFileName.c_str(), 0755), 0); // a folder in the log's place
+    form->HandleEvent([&] { form->UnattendedRunMessage(); });
+    EXPECT_EQ(toolkit.Errors.size(), 1u);
+    EXPECT_EQ(toolkit.Calls, (std::vector<std::string>{"ShowWindow", "Disable", "ProcessMessages", "Enable"}));
+}
+
+} // namespace

@@ -1,0 +1,104 @@
+// Runs the real program unattended, without a display, and reads what it left behind.
+
+#include "CandidateFamilies.h"
+#include "FunctionRegistry.h"
+#include "SortFunctionEntries.h"
+#include "StartupSequence.h"
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <map>
+#include <regex>
+
+namespace {
+
+// Runs the program in `folder` with its settings in `configFolder`; the exit status.
+int RunProgram(const std::string& folder, const std::string& configFolder, const std::vector<std::string>& arguments) {
+    const pid_t child = fork();
+    if (child == 0) {
+        if (chdir(folder.c_str()) != 0)
+            _exit(126);
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        setenv("XDG_CONFIG_HOME", configFolder.c_str(), 1);
+        unsetenv("DISPLAY");
+        std::vector<char*> argv{const_cast<char*>(GLYPHTRACE_PROGRAM)};
+        for (const auto& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        execv(GLYPHTRACE_PROGRAM, argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// The rows Validate All must write: every registered copy in list order, with
+// the alignment digit its placement gives it.
+std::vector<std::string> ExpectedPassedRows() {
+    std::map<std::string, int> offsets;
+    for (const auto& family : CandidateFamilies())
+        for (std::size_t copy = 0; copy < 4; ++copy)
+            offsets[family.CopyName(copy)] = family.EntryOffsets[copy];
+    InitialiseUnits();
+    SortFunctionEntries();
+    std::vector<std::string> rows;
+    for (const auto& entry : FunctionEntries)
+        rows.push_back(entry.Name + "\t" + "0123456789ABCDEF"[offsets.at(entry.Name)] + "\tPassed");
+    FinaliseUnits();
+    return rows;
+}
+
+std::vector<std::string> SplitCrLf(const std::string& content) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = content.find("\r\n", start)) != std::string::npos; start = end + 2)
+        lines.push_back(content.substr(start, end - start));
+    return lines;
+}
+
+TEST(UnattendedProgram, ClearThenValidateAllWritesOneBlockAndLeavesTheSettingsAlone) {
+    TempFolder work;
+    ASSERT_EQ(mkdir((work.Path() + "/config").c_str(), 0755), 0);
+    const std::string settings = "[Other]\r\nKey=value\r\n[Settings]\r\nSelectedFunction=3\r\n";
+    work.Write("config/GlyphtraceBV.Ini", settings);
+    work.Write("Glyphtrace_old_Validation_marker.txt", "not touched\r\n"); // another processor's log
+
+    ASSERT_EQ(RunProgram(work.Path(), work.Path() + "/config", {"/C", "/V"}), 0);
+    ASSERT_EQ(RunProgram(work.Path(), work.Path() + "/config", {"-c", "-v"}), 0); // C removes the first run's log
+
+    std::vector<std::string> logs;
+    for (const auto& name : work.Names())
+        if (name.find("_Validation_") != std::string::npos && name != "Glyphtrace_old_Validation_marker.txt")
+            logs.push_back(name);
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_TRUE(logs[0].starts_with("Glyphtrace_1.0.4_")) << logs[0];
+    const std::string content = work.Read(logs[0]);
+
+    std::size_t lineFeeds = 0;
+    for (std::size_t at = content.find('\n'); at != std::string::npos; at = content.find('\n', at + 1)) {
+        ++lineFeeds;
+        EXPECT_TRUE(at > 0 && content[at - 1] == '\r') << "a line feed without carriage return at " << at;
+    }
+    const auto lines = SplitCrLf(content);
+    EXPECT_EQ(lines.size(), lineFeeds);
+    const auto rows = ExpectedPassedRows();
+    ASSERT_EQ(lines.size(), rows.size() + 3);
+    EXPECT_TRUE(std::regex_match(
+        lines[0], std::regex(R"(\[.+ .+\] Running "GlyphtraceBV" validation version 1\.0\.4 with compiler settings: ".*"\.)")))
+        << lines[0];
+    EXPECT_TRUE(std::regex_match(lines[1], std::regex(R"(OS: ".+"\. CPU :".+ / .*"\.)"))) << lines[1];
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 2, lines.end() - 1), rows);
+    EXPECT_EQ(lines.back(), "");
+    EXPECT_TRUE(content.ends_with("Passed\r\n\r\n"));
+
+    EXPECT_EQ(work.Read("config/GlyphtraceBV.Ini"), settings);
+    EXPECT_EQ(work.Read("Glyphtrace_old_Validation_marker.txt"), "not touched\r\n");
+}
+
+} // namespace

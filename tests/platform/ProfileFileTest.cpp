@@ -1,0 +1,76 @@
+#include "ProfileFile.h"
+
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+class ProfileFileTest : public testing::Test {
+protected:
+    void SetUp() override { setenv("XDG_CONFIG_HOME", folder.Path().c_str(), 1); }
+    std::string Path() const { return folder.Path() + "/GlyphtraceBV.Ini"; }
+    int Selected() const { return ReadProfileInteger("Settings", "SelectedFunction", 0, "GlyphtraceBV.Ini"); }
+
+    TempFolder folder;
+};
+
+TEST_F(ProfileFileTest, ABareNameResolvesInTheConfigFolder) {
+    EXPECT_EQ(ProfileFilePath("GlyphtraceBV.Ini"), Path());
+    EXPECT_EQ(ProfileFilePath("/etc/x.ini"), "/etc/x.ini");
+    unsetenv("XDG_CONFIG_HOME");
+    setenv("HOME", "/home/someone", 1);
+    EXPECT_EQ(ProfileFilePath("GlyphtraceBV.Ini"), "/home/someone/.config/GlyphtraceBV.Ini");
+}
+
+TEST_F(ProfileFileTest, ReadsOnlyADecimalIntegerOfTheRightSectionAndKey) {
+    EXPECT_EQ(Selected(), 0); // no file
+    const struct {
+        const char* Content;
+        int Expected;
+    } cases[] = {
+        {"[Settings]\nSelectedFunction=17\n", 17},
+        {"[settings]\r\n selectedfunction = 4 \r\n", 4},
+        {"[Settings]\nSelectedFunction=-1\n", -1},
+        {"[Settings]\nSelectedFunction=500\n", 500},
+        {"[Settings]\nSelectedFunction=seventeen\n", 0},
+        {"[Settings]\nSelectedFunction=\n", 0},
+        {"[Settings]\nSelectedFunction=12x\n", 0},
+        {"[Settings]\nSelectedFunction=99999999999\n", 0},
+        {"[Other]\nSelectedFunction=5\n[Settings]\nKey=1\n", 0},
+    };
+    for (const auto& c : cases) {
+        folder.Write("GlyphtraceBV.Ini", c.Content);
+        EXPECT_EQ(Selected(), c.Expected) << c.Content;
+    }
+}
+
+TEST_F(ProfileFileTest, WritingChangesOnlyItsKey) {
+    const struct {
+        const char* Before;
+        const char* After;
+    } cases[] = {
+        {"", "[Settings]\nSelectedFunction=4\n"},
+        {"; note\n[Settings]\nSelectedFunction=17\nOther = x\n\n[More]\nA=1\n",
+         "; note\n[Settings]\nSelectedFunction=4\nOther = x\n\n[More]\nA=1\n"},
+        {"[Settings]\r\nOther=x\r\n\r\n[More]\r\nSelectedFunction=9\r\n",
+         "[Settings]\r\nOther=x\r\nSelectedFunction=4\r\n\r\n[More]\r\nSelectedFunction=9\r\n"},
+        {"[More]\nA=1", "[More]\nA=1\n[Settings]\nSelectedFunction=4\n"},
+    };
+    for (const auto& c : cases) {
+        folder.Write("GlyphtraceBV.Ini", c.Before);
+        WriteProfileString("Settings", "SelectedFunction", "4", "GlyphtraceBV.Ini");
+        EXPECT_EQ(folder.Read("GlyphtraceBV.Ini"), c.After) << c.Before;
+        EXPECT_EQ(Selected(), 4);
+    }
+}
+
+TEST_F(ProfileFileTest, WritingCreatesAMissingConfigFolder) {
+    setenv("XDG_CONFIG_HOME", (folder.Path() + "/new/config").c_str(), 1);
+    WriteProfileString("Settings", "SelectedFunction", "7", "GlyphtraceBV.Ini");
+    EXPECT_EQ(folder.Read("new/config/GlyphtraceBV.Ini"), "[Settings]\nSelectedFunction=7\n");
+}
+
+} // namespace

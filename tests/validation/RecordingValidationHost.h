@@ -1,0 +1,18 @@
+#pragma once
+// A validation host that records the status texts and the failure boxes.
+
+#include "ValidationHost.h"
+
+#include <string>
+#include <vector>
+
+class RecordingValidationHost : public TValidationHost {
+public:
+    void ShowStatus(const std::string& text) override { Statuses.push_back(text); }
+    bool ShowErrorDialogTicked() const override { return Ticked; }
+    void ShowErrorBox(const std::string& text) override { Boxes.push_back(text); }
+
+    bool Ticked = true;
+    std::vector<std::string> Statuses;
+    std::vector<std::string> Boxes;
+};

@@ -1,0 +1,155 @@
+#include "BrokenCandidates.h"
+#include "CallRecorder.h"
+#include "CandidateFamilies.h"
+#include "FaultGuard.h"
+#include "FunctionRegistry.h"
+#include "RandomBelow.h"
+#include "RecordingValidationHost.h"
+#include "ValidationCases.h"
+#include "X87Control.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+
+namespace {
+
+class ValidationCasesTest : public testing::Test {
+protected:
+    void SetUp() override {
+        GlyphtraceBuildFoldTables();
+        InstallFaultGuard();
+        SetProcessX87ControlWord();
+    }
+
+    // Runs the cases in order as RunValidations does; the number of the first that fails, or none.
+    std::optional<int> FirstFailingCase(TGlyphtraceFunction candidate) {
+        CurrentFunction = candidate;
+        const std::function<bool()> run[] = {
+            [&] { return cases.Validate1(); },  [&] { return cases.Validate2(); },  [&] { return cases.Validate3(); },
+            [&] { return cases.Validate4(); },  [&] { return cases.Validate5(); },  [&] { return cases.Validate6(); },
+            [&] { return cases.Validate7(); },  [&] { return cases.Validate8(); },  [&] { return cases.Validate9(); },
+            [&] { return cases.Validate10(); }, [&] { return cases.Validate11(); }, [&] { return cases.Validate12(); }};
+        for (int number = 1; number <= 12; ++number)
+            if (!run[number - 1]())
+                return number;
+        return std::nullopt;
+    }
+
+    const std::vector<TTestSet> testSets = BuildTestSets();
+    RecordingValidationHost host;
+    TValidationCases cases{host, testSets};
+};
+
+TEST_F(ValidationCasesTest, EveryPortableFamilyPassesWithTheStatusOfEachCase) {
+    for (const auto& family : CandidateFamilies()) {
+        host.Statuses.clear();
+        CurrentFunction = family.Copies[0];
+        EXPECT_TRUE(cases.RunValidations()) << family.Name;
+        EXPECT_TRUE(host.Boxes.empty()) << family.Name;
+        EXPECT_EQ(host.Statuses,
+                  (std::vector<std::string>{"Running Validate1", "Running Validate2", "Running Validate3",
+                                            "Running Validate4", "Running Validate5", "Running Validate6",
+                                            "Running Validate8", "Running Validate9", "Running Validate10",
+                                            "Running Validate11"}));
+    }
+}
+
+struct BrokenCase {
+    const char* Name;
+    TGlyphtraceFunction Candidate;
+    int FailingCase;
+    std::vector<std::string> Boxes;
+    // The arguments of the failing call, as ReportFailure repeated it.
+    std::optional<int> LastSearchChar, LastLength, LastStartPos;
+};
+
+TEST_F(ValidationCasesTest, EachBrokenCandidateFailsWhereItsFaultShows) {
+    const BrokenCase table[] = {
+        {"AlwaysOne", &Broken_AlwaysOne, 1, {"Function failed in Validate1 SearchChar: B String: A Offset: 1"}, 'B', 1, 1},
+        {"FoldsByBit5", &Broken_FoldsByBit5, 2, {"Function failed in Validate2 SearchChar: "}, 0, 32, 1},
+        {"OnlyNullIsEmpty", &Broken_OnlyNullIsEmpty, 6, {"Function failed in Validate6 SearchChar: 0 String:  Offset: 1"},
+         '0', 0, 1},
+        {"ChangesRbxAtStart100", &Broken_ChangesRbxAtStart100, 7, {"Function failed in Validate7 SearchChar: "}, 0, 355,
+         100},
+        {"ChangesR12ForA", &Broken_ChangesR12ForA, 7, {"Function failed in Validate7 SearchChar: A String: "}, 'A', 355,
+         -23},
+        {"MmxWithoutEmms", &Broken_MmxWithoutEmms, 7, {"Function failed in Validate7 SearchChar: "}, 0, 355, -23},
+        {"ReadsByteAfterEnd", &Broken_ReadsByteAfterEnd, 12, {}, {}, {}, {}},
+    };
+    for (const auto& broken : table) {
+        host.Boxes.clear();
+        RecordedTarget = broken.Candidate;
+        EXPECT_EQ(FirstFailingCase(&RecordingCandidate), broken.FailingCase) << broken.Name;
+        EXPECT_EQ(host.Boxes, broken.Boxes) << broken.Name;
+        if (broken.LastStartPos) {
+            EXPECT_EQ(LastCallSearchChar, *broken.LastSearchChar) << broken.Name;
+            EXPECT_EQ(LastCallLength, *broken.LastLength) << broken.Name;
+            EXPECT_EQ(LastCallStartPos, *broken.LastStartPos) << broken.Name;
+        }
+        SetProcessX87ControlWord();
+    }
+}
+
+TEST_F(ValidationCasesTest, AnUntickedCheckBoxShowsNoBox) {
+    host.Ticked = false;
+    CurrentFunction = &Broken_AlwaysOne;
+    EXPECT_FALSE(cases.RunValidations());
+    EXPECT_TRUE(host.Boxes.empty());
+}
+
+TEST_F(ValidationCasesTest, ACandidateFaultingOnEveryCallEndsValidationWithoutABox) {
+    CurrentFunction = &Broken_FaultsAlways;
+    EXPECT_THROW(cases.RunValidations(), EProcessorFault);
+    EXPECT_TRUE(host.Boxes.empty());
+    EXPECT_EQ(host.Statuses, std::vector<std::string>{"Running Validate1"});
+}
+
+TEST_F(ValidationCasesTest, AFaultOnOneInputIsReportedAndTheCaseGoesOn) {
+    Broken_FaultsLeft = 1; // the repeated call in the report then succeeds
+    EXPECT_EQ(FirstFailingCase(&Broken_FaultsOnLength5Start33), 8);
+    EXPECT_EQ(host.Boxes, std::vector<std::string>{"Function failed in Validate8 SearchChar: X String: xxxxx Offset: 33"});
+    EXPECT_EQ(Broken_FaultsLeft, 0);
+
+    Broken_FaultsLeft = 2; // the repeated call faults again: the exception leaves the case
+    host.Boxes.clear();
+    CurrentFunction = &Broken_FaultsOnLength5Start33;
+    EXPECT_THROW(cases.Validate8(), EProcessorFault);
+    EXPECT_TRUE(host.Boxes.empty());
+}
+
+TEST_F(ValidationCasesTest, ReadsWithinTheAlignedBlockOfTheLastBytePassTheFenceCase) {
+    CurrentFunction = &Fine_ReadsToEndOfAlignedBlock;
+    EXPECT_TRUE(cases.Validate12());
+    CurrentFunction = &Broken_ReadsByteAfterEnd;
+    EXPECT_FALSE(cases.Validate12());
+    EXPECT_TRUE(host.Boxes.empty());
+}
+
+TEST_F(ValidationCasesTest, MmxStateLeftBehindDoesNotFailTheNextCandidate) {
+    CurrentFunction = &Broken_MmxWithoutEmms;
+    EXPECT_FALSE(cases.RunValidations());
+    CurrentFunction = CandidateFamilies()[0].Copies[0];
+    EXPECT_TRUE(cases.Validate7());
+}
+
+TEST_F(ValidationCasesTest, TheRandomCasesContinueTheSharedGenerator) {
+    // Each test runs in its own process: the generator starts from state 0.
+    RandomBelow(5);
+    CurrentFunction = CandidateFamilies()[0].Copies[0];
+    ASSERT_TRUE(cases.Validate9() && cases.Validate10() && cases.Validate11());
+    std::uint32_t state = 0;
+    for (int draw = 0; draw < 1 + 33000 + 1000 + 256 * 10 * 10 * 2; ++draw)
+        state = state * 134775813u + 1u;
+    EXPECT_EQ(RandomState(), state);
+}
+
+TEST(FailureText, EndsAtTheFirstZeroByte) {
+    EXPECT_EQ(FailureText(3, 'q', CandidateString("ab"), -7), "Function failed in Validate3 SearchChar: q String: ab Offset: -7");
+    EXPECT_EQ(FailureText(10, 'q', CandidateString(std::string("ab\0cd", 5)), 2),
+              "Function failed in Validate10 SearchChar: q String: ab");
+    EXPECT_EQ(FailureText(11, 0xE9, CandidateString(), 0), "Function failed in Validate11 SearchChar: \xE9 String:  Offset: 0");
+}
+
+} // namespace

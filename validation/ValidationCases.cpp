@@ -1,0 +1,278 @@
+#include "ValidationCases.h"
+
+#include "FaultGuard.h"
+#include "FunctionRegistry.h"
+#include "GlyphtraceRefUnit.h"
+#include "PageProtection.h"
+#include "PreservedRegisterCheck.h"
+#include "RandomBelow.h"
+#include "X87Control.h"
+
+#include <cstring>
+#include <exception>
+
+namespace {
+
+// Every candidate call goes through the preserved-register thunk, so that a
+// candidate that damages those registers cannot damage the harness too.
+bool GuardedCall(std::uint8_t SearchChar, const std::uint8_t* S, std::int32_t StartPos, std::int32_t& result) {
+    const TGlyphtraceFunction candidate = CurrentFunction;
+    return Guarded([&] { return CallCheckingPreservedRegisters(candidate, SearchChar, S, StartPos, &result); });
+}
+
+std::int32_t GuardedCall(std::uint8_t SearchChar, const std::uint8_t* S, std::int32_t StartPos) {
+    std::int32_t result;
+    GuardedCall(SearchChar, S, StartPos, result);
+    return result;
+}
+
+// 2.0 x 3.0 on the x87 unit, compared with 6.0. After MMX code without EMMS
+// the register stack is full, so the first load faults (invalid operation).
+void X87Computation() {
+    const double two = 2.0, three = 3.0, six = 6.0;
+    std::uint16_t status;
+    asm volatile("fldl %1\n\t"
+                 "fmull %2\n\t"
+                 "fcompl %3\n\t"
+                 "fnstsw %0\n\t"
+                 "fwait"
+                 : "=a"(status)
+                 : "m"(two), "m"(three), "m"(six)
+                 : "memory", "cc");
+    (void)status;
+}
+
+} // namespace
+
+std::string FailureText(int caseNumber, std::uint8_t SearchChar, const CandidateString& S, std::int32_t StartPos) {
+    std::string text = "Function failed in Validate" + std::to_string(caseNumber) + " SearchChar: ";
+    text += static_cast<char>(SearchChar);
+    text += " String: ";
+    text += S.Bytes();
+    text += " Offset: " + std::to_string(StartPos);
+    return text.substr(0, text.find('\0'));
+}
+
+TValidationCases::TValidationCases(TValidationHost& host, const std::vector<TTestSet>& testSets)
+    : host_(host), testSets_(testSets) {}
+
+void TValidationCases::ReportFailure(int caseNumber, std::uint8_t SearchChar, const CandidateString& S,
+                                     std::int32_t StartPos) {
+    GuardedCall(SearchChar, S.Data(), StartPos);
+    if (host_.ShowErrorDialogTicked())
+        host_.ShowErrorBox(FailureText(caseNumber, SearchChar, S, StartPos));
+}
+
+bool TValidationCases::Expect(int caseNumber, std::uint8_t SearchChar, const CandidateString& S,
+                              std::int32_t StartPos, std::int32_t expected, bool& passed) {
+    std::int32_t result;
+    try {
+        result = GuardedCall(SearchChar, S.Data(), StartPos);
+    } catch (const std::exception&) {
+        ReportFailure(caseNumber, SearchChar, S, StartPos);
+        passed = false;
+        return true;
+    }
+    if (result == expected)
+        return true;
+    ReportFailure(caseNumber, SearchChar, S, StartPos);
+    return false;
+}
+
+bool TValidationCases::ExpectReferenceAtEveryStart(int caseNumber, std::uint8_t SearchChar, const CandidateString& S,
+                                                   bool& passed) {
+    for (std::int32_t p = 0; p <= S.Length() + 1; ++p)
+        if (!Expect(caseNumber, SearchChar, S, p, GlyphtraceRef(SearchChar, S.Data(), p), passed))
+            return false;
+    return true;
+}
+
+void TValidationCases::ShowRunning(int caseNumber) { host_.ShowStatus("Running Validate" + std::to_string(caseNumber)); }
+
+bool TValidationCases::Validate1() {
+    ShowRunning(1);
+    bool passed = true;
+    for (const auto& set : testSets_)
+        if (!Expect(1, set.SearchChar, set.S, set.StartPos, set.Expected, passed))
+            return false;
+    return passed;
+}
+
+bool TValidationCases::Validate2() {
+    ShowRunning(2);
+    bool passed = true;
+    CandidateString S;
+    for (int i = 1; i <= 255; ++i) {
+        S.Append(static_cast<std::uint8_t>(i));
+        if (!Expect(2, 0, S, 1, 0, passed))
+            return false;
+    }
+    return passed;
+}
+
+bool TValidationCases::Validate3() {
+    ShowRunning(3);
+    bool passed = true;
+    CandidateString S;
+    for (int i = 1; i <= 64; ++i) {
+        S.Append(static_cast<std::uint8_t>(i));
+        if (!Expect(3, static_cast<std::uint8_t>(i), S, 1, i, passed))
+            return false;
+    }
+    return passed;
+}
+
+bool TValidationCases::Validate4() {
+    ShowRunning(4);
+    bool passed = true;
+    CandidateString S("X");
+    for (int i = 1; i <= 674; ++i) {
+        S.Prepend('C');
+        if (!Expect(4, 'X', S, 1, i + 1, passed))
+            return false;
+    }
+    return passed;
+}
+
+bool TValidationCases::Validate5() {
+    ShowRunning(5);
+    bool passed = true;
+    CandidateString S("x");
+    for (int i = 1; i <= 674; ++i) {
+        S.Prepend('C');
+        S.Append('b');
+        if (!Expect(5, 'X', S, 1, i + 1, passed))
+            return false;
+    }
+    return passed;
+}
+
+bool TValidationCases::Validate6() {
+    ShowRunning(6);
+    validate6String_ = CandidateString::NonNullEmpty('0');
+    // Not caught here: an exception leaves the case. The guard only turns a
+    // fault into that exception instead of ending the process.
+    for (int call = 0; call < 2; ++call)
+        if (GuardedCall('0', validate6String_.Data(), 1) != 0) {
+            ReportFailure(6, '0', validate6String_, 1);
+            return false;
+        }
+    return true;
+}
+
+bool TValidationCases::Validate7() {
+    constexpr int kLength = 355;
+    CandidateString S;
+    for (int j = 1; j <= kLength; ++j)
+        S.Append(static_cast<std::uint8_t>((j - 1) % 256));
+    for (int c = 0; c <= 255; ++c)
+        for (std::int32_t p = -23; p <= kLength; ++p) {
+            const auto searchChar = static_cast<std::uint8_t>(c);
+            bool preserved;
+            try {
+                std::int32_t result;
+                preserved = GuardedCall(searchChar, S.Data(), p, result);
+                if (preserved)
+                    Guarded(X87Computation);
+            } catch (const std::exception&) {
+                preserved = false;
+            }
+            if (!preserved) {
+                ReportFailure(7, searchChar, S, p);
+                return false;
+            }
+        }
+    return true;
+}
+
+bool TValidationCases::Validate8() {
+    ShowRunning(8);
+    bool passed = true;
+    CandidateString S;
+    for (int pass = 1; pass <= 3974; ++pass) {
+        for (std::int32_t p = -23; p <= 33; ++p)
+            if (!Expect(8, 'X', S, p, p < 1 || p > S.Length() ? 0 : p, passed))
+                return false;
+        S.Append('x');
+    }
+    return passed;
+}
+
+bool TValidationCases::Validate9() {
+    ShowRunning(9);
+    bool passed = true;
+    CandidateString S;
+    for (int pass = 1; pass <= 33000; ++pass) {
+        for (std::int32_t p = 0; p <= 2; ++p)
+            if (!Expect(9, 0, S, p, 0, passed))
+                return false;
+        S.Append(static_cast<std::uint8_t>(RandomBelow(255) + 1));
+    }
+    return passed;
+}
+
+bool TValidationCases::Validate10() {
+    ShowRunning(10);
+    bool passed = true;
+    CandidateString S;
+    for (int pass = 1; pass <= 1000; ++pass) {
+        S.Append(static_cast<std::uint8_t>(RandomBelow(256)));
+        if (!ExpectReferenceAtEveryStart(10, 0, S, passed))
+            return false;
+    }
+    return passed;
+}
+
+bool TValidationCases::Validate11() {
+    ShowRunning(11);
+    bool passed = true;
+    for (int c = 0; c <= 255; ++c) {
+        CandidateString S;
+        for (int append = 1; append <= 10; ++append) {
+            S.Append('w');
+            for (int mutation = 1; mutation <= 10; ++mutation) {
+                const auto q = static_cast<std::int32_t>(RandomBelow(static_cast<std::uint32_t>(S.Length() - 1)) + 1);
+                S.Set(q, static_cast<std::uint8_t>(RandomBelow(256)));
+                if (!ExpectReferenceAtEveryStart(11, static_cast<std::uint8_t>(c), S, passed))
+                    return false;
+            }
+        }
+    }
+    return passed;
+}
+
+bool TValidationCases::Validate12() {
+    constexpr std::size_t P = 4096;
+    constexpr std::int32_t kLength = 10;
+    constexpr std::int32_t kReferenceCount = 1;
+    TMappedPages buffer(3 * P);
+    const auto start = reinterpret_cast<std::uintptr_t>(buffer.Start());
+    unsigned char* const G = buffer.Start() + ((start / P + 1) * P - start) + P;
+    bool result = false;
+    for (std::size_t k = 0; k <= 15; ++k) {
+        unsigned char* const F = G - kLength - k;
+        std::memcpy(F - 8, &kReferenceCount, 4);
+        std::memcpy(F - 4, &kLength, 4);
+        std::memcpy(F, "123456789", 9);
+        std::memset(F + 9, 0, 1 + k);
+        ProtectPages(G, P, TPageAccess::NoAccess);
+        result = true;
+        try {
+            GuardedCall('X', F, 1);
+        } catch (const std::exception&) {
+            ProtectPages(G, P, TPageAccess::ReadWrite);
+            return false;
+        }
+        ProtectPages(G, P, TPageAccess::ReadWrite);
+    }
+    return result;
+}
+
+bool TValidationCases::RunValidations() {
+    // MMX code without EMMS leaves the x87 unit unusable; the next candidate gets it clean.
+    struct TCleanX87AfterwardsGuard {
+        ~TCleanX87AfterwardsGuard() { SetProcessX87ControlWord(); }
+    } cleanX87Afterwards;
+    return Validate1() && Validate2() && Validate3() && Validate4() && Validate5() && Validate6() && Validate7() &&
+           Validate8() && Validate9() && Validate10() && Validate11() && Validate12();
+}
