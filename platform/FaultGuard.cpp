@@ -10,10 +10,22 @@
 
 namespace {
 
-thread_local TFaultGuardFrame* tInnermostFrame = nullptr;
 thread_local std::vector<char>* tAlternateStack = nullptr;
+// Candidates must leave MXCSR as they found it, so the process's value is the one to restore.
+std::uint32_t gProcessMxcsr = 0;
 
 constexpr int kGuardedSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE};
+
+} // namespace
+
+namespace fault_guard_detail {
+thread_local TFaultGuardFrame* tInnermostFrame = nullptr;
+thread_local bool tThreadPrepared = false;
+} // namespace fault_guard_detail
+
+using fault_guard_detail::tInnermostFrame;
+
+namespace {
 
 void OnFault(int signal, siginfo_t* info, void* context) {
     TFaultGuardFrame* frame = tInnermostFrame;
@@ -80,8 +92,10 @@ std::string FaultName(const TFaultGuardFrame& frame) {
 
 void InstallFaultGuard() {
     InstallAlternateStack();
+    fault_guard_detail::tThreadPrepared = true;
     static std::once_flag installed;
     std::call_once(installed, [] {
+        asm volatile("stmxcsr %0" : "=m"(gProcessMxcsr));
         struct sigaction action {};
         action.sa_sigaction = &OnFault;
         action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_NODEFER;
@@ -94,22 +108,12 @@ void InstallFaultGuard() {
 
 namespace fault_guard_detail {
 
-void Enter(TFaultGuardFrame& frame) {
-    if (!tAlternateStack)
-        InstallFaultGuard();
-    asm volatile("stmxcsr %0" : "=m"(frame.Mxcsr));
-    frame.Outer = tInnermostFrame;
-    tInnermostFrame = &frame;
-}
-
-void Leave(TFaultGuardFrame& frame) { tInnermostFrame = frame.Outer; }
-
 void RaiseCaughtFault(TFaultGuardFrame& frame) {
     // The handler left without sigreturn, so the floating-point state is the
     // kernel's fresh one (or the candidate's): put the process's own back.
     asm volatile("fnclex\n\temms" ::: "memory");
     SetProcessX87ControlWord();
-    asm volatile("ldmxcsr %0" : : "m"(frame.Mxcsr));
+    asm volatile("ldmxcsr %0" : : "m"(gProcessMxcsr));
     std::string message = FaultName(frame) + " at address " + Hex(frame.InstructionAddress);
     if (frame.Signal == SIGSEGV || frame.Signal == SIGBUS)
         message += " accessing address " + Hex(frame.FaultAddress);

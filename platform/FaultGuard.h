@@ -26,15 +26,23 @@ struct TFaultGuardFrame {
     int Code = 0;
     std::uintptr_t FaultAddress = 0;
     std::uintptr_t InstructionAddress = 0;
-    std::uint32_t Mxcsr = 0;
 };
 
 // Installs the handlers and this thread's alternate signal stack; idempotent.
 void InstallFaultGuard();
 
 namespace fault_guard_detail {
-void Enter(TFaultGuardFrame& frame);
-void Leave(TFaultGuardFrame& frame);
+// Entering and leaving are inline: a guarded call is on every hot path of validation.
+extern thread_local TFaultGuardFrame* tInnermostFrame;
+extern thread_local bool tThreadPrepared;
+
+inline void Enter(TFaultGuardFrame& frame) {
+    if (!tThreadPrepared) [[unlikely]]
+        InstallFaultGuard();
+    frame.Outer = tInnermostFrame;
+    tInnermostFrame = &frame;
+}
+inline void Leave(TFaultGuardFrame& frame) { tInnermostFrame = frame.Outer; }
 // Restores the floating-point state and throws the exception that describes the fault.
 [[noreturn]] void RaiseCaughtFault(TFaultGuardFrame& frame);
 } // namespace fault_guard_detail
