@@ -16,7 +16,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
-#include <QStyle>
 #include <QScrollArea>
 #include <QStatusBar>
 #include <QStyle>
@@ -95,6 +94,7 @@ QtMainWindow::QtMainWindow() {
     selectionScroll_->setFrameShape(QFrame::NoFrame);
     selectionScroll_->setWidgetResizable(true);
     selectionScroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    selectionScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff); // names fit; tool tips hold them whole
     groupLayout->addWidget(selectionScroll_);
     selectionButtons_ = new QButtonGroup(this);
     connect(selectionButtons_, &QButtonGroup::idClicked, this, [this](int id) {
@@ -136,6 +136,7 @@ void QtMainWindow::BuildCommandControls() {
 
     showErrorDialogCheckBox_ = new QCheckBox(QString::fromStdString(form_->ShowErrorDialogCheckBox.Caption), this);
     showErrorDialogCheckBox_->setGeometry(24, 192, 97, 17);
+    showErrorDialogCheckBox_->setToolTip(showErrorDialogCheckBox_->text()); // the designed width cuts the caption
     connect(showErrorDialogCheckBox_, &QCheckBox::toggled, this,
             [this](bool checked) { form_->ShowErrorDialogCheckBox.Checked = checked; });
 
@@ -305,7 +306,9 @@ void QtMainWindow::SyncSelectionItems() {
 void QtMainWindow::SyncSelectionIndex() {
     const int index = form_->FunctionSelectionRadioGroup.ItemIndex();
     if (index >= 0 && index < static_cast<int>(selectionItems_.size())) {
-        selectionItems_[static_cast<std::size_t>(index)]->setChecked(true);
+        QRadioButton* selected = selectionItems_[static_cast<std::size_t>(index)];
+        selected->setChecked(true);
+        selectionScroll_->ensureWidgetVisible(selected); // Validate All's progress stays in view
         return;
     }
     if (QAbstractButton* checked = selectionButtons_->checkedButton()) {
