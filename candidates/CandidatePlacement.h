@@ -21,6 +21,11 @@
 
 #define GLYPHTRACE_BODY static inline __attribute__((always_inline)) std::int32_t
 
+// Emits nothing, but the compiler may not move a test across it: without it,
+// side-effect-free tests that end alike get merged and reordered, and the
+// order a family is timed for is lost.
+#define GLYPHTRACE_KEEP_TEST_ORDER() asm volatile("")
+
 // The length field stored in the 4 bytes before the first byte.
 static inline __attribute__((always_inline)) std::int32_t StoredLength(const std::uint8_t* S) {
     std::int32_t length;

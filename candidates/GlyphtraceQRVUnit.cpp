@@ -12,11 +12,14 @@ static inline __attribute__((always_inline)) bool QrvArgumentsInRange(const std:
                                                                        std::int32_t& L) {
     if (StartPos <= 0)
         return false;
+    GLYPHTRACE_KEEP_TEST_ORDER();
     if (S == nullptr)
         return false;
+    GLYPHTRACE_KEEP_TEST_ORDER();
     L = StoredLength(S);
     if (L <= 0)
         return false;
+    GLYPHTRACE_KEEP_TEST_ORDER();
     return L >= StartPos;
 }
 

@@ -1,6 +1,11 @@
 #include "ContractCases.h"
+#include "Disassembly.h"
 
 #include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -29,5 +34,43 @@ INSTANTIATE_TEST_SUITE_P(Candidates, PortableFamily,
                                          "Glyphtrace_QRV_Pas_17", "Glyphtrace_TMW_Pas_11", "Glyphtrace_TMW_Pas_12",
                                          "Glyphtrace_RSK_Pas_1", "Glyphtrace_RSK_Pas_2"),
                          [](const auto& info) { return std::string(info.param).substr(11); });
+
+// The compiler is free to reorder side-effect-free tests that end alike, so the
+// order these families are timed for is checked in the code that was built.
+
+// The instruction that sets the flags for each conditional jump, in code order.
+std::vector<std::string> TestsBeforeConditionalJumps(const std::vector<std::string>& code) {
+    static const std::regex conditionalJump(R"(^j(?!mp)\w+\s)");
+    std::vector<std::string> tests;
+    for (std::size_t i = 1; i < code.size(); ++i)
+        if (std::regex_search(code[i], conditionalJump))
+            tests.push_back(code[i - 1]);
+    return tests;
+}
+
+TEST(PortableFamilyCode, QrvChecksStartPosThenStringThenLengthThenLengthAgainstStartPos) {
+    static const std::regex lengthLoad(R"(^mov\s+(\w+),DWORD PTR \[rsi-0x4\])");
+    for (const char* family : {"Glyphtrace_QRV_Pas_10", "Glyphtrace_QRV_Pas_13", "Glyphtrace_QRV_Pas_16",
+                               "Glyphtrace_QRV_Pas_17"}) {
+        const auto code = NormalisedInstructions(std::string(family) + "_a");
+        std::string length;
+        for (const auto& instruction : code) {
+            std::smatch match;
+            if (std::regex_search(instruction, match, lengthLoad)) {
+                length = match[1];
+                break;
+            }
+        }
+        ASSERT_FALSE(length.empty()) << family << ": no load of the length field";
+        const auto tests = TestsBeforeConditionalJumps(code);
+        ASSERT_GE(tests.size(), 4u) << family;
+        EXPECT_TRUE(std::regex_search(tests[0], std::regex(R"(^test\s+edx,edx$)"))) << family << ": " << tests[0];
+        EXPECT_TRUE(std::regex_search(tests[1], std::regex(R"(^test\s+rsi,rsi$)"))) << family << ": " << tests[1];
+        EXPECT_TRUE(std::regex_search(tests[2], std::regex("^test\\s+" + length + "," + length + "$")))
+            << family << ": " << tests[2];
+        EXPECT_TRUE(std::regex_search(tests[3], std::regex("^cmp\\s+(" + length + ",\\w+|\\w+," + length + ")$")))
+            << family << ": " << tests[3];
+    }
+}
 
 } // namespace
