@@ -20,7 +20,10 @@ static inline __attribute__((always_inline)) TComparands MakeComparands(std::uin
 }
 
 static inline __attribute__((always_inline)) bool Matches(std::uint8_t byte, TComparands c) {
-    return byte == c.Lower || byte == c.Upper;
+    if (byte == c.Lower)
+        return true;
+    GLYPHTRACE_KEEP_TEST_ORDER();
+    return byte == c.Upper;
 }
 
 GLYPHTRACE_BODY TmwPas11(std::uint8_t SearchChar, const std::uint8_t* S, std::int32_t StartPos) {

@@ -73,4 +73,42 @@ TEST(PortableFamilyCode, QrvChecksStartPosThenStringThenLengthThenLengthAgainstS
     }
 }
 
+// The low byte of a 32-bit general register: eax al, esi sil, r10d r10b.
+std::string LowByteRegister(const std::string& name32) {
+    if (name32.starts_with('r'))
+        return name32.substr(0, name32.size() - 1) + "b";
+    if (name32.ends_with('x'))
+        return name32.substr(1, 1) + "l";
+    return name32.substr(1, 2) + "l";
+}
+
+// Upper is the comparand made as SearchChar - 32; each string byte is compared with
+// lower first and with upper second.
+TEST(PortableFamilyCode, TmwComparesEveryByteWithLowerBeforeUpper) {
+    static const std::regex upperMade(R"(^lea\s+(\w+),\[rdi-0x20\]$)");
+    static const std::regex byteRegisterCompare(R"(^cmp\s+([abcd]l|[sd]il|r\d+b),([abcd]l|[sd]il|r\d+b)$)");
+    for (const char* family : {"Glyphtrace_TMW_Pas_11", "Glyphtrace_TMW_Pas_12"}) {
+        const auto code = NormalisedInstructions(std::string(family) + "_a");
+        std::vector<std::string> upperNames;
+        for (const auto& instruction : code) {
+            std::smatch match;
+            if (std::regex_search(instruction, match, upperMade))
+                upperNames.push_back(match[1]);
+        }
+        ASSERT_EQ(upperNames.size(), 1u) << family << ": upper not made by one lea from rdi";
+        const std::string upper8 = LowByteRegister(upperNames.front());
+        std::vector<bool> comparesUpper;
+        for (const auto& instruction : code) {
+            std::smatch match;
+            if (std::regex_search(instruction, match, byteRegisterCompare))
+                comparesUpper.push_back(match[1] == upper8 || match[2] == upper8);
+        }
+        ASSERT_FALSE(comparesUpper.empty()) << family;
+        ASSERT_EQ(comparesUpper.size() % 2, 0u) << family;
+        for (std::size_t i = 0; i < comparesUpper.size(); i += 2)
+            EXPECT_TRUE(!comparesUpper[i] && comparesUpper[i + 1])
+                << family << ": test " << i / 2 << " does not compare lower, then upper (" << upper8 << ")";
+    }
+}
+
 } // namespace
