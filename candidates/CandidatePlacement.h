@@ -21,6 +21,10 @@
 
 #define GLYPHTRACE_BODY static inline __attribute__((always_inline)) std::int32_t
 
+// A 1-based position. Wider than the length so that the step past
+// L = 2^31 - 1 does not wrap; every position returned fits 32 bits.
+using TPosition = std::int64_t;
+
 // Emits nothing, but the compiler may not move a test across it: without it,
 // side-effect-free tests that end alike get merged and reordered, and the
 // order a family is timed for is lost.

@@ -9,7 +9,7 @@ namespace {
 
 // The argument checks all QRV scans share, in their order.
 static inline __attribute__((always_inline)) bool QrvArgumentsInRange(const std::uint8_t* S, std::int32_t StartPos,
-                                                                       std::int32_t& L) {
+                                                                       TPosition& L) {
     if (StartPos <= 0)
         return false;
     GLYPHTRACE_KEEP_TEST_ORDER();
@@ -29,22 +29,22 @@ static inline __attribute__((always_inline)) const std::uint8_t* CurrentDynTable
 }
 
 GLYPHTRACE_BODY QrvPas10(std::uint8_t SearchChar, const std::uint8_t* S, std::int32_t StartPos) {
-    std::int32_t L;
+    TPosition L;
     if (!QrvArgumentsInRange(S, StartPos, L))
         return 0;
     const std::uint8_t folded = CurrentDynTable()[SearchChar];
-    for (std::int32_t p = StartPos; p <= L; ++p)
+    for (TPosition p = StartPos; p <= L; ++p)
         if (CurrentDynTable()[S[p - 1]] == folded)
             return p;
     return 0;
 }
 
 GLYPHTRACE_BODY QrvPas13(std::uint8_t SearchChar, const std::uint8_t* S, std::int32_t StartPos) {
-    std::int32_t L;
+    TPosition L;
     if (!QrvArgumentsInRange(S, StartPos, L))
         return 0;
     const std::uint8_t folded = QrvFoldTable[SearchChar];
-    std::int32_t p = StartPos;
+    TPosition p = StartPos;
     do {
         if (QrvFoldTable[S[p - 1]] == folded) return p;
         if (++p > L) return 0;
@@ -57,11 +57,11 @@ GLYPHTRACE_BODY QrvPas13(std::uint8_t SearchChar, const std::uint8_t* S, std::in
 }
 
 GLYPHTRACE_BODY QrvPas16(std::uint8_t SearchChar, const std::uint8_t* S, std::int32_t StartPos) {
-    std::int32_t L;
+    TPosition L;
     if (!QrvArgumentsInRange(S, StartPos, L))
         return 0;
     const std::uint8_t folded = QrvFoldTable[SearchChar];
-    std::int32_t p = StartPos;
+    TPosition p = StartPos;
     do {
         if (QrvFoldTable[S[p - 1]] == folded) return p;
         if (++p > L) return 0;
@@ -78,11 +78,11 @@ GLYPHTRACE_BODY QrvPas16(std::uint8_t SearchChar, const std::uint8_t* S, std::in
 }
 
 GLYPHTRACE_BODY QrvPas17(std::uint8_t SearchChar, const std::uint8_t* S, std::int32_t StartPos) {
-    std::int32_t L;
+    TPosition L;
     if (!QrvArgumentsInRange(S, StartPos, L))
         return 0;
     const std::uint8_t folded = QrvFoldTable[SearchChar];
-    for (std::int32_t p = StartPos; p <= L; ++p)
+    for (TPosition p = StartPos; p <= L; ++p)
         if (QrvFoldTable[S[p - 1]] == folded)
             return p;
     return 0;

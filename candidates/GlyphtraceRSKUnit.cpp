@@ -12,11 +12,11 @@ static inline __attribute__((always_inline)) std::uint8_t LowerCase(std::uint8_t
 }
 
 GLYPHTRACE_BODY RskPas1(std::uint8_t SearchChar, const std::uint8_t* S, std::int32_t StartPos) {
-    const std::int32_t L = S ? StoredLength(S) : 0;
+    const TPosition L = S ? StoredLength(S) : 0;
     if (StartPos <= 0 || L < StartPos)
         return 0;
     const std::uint8_t c = LowerCase(SearchChar);
-    for (std::int32_t p = StartPos; p <= L; ++p) {
+    for (TPosition p = StartPos; p <= L; ++p) {
         const std::uint8_t b = S[p - 1];
         if ((c & (b | 32)) != c)
             continue;
@@ -27,11 +27,11 @@ GLYPHTRACE_BODY RskPas1(std::uint8_t SearchChar, const std::uint8_t* S, std::int
 }
 
 GLYPHTRACE_BODY RskPas2(std::uint8_t SearchChar, const std::uint8_t* S, std::int32_t StartPos) {
-    const std::int32_t L = S ? StoredLength(S) : 0;
+    const TPosition L = S ? StoredLength(S) : 0;
     if (StartPos <= 0 || L < StartPos)
         return 0;
     const std::uint8_t folded = RskFoldTable[SearchChar];
-    for (std::int32_t p = StartPos; p <= L; ++p)
+    for (TPosition p = StartPos; p <= L; ++p)
         if (RskFoldTable[S[p - 1]] == folded)
             return p;
     return 0;

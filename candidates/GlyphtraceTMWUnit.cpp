@@ -27,11 +27,11 @@ static inline __attribute__((always_inline)) bool Matches(std::uint8_t byte, TCo
 }
 
 GLYPHTRACE_BODY TmwPas11(std::uint8_t SearchChar, const std::uint8_t* S, std::int32_t StartPos) {
-    const std::int32_t L = S ? StoredLength(S) : 0;
+    const TPosition L = S ? StoredLength(S) : 0;
     if (StartPos < 1)
         return 0;
     const TComparands c = MakeComparands(SearchChar);
-    std::int32_t p = StartPos;
+    TPosition p = StartPos;
     while (p <= L - 4) {
         if (Matches(S[p - 1], c)) return p;
         if (Matches(S[p], c)) return p + 1;
@@ -48,13 +48,13 @@ GLYPHTRACE_BODY TmwPas11(std::uint8_t SearchChar, const std::uint8_t* S, std::in
 }
 
 GLYPHTRACE_BODY TmwPas12(std::uint8_t SearchChar, const std::uint8_t* S, std::int32_t StartPos) {
-    const std::int32_t L = S ? StoredLength(S) : 0;
+    const TPosition L = S ? StoredLength(S) : 0;
     if (StartPos < 1)
         return 0;
     const TComparands c = MakeComparands(SearchChar);
     if (L < StartPos)
         return 0;
-    for (std::int32_t p = StartPos; p <= L; ++p)
+    for (TPosition p = StartPos; p <= L; ++p)
         if (Matches(S[p - 1], c))
             return p;
     return 0;

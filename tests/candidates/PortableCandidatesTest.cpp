@@ -49,7 +49,7 @@ std::vector<std::string> TestsBeforeConditionalJumps(const std::vector<std::stri
 }
 
 TEST(PortableFamilyCode, QrvChecksStartPosThenStringThenLengthThenLengthAgainstStartPos) {
-    static const std::regex lengthLoad(R"(^mov\s+(\w+),DWORD PTR \[rsi-0x4\])");
+    static const std::regex lengthLoad(R"(^(?:mov|movsxd)\s+(\w+),DWORD PTR \[rsi-0x4\])");
     for (const char* family : {"Glyphtrace_QRV_Pas_10", "Glyphtrace_QRV_Pas_13", "Glyphtrace_QRV_Pas_16",
                                "Glyphtrace_QRV_Pas_17"}) {
         const auto code = NormalisedInstructions(std::string(family) + "_a");
