@@ -108,9 +108,13 @@ TEST_F(ValidationCasesTest, ACandidateFaultingOnEveryCallEndsValidationWithoutAB
 
 TEST_F(ValidationCasesTest, AFaultOnOneInputIsReportedAndTheCaseGoesOn) {
     Broken_FaultsLeft = 1; // the repeated call in the report then succeeds
-    EXPECT_EQ(FirstFailingCase(&Broken_FaultsOnLength5Start33), 8);
+    RecordedTarget = &Broken_FaultsOnLength5Start33;
+    EXPECT_EQ(FirstFailingCase(&RecordingCandidate), 8);
     EXPECT_EQ(host.Boxes, std::vector<std::string>{"Function failed in Validate8 SearchChar: X String: xxxxx Offset: 33"});
     EXPECT_EQ(Broken_FaultsLeft, 0);
+    // The case went on to its last input: the longest string, the highest start position.
+    EXPECT_EQ(LastCallLength, 3973);
+    EXPECT_EQ(LastCallStartPos, 33);
 
     Broken_FaultsLeft = 2; // the repeated call faults again: the exception leaves the case
     host.Boxes.clear();
