@@ -3,6 +3,7 @@
 #include "CandidateFamilies.h"
 #include "FaultGuard.h"
 #include "FunctionRegistry.h"
+#include "GlyphtraceRefUnit.h"
 #include "RandomBelow.h"
 #include "RecordingValidationHost.h"
 #include "ValidationCases.h"
@@ -90,6 +91,40 @@ TEST_F(ValidationCasesTest, EachBrokenCandidateFailsWhereItsFaultShows) {
         }
         SetProcessX87ControlWord();
     }
+}
+
+TEST_F(ValidationCasesTest, EachCaseMakesItsCallsUpToItsLastInput) {
+    RecordedTarget = &GlyphtraceRef;
+    CurrentFunction = &RecordingCandidate;
+    const struct {
+        bool (TValidationCases::*Case)();
+        std::uint64_t Calls;
+        std::uint8_t SearchChar;
+        std::int32_t Length, StartPos;
+    } table[] = {
+        {&TValidationCases::Validate1, 49, 'a', 25, 1},
+        {&TValidationCases::Validate2, 255, 0, 255, 1},
+        {&TValidationCases::Validate3, 64, 64, 64, 1},
+        {&TValidationCases::Validate4, 674, 'X', 675, 1},
+        {&TValidationCases::Validate5, 674, 'X', 1349, 1},
+        {&TValidationCases::Validate6, 2, '0', 0, 1},
+        {&TValidationCases::Validate7, 256 * 379, 255, 355, 355},
+        {&TValidationCases::Validate8, 3974 * 57, 'X', 3973, 33},
+        {&TValidationCases::Validate9, 33000 * 3, 0, 32999, 2},
+        {&TValidationCases::Validate10, 1000 * 1001 / 2 + 2 * 1000, 0, 1000, 1001},
+        {&TValidationCases::Validate11, 256 * 10 * (10 * 11 / 2 + 2 * 10), 255, 10, 11},
+        {&TValidationCases::Validate12, 16, 'X', 10, 1},
+    };
+    for (const auto& c : table) {
+        const std::size_t number = static_cast<std::size_t>(&c - table) + 1;
+        CallCount = 0;
+        EXPECT_TRUE((cases.*c.Case)()) << "Validate" << number;
+        EXPECT_EQ(CallCount, c.Calls) << "Validate" << number;
+        EXPECT_EQ(LastCallSearchChar, c.SearchChar) << "Validate" << number;
+        EXPECT_EQ(LastCallLength, c.Length) << "Validate" << number;
+        EXPECT_EQ(LastCallStartPos, c.StartPos) << "Validate" << number;
+    }
+    EXPECT_TRUE(host.Boxes.empty());
 }
 
 TEST_F(ValidationCasesTest, AnUntickedCheckBoxShowsNoBox) {
