@@ -174,11 +174,11 @@ TEST_F(ValidationCasesTest, MmxStateLeftBehindDoesNotFailTheNextCandidate) {
 }
 
 TEST_F(ValidationCasesTest, TheRandomCasesContinueTheSharedGenerator) {
-    // Each test runs in its own process: the generator starts from state 0.
+    // From wherever earlier draws in this process left the generator.
+    std::uint32_t state = RandomState();
     RandomBelow(5);
     CurrentFunction = CandidateFamilies()[0].Copies[0];
     ASSERT_TRUE(cases.Validate9() && cases.Validate10() && cases.Validate11());
-    std::uint32_t state = 0;
     for (int draw = 0; draw < 1 + 33000 + 1000 + 256 * 10 * 10 * 2; ++draw)
         state = state * 134775813u + 1u;
     EXPECT_EQ(RandomState(), state);
