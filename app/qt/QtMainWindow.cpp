@@ -232,6 +232,7 @@ void QtMainWindow::ReportError(const std::string& message) {
 void QtMainWindow::ShowMessageBox(const std::string& title, const std::string& text) {
     QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(title),
                     QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())), QMessageBox::Ok, this);
+    box.setTextFormat(Qt::PlainText); // a failing string that looks like markup is shown as it is
     box.exec();
 }
 

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -14,6 +15,7 @@
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QTextLayout>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -110,6 +112,27 @@ TEST_F(QtMainWindowTest, ClicksRunTheCommandsAndTheViewShowsTheirState) {
     EXPECT_EQ(window.findChild<QStatusBar*>()->currentMessage(), "Validate Completed");
     Find<QPushButton>("Clear")->click();
     EXPECT_EQ(report->toPlainText(), "");
+}
+
+// Ahead of the unattended run's test: once the program has been ended, no
+// modal loop runs any more in this test program.
+TEST_F(QtMainWindowTest, TheFailureBoxShowsTheFailingStringAsItIs) {
+    // A failing string may hold anything, markup included.
+    const std::string text = "Function failed in Validate11 SearchChar: a String: <b>w\xE9 Offset: 0";
+    QString shownTitle, shownText;
+    Qt::TextFormat shownFormat = Qt::AutoText;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        shownTitle = box->windowTitle();
+        shownText = box->text();
+        shownFormat = box->textFormat();
+        box->accept();
+    });
+    window.ShowMessageBox("Error", text);
+    EXPECT_EQ(shownTitle, "Error");
+    EXPECT_EQ(shownText, QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+    EXPECT_EQ(shownFormat, Qt::PlainText);
 }
 
 TEST_F(QtMainWindowTest, ThePostedMessageRunsOnlyOnceTheLoopRuns) {

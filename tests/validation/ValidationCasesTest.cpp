@@ -3,6 +3,7 @@
 #include "CandidateFamilies.h"
 #include "FaultGuard.h"
 #include "FunctionRegistry.h"
+#include "GlyphtraceRefUnit.h"
 #include "RandomBelow.h"
 #include "RecordingValidationHost.h"
 #include "ValidationCases.h"
@@ -92,6 +93,40 @@ TEST_F(ValidationCasesTest, EachBrokenCandidateFailsWhereItsFaultShows) {
     }
 }
 
+TEST_F(ValidationCasesTest, EachCaseMakesItsCallsUpToItsLastInput) {
+    RecordedTarget = &GlyphtraceRef;
+    CurrentFunction = &RecordingCandidate;
+    const struct {
+        bool (TValidationCases::*Case)();
+        std::uint64_t Calls;
+        std::uint8_t SearchChar;
+        std::int32_t Length, StartPos;
+    } table[] = {
+        {&TValidationCases::Validate1, 49, 'a', 25, 1},
+        {&TValidationCases::Validate2, 255, 0, 255, 1},
+        {&TValidationCases::Validate3, 64, 64, 64, 1},
+        {&TValidationCases::Validate4, 674, 'X', 675, 1},
+        {&TValidationCases::Validate5, 674, 'X', 1349, 1},
+        {&TValidationCases::Validate6, 2, '0', 0, 1},
+        {&TValidationCases::Validate7, 256 * 379, 255, 355, 355},
+        {&TValidationCases::Validate8, 3974 * 57, 'X', 3973, 33},
+        {&TValidationCases::Validate9, 33000 * 3, 0, 32999, 2},
+        {&TValidationCases::Validate10, 1000 * 1001 / 2 + 2 * 1000, 0, 1000, 1001},
+        {&TValidationCases::Validate11, 256 * 10 * (10 * 11 / 2 + 2 * 10), 255, 10, 11},
+        {&TValidationCases::Validate12, 16, 'X', 10, 1},
+    };
+    for (const auto& c : table) {
+        const std::size_t number = static_cast<std::size_t>(&c - table) + 1;
+        CallCount = 0;
+        EXPECT_TRUE((cases.*c.Case)()) << "Validate" << number;
+        EXPECT_EQ(CallCount, c.Calls) << "Validate" << number;
+        EXPECT_EQ(LastCallSearchChar, c.SearchChar) << "Validate" << number;
+        EXPECT_EQ(LastCallLength, c.Length) << "Validate" << number;
+        EXPECT_EQ(LastCallStartPos, c.StartPos) << "Validate" << number;
+    }
+    EXPECT_TRUE(host.Boxes.empty());
+}
+
 TEST_F(ValidationCasesTest, AnUntickedCheckBoxShowsNoBox) {
     host.Ticked = false;
     CurrentFunction = &Broken_AlwaysOne;
@@ -108,9 +143,13 @@ TEST_F(ValidationCasesTest, ACandidateFaultingOnEveryCallEndsValidationWithoutAB
 
 TEST_F(ValidationCasesTest, AFaultOnOneInputIsReportedAndTheCaseGoesOn) {
     Broken_FaultsLeft = 1; // the repeated call in the report then succeeds
-    EXPECT_EQ(FirstFailingCase(&Broken_FaultsOnLength5Start33), 8);
+    RecordedTarget = &Broken_FaultsOnLength5Start33;
+    EXPECT_EQ(FirstFailingCase(&RecordingCandidate), 8);
     EXPECT_EQ(host.Boxes, std::vector<std::string>{"Function failed in Validate8 SearchChar: X String: xxxxx Offset: 33"});
     EXPECT_EQ(Broken_FaultsLeft, 0);
+    // The case went on to its last input: the longest string, the highest start position.
+    EXPECT_EQ(LastCallLength, 3973);
+    EXPECT_EQ(LastCallStartPos, 33);
 
     Broken_FaultsLeft = 2; // the repeated call faults again: the exception leaves the case
     host.Boxes.clear();
@@ -135,11 +174,11 @@ TEST_F(ValidationCasesTest, MmxStateLeftBehindDoesNotFailTheNextCandidate) {
 }
 
 TEST_F(ValidationCasesTest, TheRandomCasesContinueTheSharedGenerator) {
-    // Each test runs in its own process: the generator starts from state 0.
+    // From wherever earlier draws in this process left the generator.
+    std::uint32_t state = RandomState();
     RandomBelow(5);
     CurrentFunction = CandidateFamilies()[0].Copies[0];
     ASSERT_TRUE(cases.Validate9() && cases.Validate10() && cases.Validate11());
-    std::uint32_t state = 0;
     for (int draw = 0; draw < 1 + 33000 + 1000 + 256 * 10 * 10 * 2; ++draw)
         state = state * 134775813u + 1u;
     EXPECT_EQ(RandomState(), state);
