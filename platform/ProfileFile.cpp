@@ -50,13 +50,26 @@ bool IsKeyLine(std::string_view line, std::string_view key) {
 }
 
 // The file's lines without their LF (a CR before the LF stays part of the
-// line, so a rewrite keeps it); none when the file cannot be read.
+// line, so a rewrite keeps it); none when there is no such file. A file that
+// is there but cannot be read raises the system's error: rewriting it from
+// nothing would lose its other lines.
 std::vector<std::string> LoadLines(const std::string& path) {
-    std::vector<std::string> lines;
+    errno = 0;
     std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return lines;
-    const std::string content{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    if (!file) {
+        if (errno == ENOENT)
+            return {};
+        RaiseOSError(errno != 0 ? errno : EIO);
+    }
+    std::string content;
+    try {
+        content.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    } catch (const std::ios_base::failure&) {
+        RaiseOSError(errno != 0 ? errno : EIO);
+    }
+    if (file.bad())
+        RaiseOSError(EIO);
+    std::vector<std::string> lines;
     std::size_t start = 0;
     while (start < content.size()) {
         std::size_t end = content.find('\n', start);
@@ -89,8 +102,14 @@ std::string ProfileFilePath(const std::string& fileName) {
 
 int ReadProfileInteger(const std::string& section, const std::string& key, int fallback,
                        const std::string& fileName) {
+    std::vector<std::string> lines;
+    try {
+        lines = LoadLines(ProfileFilePath(fileName));
+    } catch (const EOSError&) {
+        return fallback; // an unreadable file reads as a missing one; writing it will say why
+    }
     bool inSection = false;
-    for (const auto& line : LoadLines(ProfileFilePath(fileName))) {
+    for (const auto& line : lines) {
         if (const auto name = SectionOf(line)) {
             inSection = SameTextIgnoringCase(*name, section);
             continue;

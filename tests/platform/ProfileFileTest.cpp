@@ -1,8 +1,11 @@
 #include "ProfileFile.h"
 
+#include "OSError.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <cstdlib>
 
@@ -71,6 +74,15 @@ TEST_F(ProfileFileTest, WritingCreatesAMissingConfigFolder) {
     setenv("XDG_CONFIG_HOME", (folder.Path() + "/new/config").c_str(), 1);
     WriteProfileString("Settings", "SelectedFunction", "7", "GlyphtraceBV.Ini");
     EXPECT_EQ(folder.Read("new/config/GlyphtraceBV.Ini"), "[Settings]\nSelectedFunction=7\n");
+}
+
+// A file that is there but cannot be read must not be rewritten from nothing.
+TEST_F(ProfileFileTest, AnUnreadableFileReadsAsMissingAndIsNeverOverwritten) {
+    ASSERT_EQ(mkdir(Path().c_str(), 0700), 0); // reading a folder fails with EISDIR, even as root
+    folder.Write("GlyphtraceBV.Ini/kept", "earlier content");
+    EXPECT_EQ(Selected(), 0);
+    EXPECT_THROW(WriteProfileString("Settings", "SelectedFunction", "4", "GlyphtraceBV.Ini"), EOSError);
+    EXPECT_EQ(folder.Read("GlyphtraceBV.Ini/kept"), "earlier content");
 }
 
 } // namespace
