@@ -25,6 +25,7 @@ constexpr std::uint32_t kAddressSizeLeaf = 0x8000'0008;
 constexpr unsigned kMultiThreadingBit = 28;
 constexpr auto kApicProbeTimeout = std::chrono::milliseconds(1000);
 constexpr const char* kNoVersionInfo = "No version info";
+__extension__ using TWideProduct = unsigned __int128;
 
 constexpr std::uint32_t Bits(std::uint32_t value, unsigned low, unsigned count) {
     return value >> low & ((1u << count) - 1u);
@@ -206,7 +207,9 @@ double TProcessorClock::Hz() {
     while (end < start + frequency / 4)
         read(end);
     const std::uint64_t ticksAfter = sources_.TimeStamp();
-    const std::uint64_t product = (ticksAfter - ticksBefore) * static_cast<std::uint64_t>(frequency);
+    // Wider than 64 bits: with a 10^9 counter a pause of a few seconds would wrap it.
+    const TWideProduct product =
+        static_cast<TWideProduct>(ticksAfter - ticksBefore) * static_cast<std::uint64_t>(frequency);
     rate_ = static_cast<double>(product) / static_cast<double>(end - start);
     measured_ = true;
     return rate_;
