@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr std::uint32_t kHighestExtendedLeaf = 0x8000'0000;
 constexpr std::uint32_t kFirstBrandLeaf = 0x8000'0002;
 constexpr std::uint32_t kLastBrandLeaf = 0x8000'0004;
 constexpr std::uint32_t kAddressSizeLeaf = 0x8000'0008;
@@ -26,10 +25,6 @@ constexpr unsigned kMultiThreadingBit = 28;
 constexpr auto kApicProbeTimeout = std::chrono::milliseconds(1000);
 constexpr const char* kNoVersionInfo = "No version info";
 __extension__ using TWideProduct = unsigned __int128;
-
-constexpr std::uint32_t Bits(std::uint32_t value, unsigned low, unsigned count) {
-    return value >> low & ((1u << count) - 1u);
-}
 
 template <class... Args>
 std::string Format(const char* format, Args... args) {
