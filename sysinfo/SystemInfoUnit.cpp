@@ -164,6 +164,32 @@ std::array<int, 3> ReleaseNumbers(std::string_view release) {
     return numbers;
 }
 
+// The counts as leaves 4 and 1 give them.
+ProcessorTopology ReadLeafTopologyOther(const TSystemProbes& probes) {
+    ProcessorTopology topology = StartTopology(probes);
+    const std::uint32_t highestLeaf = probes.Query(0).Eax;
+    if (highestLeaf >= 4) {
+        // Deterministic cache parameters, sub-leaf 0: EAX 31..26 is the core identifiers per package less one,
+        // valid only when the sub-leaf describes a cache (type in bits 4..0 not 0).
+        const TCpuidResult leaf4 = probes.Query(4);
+        if (Bits(leaf4.Eax, 0, 5) != 0)
+            topology.CoresPerPackage = Bits(leaf4.Eax, 26, 6) + 1;
+    }
+    if (highestLeaf == 0)
+        return topology;
+    const TCpuidResult leaf1 = probes.Query(1);
+    if (!(leaf1.Edx >> kMultiThreadingBit & 1u))
+        return topology;
+    // Leaf 1 counts logical processors per package; per core is that shared among the cores.
+    topology.ThreadsPerCore = Bits(leaf1.Ebx, 16, 8) / topology.CoresPerPackage;
+    if (topology.ThreadsPerCore == 0) {
+        topology.ThreadsPerCore = 1;
+        return topology;
+    }
+    ConfirmThreadsPerCore(topology, probes);
+    return topology;
+}
+
 } // namespace
 
 const TSystemProbes& MachineSystemProbes() {
@@ -243,27 +269,11 @@ ProcessorTopology ReadTopologyAmd(const TSystemProbes& probes) {
 }
 
 ProcessorTopology ReadTopologyOther(const TSystemProbes& probes) {
-    ProcessorTopology topology = StartTopology(probes);
-    const std::uint32_t highestLeaf = probes.Query(0).Eax;
-    if (highestLeaf >= 4) {
-        // Deterministic cache parameters, sub-leaf 0: EAX 31..26 is the cores per package less one,
-        // valid only when the sub-leaf describes a cache (type in bits 4..0 not 0).
-        const TCpuidResult leaf4 = probes.Query(4);
-        if (Bits(leaf4.Eax, 0, 5) != 0)
-            topology.CoresPerPackage = Bits(leaf4.Eax, 26, 6) + 1;
-    }
-    if (highestLeaf == 0)
-        return topology;
-    const TCpuidResult leaf1 = probes.Query(1);
-    if (!(leaf1.Edx >> kMultiThreadingBit & 1u))
-        return topology;
-    // Leaf 1 counts logical processors per package; per core is that shared among the cores.
-    topology.ThreadsPerCore = Bits(leaf1.Ebx, 16, 8) / topology.CoresPerPackage;
-    if (topology.ThreadsPerCore == 0) {
-        topology.ThreadsPerCore = 1;
-        return topology;
-    }
-    ConfirmThreadsPerCore(topology, probes);
+    ProcessorTopology topology = ReadLeafTopologyOther(probes);
+    // Leaf 4 counts core identifiers, a power of two that may exceed the cores
+    // present; a package never has more cores than the system has processors for.
+    topology.CoresPerPackage =
+        std::min(topology.CoresPerPackage, std::max(topology.LogicalCount / topology.ThreadsPerCore, 1u));
     return topology;
 }
 

@@ -128,6 +128,22 @@ TEST(ReadTopologyOther, DerivesThreadsPerCoreFromLeaves4And1) {
     EXPECT_EQ(ReadTopologyOther(system.Probes()), (ProcessorTopology{16, 1, 1}));
 }
 
+// Leaves 1 and 4 give identifier-space sizes, powers of two: a 6-core, 12-thread
+// package reports 16 logical processors and 8 cores.
+TEST(ReadTopologyOther, NeverCountsMoreCoresThanTheSystemHasProcessorsForThem) {
+    TRecordedProcessor processor(4, "GenuineIntel");
+    processor.Leaf1(0x0009'06EA, leaf1::HTT, 0, 16u << 16).Set(4, {7u << 26 | 1, 0, 0, 0});
+    TRecordedSystem system(processor);
+    system.LogicalCount = 12;
+    EXPECT_EQ(ReadTopologyOther(system.Probes()), (ProcessorTopology{12, 2, 6}));
+    EXPECT_EQ(system.Description(), "GenuineIntel, type 0, family 6, model E, stepping A, 1733.0 MHz, 12 logical CPUs, "
+                                    "6 CPU cores, 1 physical CPUs");
+
+    processor.Leaf1(0x0009'06EA, 0, 0, 16u << 16); // no multi-threading flag: one thread per core
+    system.LogicalCount = 6;
+    EXPECT_EQ(ReadTopologyOther(system.Probes()), (ProcessorTopology{6, 1, 6}));
+}
+
 TEST(ReadTopologyAmd, CoresFromLeaf80000008hWithoutProbeThreadsWhenEachCoreHasOneThread) {
     TRecordedProcessor processor(1, "AuthenticAMD");
     processor.Leaf1(0x0002'0FB1, leaf1::HTT, leaf1::SSE3, 2u << 16);
