@@ -196,7 +196,7 @@ const TSystemProbes& MachineSystemProbes() {
     static const TSystemProbes probes{
         &ExecuteCpuid,
         &ProcessorClockHz,
-        [] { return static_cast<std::uint32_t>(LogicalProcessors().size()); },
+        &SystemProcessorCount,
         &AnyOddApicId,
         &UserDecimalSeparator,
     };
@@ -281,6 +281,7 @@ bool AnyOddApicId(const ProcessorTopology& topology) {
     const std::vector<unsigned> available = LogicalProcessors();
     if (topology.LogicalCount == 0 || available.empty())
         return false;
+    // The system may have more processors than this process may run on: the threads take turns on those it may.
     std::vector<unsigned> processors(topology.LogicalCount);
     for (std::size_t i = 0; i < processors.size(); ++i)
         processors[i] = available[i % available.size()];

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include <regex>
 
 namespace {
@@ -202,6 +204,24 @@ TEST(ProcessorDescription, OnThisMachineItNamesTheReportedProcessor) {
     const std::regex shape(R"(.*\(\w{12}, type [0-3], family [0-9A-F]+, model [0-9A-F]+, stepping [0-9A-F]\), )"
                            R"(\d+\.\d MHz(, \d+ logical CPUs)?(, \d+ CPU cores)?(, \d+ physical CPUs)?)");
     EXPECT_TRUE(std::regex_match(description, shape)) << description;
+}
+
+// The count is the system's, not the share of it that this process may use.
+TEST(ProcessorDescription, TheLogicalCountIgnoresTheProcessAffinity) {
+    const std::size_t reported = ReadProcCpuInfo().InitialApicIds.size();
+    if (reported < 2)
+        GTEST_SKIP() << "needs two processors";
+    cpu_set_t all;
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(sched_getcpu(), &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    const std::uint32_t counted = MachineSystemProbes().LogicalCount();
+    const std::string description = ProcessorDescription();
+    sched_setaffinity(0, sizeof all, &all);
+    EXPECT_EQ(counted, reported);
+    EXPECT_EQ(description.find(" 0 physical CPUs"), std::string::npos) << description;
 }
 
 TEST(AnyOddApicId, OnThisMachineItAgreesWithTheReportedIdentifiers) {
