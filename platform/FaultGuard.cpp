@@ -29,13 +29,18 @@ namespace {
 
 void OnFault(int signal, siginfo_t* info, void* context) {
     TFaultGuardFrame* frame = tInnermostFrame;
-    if (!frame) {
-        // Not ours: fall back to the default action, which the faulting
-        // instruction triggers again as soon as this handler returns.
+    // A signal that was sent (kill, raise) rather than raised by an instruction is no fault.
+    const bool sent = info->si_code <= 0;
+    if (!frame || sent) {
+        // Not ours: fall back to the default action. A faulting instruction
+        // triggers it again as soon as this handler returns; a sent signal
+        // has to be sent once more.
         struct sigaction fallback {};
         fallback.sa_handler = SIG_DFL;
         sigemptyset(&fallback.sa_mask);
         sigaction(signal, &fallback, nullptr);
+        if (sent)
+            raise(signal);
         return;
     }
     frame->Signal = signal;

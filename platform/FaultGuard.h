@@ -2,7 +2,8 @@
 // Turns a processor fault inside a guarded call (SIGSEGV, SIGBUS, SIGILL,
 // SIGFPE) into an ordinary C++ exception. Entering a guard costs no system
 // call: sigsetjmp without the signal mask, a thread-local frame pointer.
-// A fault outside any guarded call keeps the default behaviour.
+// A fault outside any guarded call, and any of these signals sent by kill or
+// raise, keeps the default behaviour.
 //
 // Keep guarded calls narrow (a candidate call, one probe instruction): a
 // fault jumps straight back to the guard, skipping destructors in between.

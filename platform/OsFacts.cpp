@@ -3,6 +3,7 @@
 #include "OSError.h"
 
 #include <sys/utsname.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
@@ -54,4 +55,11 @@ TOsFacts ReadOsFacts() {
     facts.KernelRelease = names.release;
     facts.KernelVersion = names.version;
     return facts;
+}
+
+std::uint32_t SystemProcessorCount() {
+    const long count = sysconf(_SC_NPROCESSORS_ONLN);
+    if (count < 1)
+        RaiseLastOSError();
+    return static_cast<std::uint32_t>(count);
 }

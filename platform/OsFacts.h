@@ -2,6 +2,7 @@
 // What the system says about itself: the distribution's name and the kernel's
 // uname fields.
 
+#include <cstdint>
 #include <string>
 
 struct TOsFacts {
@@ -13,6 +14,10 @@ struct TOsFacts {
 
 // Raises EOSError when uname fails.
 TOsFacts ReadOsFacts();
+
+// The logical processors that the system has online, whatever this process's
+// affinity allows. Raises EOSError when the system cannot tell.
+std::uint32_t SystemProcessorCount();
 
 // PRETTY_NAME from os-release text: the value with its quotes and escapes removed.
 std::string PrettyNameOf(const std::string& osReleaseText);

@@ -64,6 +64,7 @@ public:
     void Start(unsigned processor, const std::function<void(std::size_t)>& work, std::size_t index) {
         const TThreadAttributes attributes(processor);
         auto start = std::make_unique<TThreadStart>(TThreadStart{work, index});
+        running_.reserve(running_.size() + 1); // once the thread runs, keeping it must not fail
         pthread_t thread;
         if (const int error = pthread_create(&thread, attributes.Get(), &RunThread, start.get()))
             RaiseOSError(error);

@@ -14,6 +14,12 @@ bool ReadAt(std::ifstream& file, std::uint64_t offset, T& value) {
     return static_cast<bool>(file.read(reinterpret_cast<char*>(&value), sizeof value));
 }
 
+std::uint64_t FileSize(std::ifstream& file) {
+    file.seekg(0, std::ios::end);
+    const std::streamoff size = file.tellg();
+    return size > 0 ? static_cast<std::uint64_t>(size) : 0;
+}
+
 bool ReadBytes(std::ifstream& file, std::uint64_t offset, std::vector<char>& bytes) {
     file.seekg(static_cast<std::streamoff>(offset));
     return static_cast<bool>(file.read(bytes.data(), static_cast<std::streamsize>(bytes.size())));
@@ -61,12 +67,16 @@ TVersionRecordLookup ReadVersionRecord(const std::string& fileName) {
     Elf64_Ehdr header;
     if (!file || !ReadAt(file, 0, header) || !IsLittleEndianElf64(header))
         return {};
+    const std::uint64_t fileSize = FileSize(file);
     for (std::uint16_t i = 0; i < header.e_shnum; ++i) {
         Elf64_Shdr section;
         if (!ReadAt(file, header.e_shoff + std::uint64_t{i} * sizeof section, section))
             return {};
         if (section.sh_type != SHT_NOTE)
             continue;
+        // A size past the file's end cannot be read; never allocate for it.
+        if (section.sh_offset > fileSize || section.sh_size > fileSize - section.sh_offset)
+            return {};
         std::vector<char> notes(section.sh_size);
         if (!ReadBytes(file, section.sh_offset, notes))
             return {};

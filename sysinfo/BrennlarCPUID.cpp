@@ -25,16 +25,12 @@ namespace {
 ProcessorFacts gDetectedProcessor;
 BuildTarget gDetectedTarget = BuildTarget::RTLReplacement;
 
-constexpr std::uint32_t kHighestExtendedLeaf = 0x8000'0000;
 constexpr std::uint32_t kExtendedFeaturesLeaf = 0x8000'0001;
 constexpr std::uint32_t kExtendedL1CacheLeaf = 0x8000'0005;
 constexpr std::uint32_t kExtendedL2CacheLeaf = 0x8000'0006;
 constexpr std::uint32_t kIdFlag = 0x20'0000;
 
 constexpr bool Bit(std::uint32_t value, unsigned bit) { return (value >> bit & 1u) != 0; }
-constexpr std::uint32_t Bits(std::uint32_t value, unsigned low, unsigned count) {
-    return value >> low & ((1u << count) - 1u);
-}
 
 ProcessorVendor VendorOf(const TCpuidResult& leaf0) {
     const std::string signature = VendorSignatureOf(leaf0);

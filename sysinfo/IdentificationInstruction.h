@@ -14,6 +14,14 @@ struct TCpuidResult {
     std::uint32_t Edx = 0;
 };
 
+// The leaf whose EAX is the highest extended leaf.
+inline constexpr std::uint32_t kHighestExtendedLeaf = 0x8000'0000;
+
+// `count` bits of a register, starting at bit `low`.
+constexpr std::uint32_t Bits(std::uint32_t value, unsigned low, unsigned count) {
+    return value >> low & ((1u << count) - 1u);
+}
+
 // Leaf in, the four registers out. The machine's query is ExecuteCpuid;
 // tests pass recorded leaf tables instead.
 using TIdentificationQuery = std::function<TCpuidResult(std::uint32_t leaf)>;

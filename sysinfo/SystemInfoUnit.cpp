@@ -18,17 +18,13 @@
 
 namespace {
 
-constexpr std::uint32_t kHighestExtendedLeaf = 0x8000'0000;
 constexpr std::uint32_t kFirstBrandLeaf = 0x8000'0002;
 constexpr std::uint32_t kLastBrandLeaf = 0x8000'0004;
 constexpr std::uint32_t kAddressSizeLeaf = 0x8000'0008;
 constexpr unsigned kMultiThreadingBit = 28;
 constexpr auto kApicProbeTimeout = std::chrono::milliseconds(1000);
 constexpr const char* kNoVersionInfo = "No version info";
-
-constexpr std::uint32_t Bits(std::uint32_t value, unsigned low, unsigned count) {
-    return value >> low & ((1u << count) - 1u);
-}
+__extension__ using TWideProduct = unsigned __int128;
 
 template <class... Args>
 std::string Format(const char* format, Args... args) {
@@ -168,13 +164,39 @@ std::array<int, 3> ReleaseNumbers(std::string_view release) {
     return numbers;
 }
 
+// The counts as leaves 4 and 1 give them.
+ProcessorTopology ReadLeafTopologyOther(const TSystemProbes& probes) {
+    ProcessorTopology topology = StartTopology(probes);
+    const std::uint32_t highestLeaf = probes.Query(0).Eax;
+    if (highestLeaf >= 4) {
+        // Deterministic cache parameters, sub-leaf 0: EAX 31..26 is the core identifiers per package less one,
+        // valid only when the sub-leaf describes a cache (type in bits 4..0 not 0).
+        const TCpuidResult leaf4 = probes.Query(4);
+        if (Bits(leaf4.Eax, 0, 5) != 0)
+            topology.CoresPerPackage = Bits(leaf4.Eax, 26, 6) + 1;
+    }
+    if (highestLeaf == 0)
+        return topology;
+    const TCpuidResult leaf1 = probes.Query(1);
+    if (!(leaf1.Edx >> kMultiThreadingBit & 1u))
+        return topology;
+    // Leaf 1 counts logical processors per package; per core is that shared among the cores.
+    topology.ThreadsPerCore = Bits(leaf1.Ebx, 16, 8) / topology.CoresPerPackage;
+    if (topology.ThreadsPerCore == 0) {
+        topology.ThreadsPerCore = 1;
+        return topology;
+    }
+    ConfirmThreadsPerCore(topology, probes);
+    return topology;
+}
+
 } // namespace
 
 const TSystemProbes& MachineSystemProbes() {
     static const TSystemProbes probes{
         &ExecuteCpuid,
         &ProcessorClockHz,
-        [] { return static_cast<std::uint32_t>(LogicalProcessors().size()); },
+        &SystemProcessorCount,
         &AnyOddApicId,
         &UserDecimalSeparator,
     };
@@ -206,7 +228,9 @@ double TProcessorClock::Hz() {
     while (end < start + frequency / 4)
         read(end);
     const std::uint64_t ticksAfter = sources_.TimeStamp();
-    const std::uint64_t product = (ticksAfter - ticksBefore) * static_cast<std::uint64_t>(frequency);
+    // Wider than 64 bits: with a 10^9 counter a pause of a few seconds would wrap it.
+    const TWideProduct product =
+        static_cast<TWideProduct>(ticksAfter - ticksBefore) * static_cast<std::uint64_t>(frequency);
     rate_ = static_cast<double>(product) / static_cast<double>(end - start);
     measured_ = true;
     return rate_;
@@ -245,27 +269,11 @@ ProcessorTopology ReadTopologyAmd(const TSystemProbes& probes) {
 }
 
 ProcessorTopology ReadTopologyOther(const TSystemProbes& probes) {
-    ProcessorTopology topology = StartTopology(probes);
-    const std::uint32_t highestLeaf = probes.Query(0).Eax;
-    if (highestLeaf >= 4) {
-        // Deterministic cache parameters, sub-leaf 0: EAX 31..26 is the cores per package less one,
-        // valid only when the sub-leaf describes a cache (type in bits 4..0 not 0).
-        const TCpuidResult leaf4 = probes.Query(4);
-        if (Bits(leaf4.Eax, 0, 5) != 0)
-            topology.CoresPerPackage = Bits(leaf4.Eax, 26, 6) + 1;
-    }
-    if (highestLeaf == 0)
-        return topology;
-    const TCpuidResult leaf1 = probes.Query(1);
-    if (!(leaf1.Edx >> kMultiThreadingBit & 1u))
-        return topology;
-    // Leaf 1 counts logical processors per package; per core is that shared among the cores.
-    topology.ThreadsPerCore = Bits(leaf1.Ebx, 16, 8) / topology.CoresPerPackage;
-    if (topology.ThreadsPerCore == 0) {
-        topology.ThreadsPerCore = 1;
-        return topology;
-    }
-    ConfirmThreadsPerCore(topology, probes);
+    ProcessorTopology topology = ReadLeafTopologyOther(probes);
+    // Leaf 4 counts core identifiers, a power of two that may exceed the cores
+    // present; a package never has more cores than the system has processors for.
+    topology.CoresPerPackage =
+        std::min(topology.CoresPerPackage, std::max(topology.LogicalCount / topology.ThreadsPerCore, 1u));
     return topology;
 }
 
@@ -273,6 +281,7 @@ bool AnyOddApicId(const ProcessorTopology& topology) {
     const std::vector<unsigned> available = LogicalProcessors();
     if (topology.LogicalCount == 0 || available.empty())
         return false;
+    // The system may have more processors than this process may run on: the threads take turns on those it may.
     std::vector<unsigned> processors(topology.LogicalCount);
     for (std::size_t i = 0; i < processors.size(); ++i)
         processors[i] = available[i % available.size()];

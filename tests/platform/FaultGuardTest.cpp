@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <cstdint>
+#include <cstdlib>
 
 namespace {
 
@@ -108,6 +109,23 @@ TEST_F(FaultGuardTest, ResultsAndOrdinaryExceptionsPassThrough) {
 
 TEST_F(FaultGuardTest, AFaultOutsideAnyGuardStillEndsTheProgram) {
     EXPECT_EXIT(ReadNull(), testing::KilledBySignal(SIGSEGV), "");
+}
+
+// A signal that another process (or raise) sends is no processor fault: it
+// keeps its default action, and it must not take the guard away.
+TEST_F(FaultGuardTest, ASentSignalKeepsItsDefaultAction) {
+    EXPECT_EXIT(
+        {
+            raise(SIGSEGV);
+            std::exit(0);
+        },
+        testing::KilledBySignal(SIGSEGV), "");
+    EXPECT_EXIT(
+        {
+            Guarded([] { raise(SIGFPE); });
+            std::exit(0);
+        },
+        testing::KilledBySignal(SIGFPE), "");
 }
 
 } // namespace

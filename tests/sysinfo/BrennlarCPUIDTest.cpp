@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <map>
 
 namespace {
 
@@ -185,6 +186,43 @@ TEST(DetectProcessor, CacheDescriptorsOfLeaf2) {
     EXPECT_EQ(facts.CodeCacheKB, 16);
     EXPECT_EQ(facts.Level2CacheKB, 2048);
     EXPECT_EQ(facts.Level3CacheKB, 1024);
+}
+
+TEST(DetectProcessor, EachDescriptorByteAloneSetsItsListedCacheOrNothing) {
+    enum TCache { Code, Data, Level2, Level3 };
+    struct TListed {
+        TCache Cache;
+        unsigned KB;
+    };
+    std::map<unsigned, TListed> listed = {
+        {0x06, {Code, 8}},     {0x08, {Code, 16}},    {0x30, {Code, 32}},    {0x70, {Code, 12}},
+        {0x71, {Code, 16}},    {0x72, {Code, 32}},    {0x0A, {Data, 8}},     {0x0C, {Data, 16}},
+        {0x2C, {Data, 32}},    {0x60, {Data, 16}},    {0x66, {Data, 8}},     {0x67, {Data, 16}},
+        {0x68, {Data, 32}},    {0x22, {Level3, 512}}, {0x23, {Level3, 1024}}, {0x25, {Level3, 2048}},
+        {0x29, {Level3, 4096}},
+    };
+    for (unsigned d : {0x39, 0x3B, 0x41, 0x79})
+        listed[d] = {Level2, 128};
+    for (unsigned d : {0x3C, 0x42, 0x7A, 0x82})
+        listed[d] = {Level2, 256};
+    for (unsigned d : {0x43, 0x7B, 0x7F, 0x83, 0x86})
+        listed[d] = {Level2, 512};
+    for (unsigned d : {0x44, 0x78, 0x7C, 0x84, 0x87})
+        listed[d] = {Level2, 1024};
+    for (unsigned d : {0x45, 0x7D, 0x85})
+        listed[d] = {Level2, 2048};
+    // 40h and 80h have no effect here: no second level yet, and an Intel processor.
+    for (unsigned descriptor = 0; descriptor < 256; ++descriptor) {
+        TRecordedProcessor processor(2, "GenuineIntel");
+        processor.Set(2, {0x0000'0001u | descriptor << 8, 0, 0, 0});
+        const ProcessorFacts facts = Detect(processor);
+        const unsigned caches[] = {facts.CodeCacheKB, facts.DataCacheKB, facts.Level2CacheKB, facts.Level3CacheKB};
+        const auto found = listed.find(descriptor);
+        for (int cache = Code; cache <= Level3; ++cache) {
+            const unsigned expected = found != listed.end() && found->second.Cache == cache ? found->second.KB : 0;
+            EXPECT_EQ(caches[cache], expected) << std::hex << "descriptor " << descriptor << ", cache " << cache;
+        }
+    }
 }
 
 TEST(DetectProcessor, Leaf2IsQueriedAsOftenAsItsCountSays) {

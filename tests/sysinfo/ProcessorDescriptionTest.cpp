@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include <regex>
 
 namespace {
@@ -128,6 +130,22 @@ TEST(ReadTopologyOther, DerivesThreadsPerCoreFromLeaves4And1) {
     EXPECT_EQ(ReadTopologyOther(system.Probes()), (ProcessorTopology{16, 1, 1}));
 }
 
+// Leaves 1 and 4 give identifier-space sizes, powers of two: a 6-core, 12-thread
+// package reports 16 logical processors and 8 cores.
+TEST(ReadTopologyOther, NeverCountsMoreCoresThanTheSystemHasProcessorsForThem) {
+    TRecordedProcessor processor(4, "GenuineIntel");
+    processor.Leaf1(0x0009'06EA, leaf1::HTT, 0, 16u << 16).Set(4, {7u << 26 | 1, 0, 0, 0});
+    TRecordedSystem system(processor);
+    system.LogicalCount = 12;
+    EXPECT_EQ(ReadTopologyOther(system.Probes()), (ProcessorTopology{12, 2, 6}));
+    EXPECT_EQ(system.Description(), "GenuineIntel, type 0, family 6, model E, stepping A, 1733.0 MHz, 12 logical CPUs, "
+                                    "6 CPU cores, 1 physical CPUs");
+
+    processor.Leaf1(0x0009'06EA, 0, 0, 16u << 16); // no multi-threading flag: one thread per core
+    system.LogicalCount = 6;
+    EXPECT_EQ(ReadTopologyOther(system.Probes()), (ProcessorTopology{6, 1, 6}));
+}
+
 TEST(ReadTopologyAmd, CoresFromLeaf80000008hWithoutProbeThreadsWhenEachCoreHasOneThread) {
     TRecordedProcessor processor(1, "AuthenticAMD");
     processor.Leaf1(0x0002'0FB1, leaf1::HTT, leaf1::SSE3, 2u << 16);
@@ -186,6 +204,24 @@ TEST(ProcessorDescription, OnThisMachineItNamesTheReportedProcessor) {
     const std::regex shape(R"(.*\(\w{12}, type [0-3], family [0-9A-F]+, model [0-9A-F]+, stepping [0-9A-F]\), )"
                            R"(\d+\.\d MHz(, \d+ logical CPUs)?(, \d+ CPU cores)?(, \d+ physical CPUs)?)");
     EXPECT_TRUE(std::regex_match(description, shape)) << description;
+}
+
+// The count is the system's, not the share of it that this process may use.
+TEST(ProcessorDescription, TheLogicalCountIgnoresTheProcessAffinity) {
+    const std::size_t reported = ReadProcCpuInfo().InitialApicIds.size();
+    if (reported < 2)
+        GTEST_SKIP() << "needs two processors";
+    cpu_set_t all;
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(sched_getcpu(), &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    const std::uint32_t counted = MachineSystemProbes().LogicalCount();
+    const std::string description = ProcessorDescription();
+    sched_setaffinity(0, sizeof all, &all);
+    EXPECT_EQ(counted, reported);
+    EXPECT_EQ(description.find(" 0 physical CPUs"), std::string::npos) << description;
 }
 
 TEST(AnyOddApicId, OnThisMachineItAgreesWithTheReportedIdentifiers) {

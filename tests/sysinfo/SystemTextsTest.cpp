@@ -130,6 +130,30 @@ TEST(ProcessorClock, ACounterFailureRaisesTheSystemError) {
     EXPECT_THROW(TProcessorClock(noFrequency).Hz(), EOSError);
 }
 
+TEST(ProcessorClock, APauseDuringTheMeasurementDoesNotWrapTheProduct) {
+    // A 10^9 counter and a 3 GHz time-stamp counter; the read after the start
+    // comes 10 s late, so ticks times frequency passes 2^64.
+    constexpr std::int64_t kFrequency = 1'000'000'000;
+    std::int64_t count = 0;
+    std::int64_t start = -1;
+    const TClockSources sources{[&](std::int64_t& now) {
+                                    const bool paused = start >= 0 && count == start;
+                                    count += paused ? 10 * kFrequency : kFrequency / 10;
+                                    now = count;
+                                    return true;
+                                },
+                                [](std::int64_t& frequency) {
+                                    frequency = kFrequency;
+                                    return true;
+                                },
+                                [&] {
+                                    if (start < 0)
+                                        start = count;
+                                    return static_cast<std::uint64_t>(count) * 3;
+                                }};
+    EXPECT_DOUBLE_EQ(TProcessorClock(sources).Hz(), 3e9);
+}
+
 TEST(ProcessorClock, TheProcessClockIsMeasuredOnce) {
     const double first = ProcessorClockHz();
     EXPECT_GT(first, 1e8);
