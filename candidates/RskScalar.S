@@ -98,10 +98,15 @@
 .endm
 
 /*
- * A match at byte k of a pass (edx = i): k = 1 is i + 1; for k >= 2 the byte
- * may lie after S[L], and then no byte of the string matched, so 0.
+ * The end of a four-byte pass: the next pass while i < L, else 0. Then the
+ * results: a match at byte k of a pass (edx = i): k = 1 is i + 1; for k >= 2
+ * the byte may lie after S[L], and then no byte of the string matched, so 0.
  */
-.macro RSK_BLOCK_RESULTS zero, k1, k2, k3, k4
+.macro RSK_BLOCK_PASS_END zero, pass, k1, k2, k3, k4
+    add edx, 4
+    cmp edx, ecx
+    jb \pass
+    jmp \zero
 \k4:
     inc edx
 \k3:
@@ -130,11 +135,7 @@
     je .Lk3\@
     cmp al, byte ptr [\table + r9]
     je .Lk4\@
-    add edx, 4
-    cmp edx, ecx
-    jb .Lpass\@
-    jmp \zero
-    RSK_BLOCK_RESULTS \zero, .Lk1\@, .Lk2\@, .Lk3\@, .Lk4\@
+    RSK_BLOCK_PASS_END \zero, .Lpass\@, .Lk1\@, .Lk2\@, .Lk3\@, .Lk4\@
 .endm
 
 /* table: RskFoldTable by fixed address, or a register holding its address. */
@@ -241,11 +242,7 @@
     RSK_MATCH_COMPARANDS .Lk3\@
     movzx r8d, byte ptr [rsi + rdx + 3]
     RSK_MATCH_COMPARANDS .Lk4\@
-    add edx, 4
-    cmp edx, ecx
-    jb .Lpass\@
-    jmp \zero
-    RSK_BLOCK_RESULTS \zero, .Lk1\@, .Lk2\@, .Lk3\@, .Lk4\@
+    RSK_BLOCK_PASS_END \zero, .Lpass\@, .Lk1\@, .Lk2\@, .Lk3\@, .Lk4\@
 .endm
 
 .macro RSK_IA32_7_BODY
