@@ -2,13 +2,30 @@
 // Plain state of the form's controls. The toolkit view copies it into real
 // widgets on every repaint; the form's handlers only ever touch this.
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+struct TColor {
+    std::uint8_t Red = 0;
+    std::uint8_t Green = 0;
+    std::uint8_t Blue = 0;
+    bool operator==(const TColor&) const = default;
+};
+inline constexpr TColor clGreen{0, 128, 0};
+inline constexpr TColor clYellow{255, 255, 0};
+inline constexpr TColor clRed{255, 0, 0};
+
 struct TEditState {
+    TEditState() = default;
+    explicit TEditState(std::string text, bool readOnly = false) : Text(std::move(text)), ReadOnly(readOnly) {}
+
     std::string Text;
     bool ReadOnly = false;
+    // Empty: the platform's info-tip background, the edits' normal colour.
+    std::optional<TColor> Color;
 };
 
 struct TButtonState {
@@ -20,9 +37,12 @@ struct TCheckBoxState {
     bool Checked = false;
 };
 
-// A status bar with one simple text panel.
+// A status bar with one simple text panel, and a progress bar for long runs.
 struct TStatusBarState {
     std::string SimpleText;
+    // Shown while Total > 0: Done of Total steps.
+    int ProgressDone = 0;
+    int ProgressTotal = 0;
 };
 
 // A radio group with the platform's index rules.

@@ -37,6 +37,10 @@ public:
     TRadioGroupState FunctionSelectionRadioGroup{"Function Selection"};
     TButtonState ValidateButton{"Validate"};
     TButtonState ValidateAllButton{"Validate All"};
+    TButtonState BenchmarkButton{"Benchmark"};
+    TButtonState BenchmarkAllButton{"Benchmark All"};
+    TButtonState BenchTestButton{"Bench Test"};
+    TButtonState AlignCheckButton{"Align Check"};
     TCheckBoxState ShowErrorDialogCheckBox{"ShowErrorDialogCheckBox"};
     TReportViewState ReportRichEdit;
     TStatusBarState StatusBar1;
