@@ -1,10 +1,9 @@
 #include "UserLocale.h"
 
-#include <gtest/gtest.h>
+#include "TempFolder.h"
 
 #include <cstdlib>
 #include <ctime>
-#include <filesystem>
 
 TScopedEnvironment::TScopedEnvironment(const char* name, const std::string& value) : name_(name) {
     if (const char* old = std::getenv(name))
@@ -22,13 +21,14 @@ TScopedEnvironment::~TScopedEnvironment() {
 }
 
 const std::optional<std::string>& GermanLocaleFolder() {
-    static const std::optional<std::string> folder = []() -> std::optional<std::string> {
-        const std::string path = testing::TempDir() + "glyphtrace-locales";
-        std::filesystem::create_directories(path);
-        const std::string command = "localedef -i de_DE -f UTF-8 " + path + "/de_DE.UTF-8 >/dev/null 2>&1";
+    // A folder of this process's own: test programs run side by side, and one must not read a
+    // locale that another is still writing.
+    static const TempFolder folder;
+    static const std::optional<std::string> path = []() -> std::optional<std::string> {
+        const std::string command = "localedef -i de_DE -f UTF-8 " + folder.Path() + "/de_DE.UTF-8 >/dev/null 2>&1";
         if (std::system(command.c_str()) != 0)
             return std::nullopt;
-        return path;
+        return folder.Path();
     }();
-    return folder;
+    return path;
 }

@@ -18,6 +18,6 @@ private:
     std::optional<std::string> old_;
 };
 
-// The folder that holds "de_DE.UTF-8" for LOCPATH, built once per test program; none when
-// localedef cannot build it (package locales missing).
+// The folder that holds "de_DE.UTF-8" for LOCPATH, built once per test program and removed at its
+// end; none when localedef cannot build it (package locales missing).
 const std::optional<std::string>& GermanLocaleFolder();
