@@ -76,6 +76,10 @@ public:
 
     void ValidateButtonClick();
     void ValidateAllButtonClick();
+    void AlignCheckButtonClick();
+    // The spread fields from the view's rows; each new widest pair is painted at once.
+    void RunToRunSpreadAnalysis();
+    void AlignmentSpreadAnalysis();
     void ClearButtonClick();
     void CleanButtonClick();
     void SaveAsSpeedButtonClick();

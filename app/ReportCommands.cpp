@@ -8,7 +8,10 @@
 
 void TMainForm::ClearButtonClick() { ReportRichEdit.Clear(); }
 
-void TMainForm::CleanButtonClick() { ReportRichEdit.RemoveRepeatedNames(); }
+void TMainForm::CleanButtonClick() {
+    ReportRichEdit.RemoveRepeatedNames();
+    RunToRunSpreadAnalysis();
+}
 
 void TMainForm::SaveAsSpeedButtonClick() {
     const TSaveDialogOptions options{kSaveDialogFilter, ExtractFilePath(ProgramFileName()), ResultsFileName};

@@ -1,6 +1,8 @@
 #include "LocaleFormats.h"
 
+#include <charconv>
 #include <clocale>
+#include <cmath>
 #include <langinfo.h>
 #include <locale.h>
 
@@ -43,6 +45,37 @@ private:
 } // namespace
 
 std::string UserDecimalSeparator() { return TUserLocale(LC_NUMERIC_MASK).Info(RADIXCHAR, "."); }
+
+std::optional<double> TextToNumber(std::string_view text, std::string_view decimalSeparator) {
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
+    if (decimalSeparator != "." && text.find('.') != std::string_view::npos)
+        return std::nullopt;
+    std::string plain(text);
+    if (const std::size_t at = text.find(decimalSeparator); !decimalSeparator.empty() && at != std::string_view::npos) {
+        plain = std::string(text.substr(0, at));
+        plain += '.';
+        plain += text.substr(at + decimalSeparator.size());
+    }
+    const char* first = plain.data() + (plain.starts_with('+') ? 1 : 0);
+    const char* last = plain.data() + plain.size();
+    double value = 0;
+    const auto [end, error] = std::from_chars(first, last, value, std::chars_format::general);
+    if (error != std::errc() || end != last || first == last || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+std::string FixedOneDecimal(double value, std::string_view decimalSeparator) {
+    char text[64];
+    const auto [end, error] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 1);
+    std::string result(text, error == std::errc() ? end : text);
+    if (const auto point = result.find('.'); point != std::string::npos)
+        result.replace(point, 1, decimalSeparator);
+    return result;
+}
 
 std::string ShortDateText(std::time_t moment) {
     const TUserLocale time(LC_TIME_MASK);

@@ -5,10 +5,19 @@
 // named but not installed falls back to "C".
 
 #include <ctime>
+#include <optional>
 #include <string>
+#include <string_view>
 
 // The user's decimal separator, such as "." or ",".
 std::string UserDecimalSeparator();
+
+// The text as a number written with `decimalSeparator` (blanks around it allowed, a leading "+" too);
+// none when it is no finite number. A point counts only when it is the separator.
+std::optional<double> TextToNumber(std::string_view text, std::string_view decimalSeparator);
+
+// `value` in fixed-point with one decimal and `decimalSeparator`, such as "2,5"; empty when it has no such form.
+std::string FixedOneDecimal(double value, std::string_view decimalSeparator);
 
 // `moment` as local time in the user's short date format, such as "12/22/26".
 std::string ShortDateText(std::time_t moment);

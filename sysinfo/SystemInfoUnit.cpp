@@ -33,16 +33,6 @@ std::string Format(const char* format, Args... args) {
     return std::string(text, static_cast<std::size_t>(std::clamp(length, 0, static_cast<int>(sizeof text) - 1)));
 }
 
-// One decimal; the separator is put in explicitly, whatever the C locale says.
-std::string FixedOneDecimal(double value, const std::string& separator) {
-    char text[64];
-    const auto [end, error] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 1);
-    std::string result(text, error == std::errc() ? end : text);
-    if (const auto point = result.find('.'); point != std::string::npos)
-        result.replace(point, 1, separator);
-    return result;
-}
-
 std::string UpToFirstZero(std::string text) {
     if (const auto zero = text.find('\0'); zero != std::string::npos)
         text.resize(zero);

@@ -1,36 +1,14 @@
 #include "LocaleFormats.h"
+#include "UserLocale.h"
 
 #include <gtest/gtest.h>
 
 #include <clocale>
-#include <cstdlib>
-#include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
-
-// Sets an environment variable for the scope, restoring the old value after.
-class TScopedEnvironment {
-public:
-    TScopedEnvironment(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name))
-            old_ = old;
-        setenv(name, value.c_str(), 1);
-        tzset();
-    }
-    ~TScopedEnvironment() {
-        if (old_)
-            setenv(name_, old_->c_str(), 1);
-        else
-            unsetenv(name_);
-        tzset();
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 constexpr std::time_t kMoment = 1'766'372'706; // 2025-12-22 03:05:06 UTC
 
@@ -47,21 +25,34 @@ TEST(LocaleFormats, ALocaleThatIsNotInstalledFallsBackToC) {
     EXPECT_EQ(UserDecimalSeparator(), ".");
 }
 
+TEST(LocaleFormats, NumbersWithAGivenSeparator) {
+    struct TCase {
+        const char* Text;
+        const char* Separator;
+        std::optional<double> Number;
+    };
+    for (const auto& c : std::vector<TCase>{
+             {"2.5", ".", 2.5},    {"2,5", ",", 2.5},         {"2.5", ",", std::nullopt}, {"2,5", ".", std::nullopt},
+             {" +12 ", ".", 12},   {"-3", ".", -3},           {"1e3", ".", 1000},         {"", ".", std::nullopt},
+             {"nan", ".", std::nullopt}, {"inf", ".", std::nullopt}, {"1e999", ".", std::nullopt},
+             {"12a", ".", std::nullopt}, {"Passe", ".", std::nullopt},
+         })
+        EXPECT_EQ(TextToNumber(c.Text, c.Separator), c.Number) << c.Text << " with " << c.Separator;
+    EXPECT_EQ(FixedOneDecimal(2.955, "."), "3.0");
+    EXPECT_EQ(FixedOneDecimal(2.25, ","), "2,2"); // exactly halfway: to even
+    EXPECT_EQ(FixedOneDecimal(200, ","), "200,0");
+    EXPECT_EQ(FixedOneDecimal(0, "."), "0.0");
+}
+
 // A German locale compiled into a private folder, so the test needs no installed locale.
 class GermanLocale : public testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        folder_ = testing::TempDir() + "glyphtrace-locales";
-        std::filesystem::create_directories(folder_);
-        const std::string command = "localedef -i de_DE -f UTF-8 " + folder_ + "/de_DE.UTF-8 >/dev/null 2>&1";
-        available_ = std::system(command.c_str()) == 0;
-    }
     void SetUp() override {
-        if (!available_)
+        if (!GermanLocaleFolder())
             GTEST_SKIP() << "localedef could not build de_DE.UTF-8 (package locales missing)";
+        folder_ = *GermanLocaleFolder();
     }
-    static inline std::string folder_;
-    static inline bool available_ = false;
+    std::string folder_;
 };
 
 TEST_F(GermanLocale, TheEnvironmentDecidesNotTheProcessLocale) {
