@@ -1,10 +1,13 @@
 #include "LocaleFormats.h"
 
+#include "TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -51,21 +54,28 @@ TEST(LocaleFormats, ALocaleThatIsNotInstalledFallsBackToC) {
 class GermanLocale : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        folder_ = testing::TempDir() + "glyphtrace-locales";
-        std::filesystem::create_directories(folder_);
-        const std::string command = "localedef -i de_DE -f UTF-8 " + folder_ + "/de_DE.UTF-8 >/dev/null 2>&1";
-        available_ = std::system(command.c_str()) == 0;
+        folder_ = std::make_unique<TempFolder>();
+        const std::string& path = folder_->Path();
+        const std::string command =
+            "localedef -i de_DE -f UTF-8 " + path + "/de_DE.UTF-8 >" + path + "/localedef.out 2>&1";
+        const bool built = std::system(command.c_str()) == 0;
+        // localedef's own words say why it failed (no localedef, no de_DE source, ...).
+        failure_ = built ? std::string() : folder_->Read("localedef.out");
+        if (built && !std::filesystem::exists(path + "/de_DE.UTF-8/LC_NUMERIC"))
+            failure_ = "it reported success but wrote no LC_NUMERIC";
     }
+    static void TearDownTestSuite() { folder_.reset(); }
     void SetUp() override {
-        if (!available_)
-            GTEST_SKIP() << "localedef could not build de_DE.UTF-8 (package locales missing)";
+        if (!failure_.empty())
+            GTEST_SKIP() << "localedef could not build de_DE.UTF-8: " << failure_;
     }
-    static inline std::string folder_;
-    static inline bool available_ = false;
+    static std::string Folder() { return folder_->Path(); }
+    static inline std::unique_ptr<TempFolder> folder_;
+    static inline std::string failure_;
 };
 
 TEST_F(GermanLocale, TheEnvironmentDecidesNotTheProcessLocale) {
-    const TScopedEnvironment path("LOCPATH", folder_);
+    const TScopedEnvironment path("LOCPATH", Folder());
     const TScopedEnvironment zone("TZ", "UTC");
     {
         const TScopedEnvironment all("LC_ALL", "de_DE.UTF-8");
