@@ -11,8 +11,6 @@
 namespace {
 
 thread_local std::vector<char>* tAlternateStack = nullptr;
-// Candidates must leave MXCSR as they found it, so the process's value is the one to restore.
-std::uint32_t gProcessMxcsr = 0;
 
 constexpr int kGuardedSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE};
 
@@ -100,7 +98,7 @@ void InstallFaultGuard() {
     fault_guard_detail::tThreadPrepared = true;
     static std::once_flag installed;
     std::call_once(installed, [] {
-        asm volatile("stmxcsr %0" : "=m"(gProcessMxcsr));
+        ProcessMxcsr(); // taken now, before any candidate runs
         struct sigaction action {};
         action.sa_sigaction = &OnFault;
         action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_NODEFER;
@@ -118,7 +116,8 @@ void RaiseCaughtFault(TFaultGuardFrame& frame) {
     // kernel's fresh one (or the candidate's): put the process's own back.
     asm volatile("fnclex\n\temms" ::: "memory");
     SetProcessX87ControlWord();
-    asm volatile("ldmxcsr %0" : : "m"(gProcessMxcsr));
+    const std::uint32_t mxcsr = ProcessMxcsr();
+    asm volatile("ldmxcsr %0" : : "m"(mxcsr));
     std::string message = FaultName(frame) + " at address " + Hex(frame.InstructionAddress);
     if (frame.Signal == SIGSEGV || frame.Signal == SIGBUS)
         message += " accessing address " + Hex(frame.FaultAddress);

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -29,6 +30,31 @@ mode_t ModeFor(const std::string& path) {
     const mode_t mask = umask(0);
     umask(mask);
     return 0666 & ~mask;
+}
+
+// The file a write replaces. A symbolic link, or a chain of them, is followed
+// to the file it names, which need not exist yet: the rename then lands on that
+// file and the link stays a link. A file with a second hard link is replaced
+// under this name only, as any rename does; the other name keeps the old content.
+std::string ReplacedFile(const std::string& path) {
+    constexpr int kMaxLinks = 40; // as the kernel allows in one path
+    std::string file = path;
+    for (int links = 0;; ++links) {
+        struct stat info {};
+        if (lstat(file.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return file;
+        if (links == kMaxLinks) {
+            errno = ELOOP;
+            RaiseFileError("Cannot create file", path);
+        }
+        std::error_code error;
+        const std::filesystem::path target = std::filesystem::read_symlink(file, error);
+        if (error) {
+            errno = error.value();
+            RaiseFileError("Cannot create file", path);
+        }
+        file = target.is_absolute() ? target.string() : ExtractFilePath(file) + target.string();
+    }
 }
 
 void WriteAll(int fd, const std::string& content, const std::string& path) {
@@ -73,12 +99,13 @@ std::vector<std::string> ReadTextLines(const std::string& path) {
 }
 
 void ReplaceFileContent(const std::string& path, const std::string& content) {
-    std::string temporary = ExtractFilePath(path) + ".glyphtrace-XXXXXX";
+    const std::string file = ReplacedFile(path);
+    std::string temporary = ExtractFilePath(file) + ".glyphtrace-XXXXXX";
     int fd = mkstemp(temporary.data());
     if (fd < 0)
         RaiseFileError("Cannot create file", path);
     try {
-        if (fchmod(fd, ModeFor(path)) != 0)
+        if (fchmod(fd, ModeFor(file)) != 0)
             RaiseFileError("Cannot create file", path);
         WriteAll(fd, content, path);
         if (fsync(fd) != 0)
@@ -87,7 +114,7 @@ void ReplaceFileContent(const std::string& path, const std::string& content) {
         fd = -1;
         if (closed != 0)
             RaiseFileError("Cannot write file", path);
-        if (std::rename(temporary.c_str(), path.c_str()) != 0)
+        if (std::rename(temporary.c_str(), file.c_str()) != 0)
             RaiseFileError("Cannot replace file", path);
     } catch (...) {
         if (fd >= 0)

@@ -1,7 +1,8 @@
 #pragma once
 // Files of text lines. Written files end every line with CR LF and replace
 // the old file through a temporary file in the same folder and a rename, so
-// a failed write leaves the old file whole.
+// a failed write leaves the old file whole. A symbolic link is kept: the file
+// it names is the one replaced.
 
 #include <string>
 #include <vector>

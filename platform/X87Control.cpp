@@ -14,3 +14,12 @@ std::uint16_t CurrentX87ControlWord() {
     asm volatile("fnstcw %0" : "=m"(word));
     return word & kDefinedBits; // reserved bit 6 reads back as 1
 }
+
+std::uint32_t ProcessMxcsr() {
+    static const std::uint32_t value = [] {
+        std::uint32_t mxcsr;
+        asm volatile("stmxcsr %0" : "=m"(mxcsr));
+        return mxcsr;
+    }();
+    return value;
+}

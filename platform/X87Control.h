@@ -1,6 +1,8 @@
 #pragma once
-// The x87 control word the whole process runs with: extended precision,
-// round to nearest, invalid-operation, zero-divide and overflow unmasked.
+// The floating-point control state the whole process runs with. The x87
+// control word: extended precision, round to nearest, invalid-operation,
+// zero-divide and overflow unmasked. MXCSR: the value the process had when
+// this was first asked, which InstallFaultGuard does at start-up.
 
 #include <cstdint>
 
@@ -9,3 +11,6 @@ inline constexpr std::uint16_t kProcessX87ControlWord = 0x1332;
 void SetProcessX87ControlWord();
 // The defined bits of the current control word.
 std::uint16_t CurrentX87ControlWord();
+
+// What a candidate's call must leave MXCSR as, and what is put back after it.
+std::uint32_t ProcessMxcsr();

@@ -13,11 +13,13 @@
 
 namespace {
 
-// Every candidate call goes through the preserved-register thunk, so that a
-// candidate that damages those registers cannot damage the harness too.
+// Every candidate call goes through the convention thunk, so that a candidate
+// that damages preserved registers, leaves the direction flag set or changes
+// MXCSR cannot damage the harness too. True when the call kept the convention.
 bool GuardedCall(std::uint8_t SearchChar, const std::uint8_t* S, std::int32_t StartPos, std::int32_t& result) {
     const TGlyphtraceFunction candidate = CurrentFunction;
-    return Guarded([&] { return CallCheckingPreservedRegisters(candidate, SearchChar, S, StartPos, &result); });
+    const std::uint32_t mxcsr = ProcessMxcsr();
+    return Guarded([&] { return CallCheckingConvention(candidate, SearchChar, S, StartPos, &result, mxcsr); }) == 0;
 }
 
 std::int32_t GuardedCall(std::uint8_t SearchChar, const std::uint8_t* S, std::int32_t StartPos) {

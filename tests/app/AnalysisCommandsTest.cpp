@@ -123,7 +123,7 @@ TEST_F(AnalysisCommandsTest, CleanLeavesNoPairAndEmptiesTheRunToRunFields) {
 
 TEST_F(AnalysisCommandsTest, TheUsersDecimalCommaReadsAndWritesTheSpread) {
     if (!GermanLocaleFolder())
-        GTEST_SKIP() << "localedef could not build de_DE.UTF-8 (package locales missing)";
+        GTEST_SKIP() << "localedef could not build de_DE.UTF-8: " << GermanLocaleFailure();
     const TScopedEnvironment path("LOCPATH", *GermanLocaleFolder());
     const TScopedEnvironment all("LC_ALL", "de_DE.UTF-8");
     Rows({"A_a\t4\t10\t20\t100,5", "A_a\t4\t11\t21\t103", "A_b\t4\t11\t21\t101,5"});

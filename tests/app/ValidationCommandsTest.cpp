@@ -85,6 +85,28 @@ TEST_F(ValidationCommandsTest, ValidateAllGoesOnPastBrokenCandidatesAndLogsOneBl
     EXPECT_EQ(log.back(), "");
 }
 
+// A candidate that leaves the direction flag set or MXCSR changed fails, and the harness
+// after it (string copies, the log header's arithmetic) runs as if it had never been called.
+TEST_F(ValidationCommandsTest, ValidateAllSurvivesCandidatesThatLeaveFlagsOrMxcsrChanged) {
+    KeepFirstEntries(1);
+    const TGlyphtraceFunction correct = FunctionEntries[0].Address;
+    RegisterBroken("Glyphtrace_ZZZ_Pas_1_a", &Broken_LeavesDirectionFlagSetAfterRightResult);
+    RegisterBroken("Glyphtrace_ZZZ_Pas_2_a", &Broken_UnmasksPrecisionException);
+    RegisterBroken("Glyphtrace_ZZZ_Pas_3_a", correct);
+    auto form = StartForm();
+    form->HandleEvent([&] { form->ValidateAllButtonClick(); });
+    ASSERT_TRUE(toolkit.Errors.empty()) << toolkit.Errors[0];
+
+    ASSERT_EQ(FunctionEntries.size(), 4u);
+    std::vector<std::string> expected;
+    for (std::size_t i = 0; i < FunctionEntries.size(); ++i)
+        expected.push_back(RowOf(i, FunctionEntries[i].Address == correct ? "Passed" : "Failed"));
+    EXPECT_EQ(form->ReportRichEdit.Lines(), expected);
+    const auto log = ReadTextLines(form->ValidationFileName);
+    ASSERT_EQ(log.size(), expected.size() + 3);
+    EXPECT_EQ(std::vector<std::string>(log.begin() + 2, log.end() - 1), expected);
+}
+
 TEST_F(ValidationCommandsTest, EachValidateAllAppendsABlockWithTheWholeReport) {
     KeepFirstEntries(2);
     auto form = StartForm();

@@ -16,4 +16,25 @@ TEST(ContractCheck, CatchesEachBrokenCandidate) {
     }
 }
 
+// Right results, so only the thunk's report of the broken rule can show them.
+TEST(ContractCheck, NamesTheRuleACandidateBreaksOnItsWayOut) {
+    const auto table = ContractCaseTable();
+    const struct {
+        CandidateUnderTest Broken;
+        const char* Problem;
+    } cases[] = {
+        {{"ChangesR12ForA", &Broken_ChangesR12ForA}, "changed a preserved register"},
+        {{"LeavesDirectionFlagSetAfterRightResult", &Broken_LeavesDirectionFlagSetAfterRightResult},
+         "left the direction flag set"},
+        {{"UnmasksPrecisionException", &Broken_UnmasksPrecisionException}, "changed MXCSR control bits"},
+    };
+    for (const auto& c : cases) {
+        const CandidateUnderTest one[] = {c.Broken};
+        const auto problems = FindDisagreements(one, table);
+        ASSERT_FALSE(problems.empty()) << c.Broken.Name;
+        for (const auto& problem : problems)
+            EXPECT_TRUE(problem.ends_with(c.Problem)) << problem;
+    }
+}
+
 } // namespace

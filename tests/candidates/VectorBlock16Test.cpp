@@ -8,7 +8,6 @@
 #include "PageFencedString.h"
 
 #include <gtest/gtest.h>
-#include <xmmintrin.h>
 
 #include <array>
 #include <cstring>
@@ -40,16 +39,11 @@ const Block16Family kFamilies[] = {
     {"Glyphtrace_QRV_SSE3_5", "lddqu", "movdqa", 1, 0},
 };
 
-constexpr unsigned kMxcsrControlBits = 0xFFC0;
-
-// Strings against an inaccessible page after S[L] and, separately, before the header;
-// the MXCSR control bits must survive every call.
+// Strings against an inaccessible page after S[L] and, separately, before the header.
+// (The contract check's thunk sees to the MXCSR control bits after every call.)
 ContractCheckOptions FencedOnBothSides() {
     ContractCheckOptions options;
     options.AlsoFenceStart = true;
-    options.AfterCall = [expected = _mm_getcsr() & kMxcsrControlBits] {
-        return (_mm_getcsr() & kMxcsrControlBits) == expected ? std::string() : std::string("changed MXCSR control bits");
-    };
     return options;
 }
 

@@ -49,7 +49,7 @@ class GermanLocale : public testing::Test {
 protected:
     void SetUp() override {
         if (!GermanLocaleFolder())
-            GTEST_SKIP() << "localedef could not build de_DE.UTF-8 (package locales missing)";
+            GTEST_SKIP() << "localedef could not build de_DE.UTF-8: " << GermanLocaleFailure();
         folder_ = *GermanLocaleFolder();
     }
     std::string folder_;

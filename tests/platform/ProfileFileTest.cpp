@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 namespace {
 
@@ -74,6 +76,22 @@ TEST_F(ProfileFileTest, WritingCreatesAMissingConfigFolder) {
     setenv("XDG_CONFIG_HOME", (folder.Path() + "/new/config").c_str(), 1);
     WriteProfileString("Settings", "SelectedFunction", "7", "GlyphtraceBV.Ini");
     EXPECT_EQ(folder.Read("new/config/GlyphtraceBV.Ini"), "[Settings]\nSelectedFunction=7\n");
+}
+
+// A settings file kept with a user's dotfiles: the link stays, the file it names changes.
+TEST_F(ProfileFileTest, WritingThroughALinkChangesTheLinkedFileAndKeepsItsPermissions) {
+    ASSERT_EQ(mkdir((folder.Path() + "/dotfiles").c_str(), 0755), 0);
+    const std::string target = folder.Path() + "/dotfiles/GlyphtraceBV.Ini";
+    folder.Write("dotfiles/GlyphtraceBV.Ini", "[Settings]\nSelectedFunction=1\nOther=x\n");
+    ASSERT_EQ(chmod(target.c_str(), 0600), 0);
+    ASSERT_EQ(symlink("dotfiles/GlyphtraceBV.Ini", Path().c_str()), 0);
+    WriteProfileString("Settings", "SelectedFunction", "4", "GlyphtraceBV.Ini");
+    EXPECT_TRUE(std::filesystem::is_symlink(Path()));
+    EXPECT_EQ(folder.Read("dotfiles/GlyphtraceBV.Ini"), "[Settings]\nSelectedFunction=4\nOther=x\n");
+    struct stat info {};
+    ASSERT_EQ(stat(target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+    EXPECT_EQ(Selected(), 4);
 }
 
 // A file that is there but cannot be read must not be rewritten from nothing.

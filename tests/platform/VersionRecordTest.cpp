@@ -1,11 +1,14 @@
 #include "VersionRecord.h"
 
+#include "TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <elf.h>
 
 #include <cstring>
 #include <fstream>
+#include <string>
 
 namespace {
 
@@ -19,13 +22,13 @@ TEST(VersionRecord, TheLinkedNoteCarriesTheProjectVersion) {
 }
 
 TEST(VersionRecord, MissingAndMalformedRecords) {
-    const std::string truncated = testing::TempDir() + "truncated-elf";
-    {
-        std::ifstream self("/proc/self/exe", std::ios::binary);
-        char header[40];
-        self.read(header, sizeof header);
-        std::ofstream(truncated, std::ios::binary).write(header, sizeof header);
-    }
+    const TempFolder folder;
+    std::string header(40, '\0');
+    std::ifstream("/proc/self/exe", std::ios::binary).read(header.data(), static_cast<std::streamsize>(header.size()));
+    folder.Write("truncated-elf", header);
+    ASSERT_EQ(folder.Read("truncated-elf"), header);
+    ASSERT_EQ(header.substr(0, 4), ELFMAG);
+    const std::string truncated = folder.Path() + "/truncated-elf";
     for (const std::string& file :
          {std::string(GLYPHTRACE_UNVERSIONED_FIXTURE), truncated, std::string("/nonexistent/file"), std::string("/")})
         EXPECT_EQ(ReadVersionRecord(file).Status, TVersionRecordStatus::Missing) << file;
@@ -45,12 +48,12 @@ TEST(VersionRecord, ASectionSizeBeyondTheFileIsNotTrusted) {
     notes.sh_type = SHT_NOTE;
     notes.sh_offset = sizeof header;
     notes.sh_size = std::uint64_t{1} << 44;
-    const std::string file = testing::TempDir() + "oversized-note-elf";
-    std::ofstream out(file, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(&header), sizeof header);
-    out.write(reinterpret_cast<const char*>(&notes), sizeof notes);
-    out.close();
-    EXPECT_EQ(ReadVersionRecord(file).Status, TVersionRecordStatus::Missing);
+    const TempFolder folder;
+    const std::string content = std::string(reinterpret_cast<const char*>(&header), sizeof header) +
+                                std::string(reinterpret_cast<const char*>(&notes), sizeof notes);
+    folder.Write("oversized-note-elf", content);
+    ASSERT_EQ(folder.Read("oversized-note-elf"), content);
+    EXPECT_EQ(ReadVersionRecord(folder.Path() + "/oversized-note-elf").Status, TVersionRecordStatus::Missing);
 }
 
 } // namespace

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include <stdexcept>
 
 namespace {
@@ -35,6 +39,17 @@ TEST(LogBlock, EachAppendAddsHeaderRowsAndAnEmptyLineWithCrLf) {
     AppendLogBlock(log, buffer, {"H1", "H2"}, {"a\t1\tPassed", "b\t2\tFailed"});
     EXPECT_EQ(folder.Read("log.txt"), "H1\r\nH2\r\na\t1\tPassed\r\n\r\nH1\r\nH2\r\na\t1\tPassed\r\nb\t2\tFailed\r\n\r\n");
     EXPECT_EQ(buffer.size(), 9u);
+}
+
+TEST(LogBlock, ALinkedLogGetsTheBlockInTheFileItNames) {
+    TempFolder folder;
+    ASSERT_EQ(mkdir((folder.Path() + "/shared").c_str(), 0755), 0);
+    folder.Write("shared/log.txt", "earlier\r\n");
+    ASSERT_EQ(symlink("shared/log.txt", (folder.Path() + "/log.txt").c_str()), 0);
+    std::vector<std::string> buffer;
+    AppendLogBlock(folder.Path() + "/log.txt", buffer, {"H1", "H2"}, {"a\t1\tPassed"});
+    EXPECT_TRUE(std::filesystem::is_symlink(folder.Path() + "/log.txt"));
+    EXPECT_EQ(folder.Read("shared/log.txt"), "earlier\r\nH1\r\nH2\r\na\t1\tPassed\r\n\r\n");
 }
 
 TEST(LogBlock, AFailedWriteRaisesAndKeepsTheEarlierLog) {

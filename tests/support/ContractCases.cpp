@@ -4,10 +4,12 @@
 #include "GlyphtraceRefUnit.h"
 #include "PageFencedString.h"
 #include "PreservedRegisterCheck.h"
+#include "X87Control.h"
 
 #include <limits>
 #include <random>
 #include <sstream>
+#include <utility>
 
 namespace {
 
@@ -44,6 +46,12 @@ std::vector<PageFencedString> Placements(const ContractCase& c, std::size_t inde
         placed.push_back(PageFencedString::AgainstStart(c.Bytes, index % 16));
     return placed;
 }
+
+constexpr std::pair<TConventionBreak, const char*> kConventionBreakTexts[] = {
+    {kChangedPreservedRegister, "changed a preserved register"},
+    {kLeftDirectionFlagSet, "left the direction flag set"},
+    {kChangedMxcsrControlBits, "changed MXCSR control bits"},
+};
 
 } // namespace
 
@@ -132,8 +140,11 @@ std::vector<std::string> FindDisagreements(std::span<const CandidateUnderTest> c
             for (const auto& candidate : candidates) {
                 for (const std::uint8_t* s : pointers) {
                     std::int32_t result = 0;
-                    if (!CallCheckingPreservedRegisters(candidate.Function, probe.SearchChar, s, probe.StartPos, &result))
-                        report(candidate, c, probe, "changed a preserved register");
+                    const std::uint32_t broken = CallCheckingConvention(candidate.Function, probe.SearchChar, s,
+                                                                        probe.StartPos, &result, ProcessMxcsr());
+                    for (const auto& [rule, text] : kConventionBreakTexts)
+                        if (broken & rule)
+                            report(candidate, c, probe, text);
                     if (result != expected)
                         report(candidate, c, probe, "gave " + std::to_string(result) + ", expected " + std::to_string(expected));
                     if (options.AfterCall)

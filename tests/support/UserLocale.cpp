@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 
 TScopedEnvironment::TScopedEnvironment(const char* name, const std::string& value) : name_(name) {
     if (const char* old = std::getenv(name))
@@ -20,15 +21,30 @@ TScopedEnvironment::~TScopedEnvironment() {
     tzset();
 }
 
-const std::optional<std::string>& GermanLocaleFolder() {
+namespace {
+struct TGermanLocale {
+    std::optional<std::string> Folder;
+    std::string Failure;
+};
+
+const TGermanLocale& GermanLocale() {
     // A folder of this process's own: test programs run side by side, and one must not read a
     // locale that another is still writing.
     static const TempFolder folder;
-    static const std::optional<std::string> path = []() -> std::optional<std::string> {
-        const std::string command = "localedef -i de_DE -f UTF-8 " + folder.Path() + "/de_DE.UTF-8 >/dev/null 2>&1";
+    static const TGermanLocale locale = [] {
+        const std::string& path = folder.Path();
+        const std::string command =
+            "localedef -i de_DE -f UTF-8 " + path + "/de_DE.UTF-8 >" + path + "/localedef.out 2>&1";
         if (std::system(command.c_str()) != 0)
-            return std::nullopt;
-        return folder.Path();
+            return TGermanLocale{std::nullopt, folder.Read("localedef.out")}; // localedef's own words say why
+        if (!std::filesystem::exists(path + "/de_DE.UTF-8/LC_NUMERIC"))
+            return TGermanLocale{std::nullopt, "localedef reported success but wrote no LC_NUMERIC"};
+        return TGermanLocale{path, {}};
     }();
-    return path;
+    return locale;
 }
+} // namespace
+
+const std::optional<std::string>& GermanLocaleFolder() { return GermanLocale().Folder; }
+
+const std::string& GermanLocaleFailure() { return GermanLocale().Failure; }

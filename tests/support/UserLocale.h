@@ -19,5 +19,7 @@ private:
 };
 
 // The folder that holds "de_DE.UTF-8" for LOCPATH, built once per test program and removed at its
-// end; none when localedef cannot build it (package locales missing).
+// end; none when localedef cannot build it.
 const std::optional<std::string>& GermanLocaleFolder();
+// Why the German locale could not be built; empty when it was.
+const std::string& GermanLocaleFailure();

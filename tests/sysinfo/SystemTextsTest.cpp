@@ -1,6 +1,7 @@
 #include "SystemInfoUnit.h"
 
 #include "OSError.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -59,8 +60,10 @@ TEST(FileVersionText, ReadsTheVersionNote) {
 }
 
 TEST(FileVersionText, FilesWithoutAWholeRecord) {
-    const std::string textFile = testing::TempDir() + "not-an-executable.txt";
-    std::ofstream(textFile) << "Glyphtrace 1.0.4\r\n";
+    const TempFolder folder;
+    folder.Write("not-an-executable.txt", "Glyphtrace 1.0.4\r\n");
+    ASSERT_EQ(folder.Read("not-an-executable.txt"), "Glyphtrace 1.0.4\r\n");
+    const std::string textFile = folder.Path() + "/not-an-executable.txt";
     for (const std::string& file : {kUnversionedFile, textFile, std::string("/nonexistent/GlyphtraceBV")}) {
         VersionNumbers numbers{9, 9, 9, 9};
         EXPECT_EQ(FileVersionText(file, false, numbers), "No version info") << file;

@@ -1,5 +1,5 @@
 // What the harness adds to each candidate call (the fault guard and the
-// preserved-register thunk, against a plain call through the same pointer),
+// calling-convention thunk, against a plain call through the same pointer),
 // and the whole battery over every registered copy, as Validate All runs it.
 
 #include "BrokenCandidates.h"
@@ -27,7 +27,7 @@ BENCHMARK(PlainCall);
 void ThunkCall(benchmark::State& state) {
     std::int32_t result;
     for (auto _ : state)
-        benchmark::DoNotOptimize(CallCheckingPreservedRegisters(gCandidate, 'a', nullptr, 1, &result));
+        benchmark::DoNotOptimize(CallCheckingConvention(gCandidate, 'a', nullptr, 1, &result, ProcessMxcsr()));
 }
 BENCHMARK(ThunkCall);
 
@@ -37,7 +37,7 @@ void GuardedThunkCall(benchmark::State& state) {
     for (auto _ : state) {
         const TGlyphtraceFunction candidate = gCandidate;
         benchmark::DoNotOptimize(
-            Guarded([&] { return CallCheckingPreservedRegisters(candidate, 'a', nullptr, 1, &result); }));
+            Guarded([&] { return CallCheckingConvention(candidate, 'a', nullptr, 1, &result, ProcessMxcsr()); }));
     }
 }
 BENCHMARK(GuardedThunkCall);

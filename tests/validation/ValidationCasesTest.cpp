@@ -77,6 +77,10 @@ TEST_F(ValidationCasesTest, EachBrokenCandidateFailsWhereItsFaultShows) {
         {"ChangesR12ForA", &Broken_ChangesR12ForA, 7, {"Function failed in Validate7 SearchChar: A String: "}, 'A', 355,
          -23},
         {"MmxWithoutEmms", &Broken_MmxWithoutEmms, 7, {"Function failed in Validate7 SearchChar: "}, 0, 355, -23},
+        {"LeavesDirectionFlagSetAfterRightResult", &Broken_LeavesDirectionFlagSetAfterRightResult, 7,
+         {"Function failed in Validate7 SearchChar: "}, 0, 355, -23},
+        {"UnmasksPrecisionException", &Broken_UnmasksPrecisionException, 7, {"Function failed in Validate7 SearchChar: "},
+         0, 355, -23},
         {"ReadsByteAfterEnd", &Broken_ReadsByteAfterEnd, 12, {}, {}, {}, {}},
     };
     for (const auto& broken : table) {
