@@ -80,6 +80,7 @@ public:
     void CleanButtonClick();
     void SaveAsSpeedButtonClick();
     void PrintSpeedButtonClick();
+    void AboutSpeedButtonClick();
     // The handler of the unattended-run message.
     void UnattendedRunMessage();
 
