@@ -47,6 +47,7 @@ constexpr int kCaptionAbove = 16; // an analysis field's caption stands this far
 constexpr int kButtonPadding = 4; // room a caption keeps from either side of its button
 constexpr int kControlGap = 4;
 constexpr qreal kSmallestPointSize = 7.0;
+constexpr qreal kSmallestItemPointSize = 6.0; // the candidates' names, many and long, may go a little smaller
 // The unattended-run message: the first user message number plus one.
 const auto kUnattendedRunEvent = static_cast<QEvent::Type>(QEvent::User + 1);
 
@@ -55,9 +56,11 @@ struct TColumnCaption {
     QPoint Position;
 };
 // Over the report's columns; each must end before the next begins.
-constexpr TColumnCaption kColumnCaptions[] = {
-    {"Function Name", {503, 54}}, {"Align", {656, 55}}, {"SubBench1", {696, 55}},
-    {"SubBench2", {760, 55}},     {"Bench", {832, 55}}};
+constexpr TColumnCaption kColumnCaptions[] = {{"Function Name", {503, 54}},
+                                              {"Align", {656, 55}},
+                                              {"SubBench1", {696, 55}},
+                                              {"SubBench2", {760, 55}},
+                                              {"Bench", {832, 55}}};
 constexpr QRect kReportGeometry{503, 73, 377, 480};
 
 struct TAnalysisField {
@@ -73,13 +76,17 @@ const TAnalysisField kAnalysisFields[] = {
     {"Max Spread [%]", "MaxSpreadBenchPercentageEdit", &TMainForm::MaxSpreadBenchPercentageEdit, {889, 191}},
     {"Benchmark 1", "AlignSpreadBench1Edit", &TMainForm::AlignSpreadBench1Edit, {888, 247}},
     {"Benchmark 2", "AlignSpreadBench2Edit", &TMainForm::AlignSpreadBench2Edit, {888, 287}},
-    {"Alignment Max Spread", "AlignMaxSpreadBenchPercentageEdit", &TMainForm::AlignMaxSpreadBenchPercentageEdit,
+    {"Alignment Max Spread",
+     "AlignMaxSpreadBenchPercentageEdit",
+     &TMainForm::AlignMaxSpreadBenchPercentageEdit,
      {889, 327}},
     {"Function Name 1", "AlignFunctionName1Edit", &TMainForm::AlignFunctionName1Edit, {889, 367}},
     {"Function Name 2", "AlignFunctionName2Edit", &TMainForm::AlignFunctionName2Edit, {889, 407}},
 };
 
-QString Latin1(const std::string& text) { return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())); }
+QString Latin1(const std::string& text) {
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 // Qt wants "description (patterns)"; the form gives "description|pattern" pairs.
 // The patterns are also offered in lower case: Linux file names are case-sensitive.
@@ -176,9 +183,10 @@ void QtMainWindow::BuildCommandButtons() {
     validateAllButton_ = CommandButton("ValidateAllButton", {616, 559, 105, 49});
     benchmarkAllButton_ = CommandButton("BenchmarkAllButton", {752, 559, 121, 49});
     benchTestButton_ = CommandButton("BenchTestButton", {911, 447, 75, 25});
-    buttons_ = {{validateButton_, &TMainForm::ValidateButton},         {benchmarkButton_, &TMainForm::BenchmarkButton},
-                {alignCheckButton_, &TMainForm::AlignCheckButton},     {validateAllButton_, &TMainForm::ValidateAllButton},
-                {benchmarkAllButton_, &TMainForm::BenchmarkAllButton}, {benchTestButton_, &TMainForm::BenchTestButton}};
+    buttons_ = {
+        {validateButton_, &TMainForm::ValidateButton},         {benchmarkButton_, &TMainForm::BenchmarkButton},
+        {alignCheckButton_, &TMainForm::AlignCheckButton},     {validateAllButton_, &TMainForm::ValidateAllButton},
+        {benchmarkAllButton_, &TMainForm::BenchmarkAllButton}, {benchTestButton_, &TMainForm::BenchTestButton}};
 
     clearButton_ = CommandButton("ClearButton", {512, 559, 75, 25});
     clearButton_->setText("Clear");
@@ -207,7 +215,8 @@ void QtMainWindow::BuildSpeedButtons() {
                                      "Save Results", 24);
     printSpeedButton_ = speedButton("PrintSpeedButton", SpeedButtonPicture("document-print", ":/pictures/Print.xpm"),
                                     "Print Results", 56);
-    aboutSpeedButton_ = speedButton("AboutSpeedButton", SpeedButtonPicture("help-about", ":/pictures/About.xpm"), {}, 88);
+    aboutSpeedButton_ =
+        speedButton("AboutSpeedButton", SpeedButtonPicture("help-about", ":/pictures/About.xpm"), {}, 88);
     aboutSpeedButton_->setAccessibleName("About"); // it has no hint, but a screen reader still names it
 }
 
@@ -370,8 +379,8 @@ void QtMainWindow::SyncEdits() {
             widget->setText(text);
         widget->setReadOnly(state.ReadOnly);
         const auto& colour = state.Color;
-        ShowColours(widget, colour ? QColor(colour->Red, colour->Green, colour->Blue)
-                                   : palette().color(QPalette::ToolTipBase));
+        ShowColours(widget,
+                    colour ? QColor(colour->Red, colour->Green, colour->Blue) : palette().color(QPalette::ToolTipBase));
     }
 }
 
@@ -468,25 +477,33 @@ void QtMainWindow::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-// The designed group is narrower than two columns of names in most fonts
-// here: shrink the items' font a little so the names fit, down to a limit.
+QFont QtMainWindow::FontFitting(const std::vector<std::string>& texts, int width) const {
+    QFont fitted = font();
+    for (qreal size = fitted.pointSizeF(); size >= kSmallestItemPointSize; size -= 0.5) {
+        fitted.setPointSizeF(size);
+        const QFontMetrics metrics(fitted);
+        if (std::all_of(texts.begin(), texts.end(), [&](const std::string& text) {
+                return metrics.horizontalAdvance(QString::fromStdString(text)) <= width;
+            }))
+            break;
+    }
+    return fitted;
+}
+
+// The designed group is narrower than two columns of names in most fonts here.
 QFont QtMainWindow::SelectionItemFont(const std::vector<std::string>& items) const {
     const QStyle* style = selectionScroll_->style();
     const int indicator = style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth) +
                           style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing) + 8;
     const int scrollBar = style->pixelMetric(QStyle::PM_ScrollBarExtent);
     const int columnWidth = (selectionScroll_->width() - scrollBar - 8) / kSelectionColumns - indicator;
-    QFont itemFont = font();
-    for (qreal size = itemFont.pointSizeF(); size >= 6.0; size -= 0.5) {
-        itemFont.setPointSizeF(size);
-        const QFontMetrics metrics(itemFont);
-        bool fits = true;
-        for (const auto& item : items)
-            fits = fits && metrics.horizontalAdvance(QString::fromStdString(item)) <= columnWidth;
-        if (fits)
-            break;
-    }
-    return itemFont;
+    return FontFitting(items, columnWidth);
+}
+
+// A name that reached the first tab stop would push its row's columns one stop to the right.
+QFont QtMainWindow::ReportFont(const std::vector<std::string>& names) const {
+    const qreal firstTabStop = kReportTabStopsPoints[0] * logicalDpiX() / 72.0;
+    return FontFitting(names, static_cast<int>(firstTabStop) - fontMetrics().horizontalAdvance(' '));
 }
 
 void QtMainWindow::SyncSelectionItems() {
@@ -513,6 +530,7 @@ void QtMainWindow::SyncSelectionItems() {
     }
     grid->setRowStretch(perColumn, 1);
     selectionScroll_->setWidget(content); // deletes the previous content
+    report_->setFont(ReportFont(items));
 }
 
 void QtMainWindow::SyncSelectionIndex() {

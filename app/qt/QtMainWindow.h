@@ -82,7 +82,10 @@ private:
     void SyncStatusBar();
     void SyncSelectionItems();
     void SyncSelectionIndex();
+    // The window's font, made smaller in half points (down to a limit) until every text fits the width.
+    QFont FontFitting(const std::vector<std::string>& texts, int width) const;
     QFont SelectionItemFont(const std::vector<std::string>& items) const;
+    QFont ReportFont(const std::vector<std::string>& names) const;
     void SyncReport();
 
     TMainForm* form_ = nullptr;

@@ -62,15 +62,13 @@ protected:
     virtual bool WantsWholeRegistry() const { return false; }
 
     // A control by its name.
-    template <class Widget>
-    Widget* Control(const char* name) {
+    template <class Widget> Widget* Control(const char* name) {
         auto* widget = window.findChild<Widget*>(name);
         EXPECT_NE(widget, nullptr) << name;
         return widget;
     }
 
-    template <class Widget>
-    Widget* Find(const QString& text) {
+    template <class Widget> Widget* Find(const QString& text) {
         for (Widget* widget : window.findChildren<Widget*>())
             if (widget->text() == text)
                 return widget;
@@ -135,9 +133,12 @@ TEST_F(QtMainWindowTest, ControlsSitAtTheirDesignedPositions) {
     EXPECT_EQ(QString(box->text()).remove('\n'), "ShowErrorDialogCheckBox");
     EXPECT_EQ(box->pos(), QPoint(24, 192));
     EXPECT_FALSE(box->isChecked());
-    for (const auto& [caption, position] : std::initializer_list<std::pair<const char*, QPoint>>{
-             {"Function Name", {503, 54}}, {"Align", {656, 55}}, {"SubBench1", {696, 55}}, {"SubBench2", {760, 55}},
-             {"Bench", {832, 55}}}) {
+    for (const auto& [caption, position] :
+         std::initializer_list<std::pair<const char*, QPoint>>{{"Function Name", {503, 54}},
+                                                               {"Align", {656, 55}},
+                                                               {"SubBench1", {696, 55}},
+                                                               {"SubBench2", {760, 55}},
+                                                               {"Bench", {832, 55}}}) {
         const QLabel* label = Find<QLabel>(caption);
         ASSERT_NE(label, nullptr) << caption;
         EXPECT_EQ(label->pos(), position) << caption;
@@ -186,7 +187,8 @@ TEST_F(QtMainWindowTest, AnalysisFieldsHaveTheirCaptionsAboveAndTheirReadOnlyFla
         EXPECT_EQ(edit->isReadOnly(), field.ReadOnly) << field.Name;
         EXPECT_EQ(edit->text(), "") << field.Name;
         EXPECT_EQ(edit->palette().color(QPalette::Base), window.palette().color(QPalette::ToolTipBase)) << field.Name;
-        const auto caption = std::find_if(labels.begin(), labels.end(), [&](const QLabel* label) { return label->buddy() == edit; });
+        const auto caption =
+            std::find_if(labels.begin(), labels.end(), [&](const QLabel* label) { return label->buddy() == edit; });
         ASSERT_NE(caption, labels.end()) << field.Name;
         EXPECT_EQ((*caption)->text(), field.Caption) << field.Name;
         EXPECT_EQ((*caption)->pos(), field.Position - QPoint(0, 16)) << field.Name;
@@ -231,9 +233,9 @@ TEST_F(QtMainWindowTest, CaptionsUseTheDesktopsSansFaceAndValidateAllASerifOne) 
 }
 
 TEST_F(QtMainWindowTest, ButtonCaptionsFollowTheForm) {
-    TButtonState TMainForm::*const states[] = {&TMainForm::ValidateButton,     &TMainForm::ValidateAllButton,
-                                                &TMainForm::BenchmarkButton,    &TMainForm::BenchmarkAllButton,
-                                                &TMainForm::BenchTestButton,    &TMainForm::AlignCheckButton};
+    TButtonState TMainForm::*const states[] = {&TMainForm::ValidateButton,  &TMainForm::ValidateAllButton,
+                                               &TMainForm::BenchmarkButton, &TMainForm::BenchmarkAllButton,
+                                               &TMainForm::BenchTestButton, &TMainForm::AlignCheckButton};
     const char* const names[] = {"ValidateButton",     "ValidateAllButton", "BenchmarkButton",
                                  "BenchmarkAllButton", "BenchTestButton",   "AlignCheckButton"};
     for (std::size_t i = 0; i < std::size(states); ++i) {
@@ -314,15 +316,18 @@ TEST_F(QtMainWindowTest, OwnPicturesStandInForWhatTheThemeLacks) {
     const QImage both(":/pictures/Print.xpm");
     ASSERT_EQ(both.size(), QSize(32, 16));
     const QIcon own = SpeedButtonPicture("glyphtrace-no-such-icon", ":/pictures/Print.xpm");
-    EXPECT_EQ(own.pixmap(16, QIcon::Normal).toImage(), both.copy(0, 0, 16, 16).convertToFormat(QImage::Format_ARGB32_Premultiplied));
-    EXPECT_EQ(own.pixmap(16, QIcon::Disabled).toImage(), both.copy(16, 0, 16, 16).convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    EXPECT_EQ(own.pixmap(16, QIcon::Normal).toImage(),
+              both.copy(0, 0, 16, 16).convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    EXPECT_EQ(own.pixmap(16, QIcon::Disabled).toImage(),
+              both.copy(16, 0, 16, 16).convertToFormat(QImage::Format_ARGB32_Premultiplied));
 
     // A theme that has the icon wins.
     TempFolder themes;
     const QString folder = QString::fromStdString(themes.Path() + "/glyphtracetest/16x16/actions");
     ASSERT_TRUE(QDir().mkpath(folder));
-    themes.Write("glyphtracetest/index.theme",
-                 "[Icon Theme]\nName=glyphtracetest\nDirectories=16x16/actions\n\n[16x16/actions]\nSize=16\nType=Fixed\n");
+    themes.Write(
+        "glyphtracetest/index.theme",
+        "[Icon Theme]\nName=glyphtracetest\nDirectories=16x16/actions\n\n[16x16/actions]\nSize=16\nType=Fixed\n");
     QImage themed(16, 16, QImage::Format_ARGB32);
     themed.fill(QColor(10, 200, 30));
     ASSERT_TRUE(themed.save(folder + "/document-print.png"));
@@ -381,8 +386,8 @@ TEST_F(QtMainWindowTest, TheAboutDialogShowsItsDesign) {
     const struct {
         const char* Name;
         const std::string& Text;
-    } labels[] = {{"ProductName", about.ProductName}, {"Project", about.Project}, {"Author", about.Author},
-                  {"Date", about.Date}};
+    } labels[] = {
+        {"ProductName", about.ProductName}, {"Project", about.Project}, {"Author", about.Author}, {"Date", about.Date}};
     for (const auto& label : labels) {
         const auto* widget = dialog->findChild<QLabel*>(label.Name);
         ASSERT_NE(widget, nullptr) << label.Name;
@@ -452,7 +457,7 @@ TEST_F(QtMainWindowTest, ThePostedMessageRunsOnlyOnceTheLoopRuns) {
     window.Bind(unattended);
     unattended.FormCreate();
     EXPECT_TRUE(unattended.ReportRichEdit.Lines().empty()); // posted, not run yet
-    QCoreApplication::sendPostedEvents(); // the loop's first round
+    QCoreApplication::sendPostedEvents();                   // the loop's first round
     EXPECT_EQ(unattended.ReportRichEdit.Lines().size(), 1u);
     EXPECT_TRUE(window.isEnabled());
     QCoreApplication::sendPostedEvents();
@@ -476,6 +481,13 @@ TEST_F(QtSelectionTest, ListsEveryCandidateAndAClickMakesItCurrent) {
     ASSERT_NE(group, nullptr);
     EXPECT_EQ(group->title().toStdString(), "Function Selection");
     EXPECT_EQ(group->geometry(), QRect(160, 64, 337, 553));
+
+    // Every name ends before the report's first tab stop, so its row's columns stand under their captions.
+    const auto* report = Control<QTextEdit>("ReportRichEdit");
+    const qreal firstTabStop = kReportTabStopsPoints[0] * window.logicalDpiX() / 72.0;
+    for (const auto& entry : FunctionEntries)
+        EXPECT_LT(report->fontMetrics().horizontalAdvance(QString::fromStdString(entry.Name)), firstTabStop)
+            << entry.Name;
 
     buttons[7]->click();
     EXPECT_EQ(form.FunctionSelectionRadioGroup.ItemIndex(), 7);
