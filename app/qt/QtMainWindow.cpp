@@ -234,9 +234,6 @@ void QtMainWindow::BuildSelectionControls() {
     selectionScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff); // names fit; tool tips hold them whole
     groupLayout->addWidget(selectionScroll_);
     selectionButtons_ = new QButtonGroup(this);
-    connect(selectionButtons_, &QButtonGroup::idClicked, this, [this](int id) {
-        form_->HandleEvent([this, id] { form_->FunctionSelectionRadioGroup.SetItemIndex(id); });
-    });
 
     showErrorDialogCheckBox_ = new QCheckBox(this);
     showErrorDialogCheckBox_->setObjectName("ShowErrorDialogCheckBox");
@@ -524,7 +521,10 @@ void QtMainWindow::SyncSelectionItems() {
         auto* button = new QRadioButton(QString::fromStdString(items[i]), content);
         button->setFont(itemFont);
         button->setToolTip(button->text());
-        selectionButtons_->addButton(button, static_cast<int>(i));
+        selectionButtons_->addButton(button);
+        ForwardClick(button, [index = static_cast<int>(i)](TMainForm& form) {
+            form.FunctionSelectionRadioGroup.SetItemIndex(index);
+        });
         grid->addWidget(button, static_cast<int>(i) % perColumn, static_cast<int>(i) / perColumn);
         selectionItems_.push_back(button);
     }
