@@ -114,7 +114,7 @@ QString PlatformCloseCaption() {
     return box.button(QDialogButtonBox::Close)->text();
 }
 
-// The info-tip colours, or the given background with the info-tip text.
+// The background, with the info-tip text colour on it.
 void ShowColours(QWidget* widget, const QColor& background) {
     QPalette colours = widget->palette();
     if (colours.color(QPalette::Base) == background)
@@ -338,7 +338,7 @@ void QtMainWindow::FitCheckBoxCaption() {
     const QFontMetrics metrics = box->fontMetrics();
     const int room = selectionGroup_->x() - kControlGap - box->x();
     const int indicator = box->sizeHint().width() - metrics.horizontalAdvance(caption);
-    if (indicator + metrics.horizontalAdvance(caption) > room)
+    if (box->sizeHint().width() > room)
         for (qsizetype at = caption.size() - 1; at > 0; --at)
             if (caption[at].isUpper() && indicator + metrics.horizontalAdvance(caption.left(at)) <= room) {
                 box->setText(caption.left(at) + '\n' + caption.mid(at));
