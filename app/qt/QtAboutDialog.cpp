@@ -1,13 +1,12 @@
 #include "QtAboutDialog.h"
 
 #include "AboutUnit.h"
+#include "QtCentring.h"
 #include "QtPictures.h"
 
 #include <QFrame>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 
 namespace {
 constexpr int kIconSize = 32;
@@ -54,8 +53,7 @@ QtAboutDialog::QtAboutDialog(const TAboutForm& form, QWidget* parent)
     connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-void QtAboutDialog::ShowModal() {
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
-    exec();
+void QtAboutDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    CentreOnScreen(this);
 }

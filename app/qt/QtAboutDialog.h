@@ -9,6 +9,7 @@ class QtAboutDialog : public QDialog {
 public:
     QtAboutDialog(const TAboutForm& form, QWidget* parent);
 
-    // Shows the dialog modally, centred on the screen; returns once OK or Enter has closed it.
-    void ShowModal();
+protected:
+    // Every showing is centred on the screen, once the frame is known.
+    void showEvent(QShowEvent* event) override;
 };

@@ -2,6 +2,7 @@
 
 #include "MainUnit.h"
 #include "QtAboutDialog.h"
+#include "QtCentring.h"
 #include "QtPictures.h"
 
 #include <QApplication>
@@ -21,7 +22,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QScrollArea>
 #include <QStatusBar>
 #include <QStyle>
@@ -135,8 +135,7 @@ QtMainWindow::QtMainWindow() {
     BuildAnalysisFields();
     BuildStatusBar();
     ConnectCommands();
-    if (const QScreen* screen = QApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    CentreOnScreen(this);
 }
 
 void QtMainWindow::Bind(TMainForm& form) {
@@ -450,7 +449,7 @@ void QtMainWindow::PrintReport(const std::string& jobTitle) {
 void QtMainWindow::ShowAboutDialog() {
     if (!aboutDialog_)
         throw std::logic_error("The About dialog has not been created");
-    aboutDialog_->ShowModal();
+    aboutDialog_->exec();
 }
 
 void QtMainWindow::PostUnattendedRunMessage() { QCoreApplication::postEvent(this, new QEvent(kUnattendedRunEvent)); }

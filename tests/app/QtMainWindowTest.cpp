@@ -83,7 +83,7 @@ protected:
 TEST_F(QtMainWindowTest, ControlsSitAtTheirDesignedPositions) {
     EXPECT_EQ(window.size(), QSize(1028, 639));
     const QRect desktop = QApplication::primaryScreen()->availableGeometry();
-    EXPECT_LE((window.geometry().center() - desktop.center()).manhattanLength(), 1);
+    EXPECT_LE((window.frameGeometry().center() - desktop.center()).manhattanLength(), 1);
 
     const struct {
         const char* Name;
@@ -343,6 +343,7 @@ TEST_F(QtMainWindowTest, OwnPicturesStandInForWhatTheThemeLacks) {
 
 TEST_F(QtMainWindowTest, TheAboutButtonShowsTheOneAboutDialogAndOkOrEnterClosesIt) {
     window.CreateAboutDialog(TAboutForm{});
+    window.move(0, 0); // centred on the screen, not over the main window
     const auto rowsBefore = form.ReportRichEdit.Lines();
     const int selectionBefore = form.FunctionSelectionRadioGroup.ItemIndex();
     const QString titleBefore = window.windowTitle();
@@ -351,9 +352,11 @@ TEST_F(QtMainWindowTest, TheAboutButtonShowsTheOneAboutDialogAndOkOrEnterClosesI
     for (const bool byEnter : {true, false}) {
         QDialog* shown = nullptr;
         bool closed = false;
+        QPoint centre;
         QTimer::singleShot(0, [&] {
             shown = qobject_cast<QDialog*>(QApplication::activeModalWidget());
             ASSERT_NE(shown, nullptr);
+            centre = shown->frameGeometry().center(); // the window with its frame, as the desktop places it
             if (byEnter)
                 QTest::keyClick(shown, Qt::Key_Return);
             else
@@ -365,6 +368,7 @@ TEST_F(QtMainWindowTest, TheAboutButtonShowsTheOneAboutDialogAndOkOrEnterClosesI
         Control<QToolButton>("AboutSpeedButton")->click();
         ASSERT_NE(shown, nullptr);
         EXPECT_TRUE(closed) << (byEnter ? "Enter" : "OK");
+        EXPECT_LE((centre - QApplication::primaryScreen()->availableGeometry().center()).manhattanLength(), 1);
         if (!first)
             first = shown;
         EXPECT_EQ(shown, first); // built once and reused
