@@ -27,6 +27,8 @@ public:
     virtual std::optional<std::string> RunSaveDialog(const TSaveDialogOptions& options) = 0;
     // Prints the report view on the default printer as a job with this title.
     virtual void PrintReport(const std::string& jobTitle) = 0;
+    // Shows the About dialog modally; returns when the user closes it.
+    virtual void ShowAboutDialog() = 0;
     // Posts the unattended-run message; the form's handler runs once the message loop does.
     virtual void PostUnattendedRunMessage() = 0;
     virtual void ShowWindow() = 0;

@@ -70,6 +70,8 @@ void TMainForm::HandleEvent(const std::function<void()>& handler) {
     toolkit_.Repaint();
 }
 
+void TMainForm::AboutSpeedButtonClick() { toolkit_.ShowAboutDialog(); }
+
 void TMainForm::ShowStatus(const std::string& text) {
     StatusBar1.SimpleText = text;
     toolkit_.Repaint();

@@ -84,6 +84,7 @@ public:
     void CleanButtonClick();
     void SaveAsSpeedButtonClick();
     void PrintSpeedButtonClick();
+    void AboutSpeedButtonClick();
     // The handler of the unattended-run message.
     void UnattendedRunMessage();
 

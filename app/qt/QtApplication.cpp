@@ -1,7 +1,9 @@
 #include "QtApplication.h"
 
+#include "AboutUnit.h"
 #include "MainUnit.h"
 #include "QtMainWindow.h"
+#include "QtPictures.h"
 
 #include <QApplication>
 
@@ -10,11 +12,15 @@
 
 int RunGlyphtraceApplication(int argc, char** argv) {
     QApplication application(argc, argv); // takes Qt's own options out of argc and argv
+    QApplication::setWindowIcon(ProgramIcon());
+    QGuiApplication::setDesktopFileName("glyphtrace-bv"); // lets the desktop match the window to its menu entry
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     QtMainWindow window;
     TMainForm form(window, arguments);
     window.Bind(form);
     form.HandleEvent([&form] { form.FormCreate(); });
+    const TAboutForm about;
+    window.CreateAboutDialog(about);
     window.show();
     return application.exec();
 }

@@ -1,41 +1,92 @@
 #include "QtMainWindow.h"
 
 #include "MainUnit.h"
+#include "QtAboutDialog.h"
+#include "QtCentring.h"
+#include "QtPictures.h"
 
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPrinter>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QScrollArea>
 #include <QStatusBar>
 #include <QStyle>
-#include <QTextEdit>
 #include <QTextBlockFormat>
 #include <QTextCursor>
+#include <QTextEdit>
 #include <QTextOption>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 
 namespace {
 constexpr int kClientWidth = 1028;
 constexpr int kClientHeight = 639;
+constexpr int kPanelHeight = 49;
 constexpr int kSelectionColumns = 2;
 constexpr int kStatusBarHeight = 19;
+constexpr QSize kFieldSize{121, 21};
+constexpr int kCaptionAbove = 16; // an analysis field's caption stands this far above it
+constexpr int kButtonPadding = 4; // room a caption keeps from either side of its button
+constexpr int kControlGap = 4;
+constexpr qreal kSmallestPointSize = 7.0;
+constexpr qreal kSmallestItemPointSize = 6.0; // the candidates' names, many and long, may go a little smaller
 // The unattended-run message: the first user message number plus one.
 const auto kUnattendedRunEvent = static_cast<QEvent::Type>(QEvent::User + 1);
+
+struct TColumnCaption {
+    const char* Caption;
+    QPoint Position;
+};
+// Over the report's columns; each must end before the next begins.
+constexpr TColumnCaption kColumnCaptions[] = {{"Function Name", {503, 54}},
+                                              {"Align", {656, 55}},
+                                              {"SubBench1", {696, 55}},
+                                              {"SubBench2", {760, 55}},
+                                              {"Bench", {832, 55}}};
+constexpr QRect kReportGeometry{503, 73, 377, 480};
+
+struct TAnalysisField {
+    const char* Caption;
+    const char* Name;
+    TEditState TMainForm::*State;
+    QPoint Position;
+};
+const TAnalysisField kAnalysisFields[] = {
+    {"Benchmark 1", "SpreadBench1Edit", &TMainForm::SpreadBench1Edit, {889, 71}},
+    {"Benchmark 2", "SpreadBench2Edit", &TMainForm::SpreadBench2Edit, {889, 111}},
+    {"Function Name", "FunctionNameEdit", &TMainForm::FunctionNameEdit, {889, 151}},
+    {"Max Spread [%]", "MaxSpreadBenchPercentageEdit", &TMainForm::MaxSpreadBenchPercentageEdit, {889, 191}},
+    {"Benchmark 1", "AlignSpreadBench1Edit", &TMainForm::AlignSpreadBench1Edit, {888, 247}},
+    {"Benchmark 2", "AlignSpreadBench2Edit", &TMainForm::AlignSpreadBench2Edit, {888, 287}},
+    {"Alignment Max Spread",
+     "AlignMaxSpreadBenchPercentageEdit",
+     &TMainForm::AlignMaxSpreadBenchPercentageEdit,
+     {889, 327}},
+    {"Function Name 1", "AlignFunctionName1Edit", &TMainForm::AlignFunctionName1Edit, {889, 367}},
+    {"Function Name 2", "AlignFunctionName2Edit", &TMainForm::AlignFunctionName2Edit, {889, 407}},
+};
+
+QString Latin1(const std::string& text) {
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 // Qt wants "description (patterns)"; the form gives "description|pattern" pairs.
 // The patterns are also offered in lower case: Linux file names are case-sensitive.
@@ -56,36 +107,121 @@ QString QtFilter(const std::string& filter) {
     }
     return filters.join(";;");
 }
-} // namespace
 
-// The designed group is narrower than two columns of names in most fonts
-// here: shrink the items' font a little so the names fit, down to a limit.
-QFont QtMainWindow::SelectionItemFont(const std::vector<std::string>& items) const {
-    const QStyle* style = selectionScroll_->style();
-    const int indicator = style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth) +
-                          style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing) + 8;
-    const int scrollBar = style->pixelMetric(QStyle::PM_ScrollBarExtent);
-    const int columnWidth = (selectionScroll_->width() - scrollBar - 8) / kSelectionColumns - indicator;
-    QFont itemFont = font();
-    for (qreal size = itemFont.pointSizeF(); size >= 6.0; size -= 0.5) {
-        itemFont.setPointSizeF(size);
-        const QFontMetrics metrics(itemFont);
-        bool fits = true;
-        for (const auto& item : items)
-            fits = fits && metrics.horizontalAdvance(QString::fromStdString(item)) <= columnWidth;
-        if (fits)
-            break;
-    }
-    return itemFont;
+// The platform's own caption of a standard close button, mnemonic included.
+QString PlatformCloseCaption() {
+    const QDialogButtonBox box(QDialogButtonBox::Close);
+    return box.button(QDialogButtonBox::Close)->text();
 }
+
+// The background, with the info-tip text colour on it.
+void ShowColours(QWidget* widget, const QColor& background) {
+    QPalette colours = widget->palette();
+    if (colours.color(QPalette::Base) == background)
+        return;
+    colours.setColor(QPalette::Base, background);
+    colours.setColor(QPalette::Text, QApplication::palette().color(QPalette::ToolTipText));
+    widget->setPalette(colours);
+}
+} // namespace
 
 QtMainWindow::QtMainWindow() {
     setFixedSize(kClientWidth, kClientHeight);
-    QFont font = this->font();
-    font.setPointSize(8);
-    setFont(font);
+    setWindowIcon(ProgramIcon());
+    BuildSpeedButtons();
+    BuildCommandButtons();
+    BuildSelectionControls();
+    BuildReportControls();
+    BuildAnalysisFields();
+    BuildStatusBar();
+    ConnectCommands();
+    CentreOnScreen(this);
+}
 
+void QtMainWindow::Bind(TMainForm& form) {
+    form_ = &form;
+    selectionGroup_->setTitle(QString::fromStdString(form.FunctionSelectionRadioGroup.Caption));
+    SyncButtons();
+    FitFont();
+    FitCheckBoxCaption();
+    Repaint();
+}
+
+void QtMainWindow::CreateAboutDialog(const TAboutForm& about) { aboutDialog_ = new QtAboutDialog(about, this); }
+
+void QtMainWindow::ForwardClick(QAbstractButton* button, std::function<void(TMainForm&)> handler) {
+    connect(button, &QAbstractButton::clicked, this,
+            [this, handler = std::move(handler)] { form_->HandleEvent([this, &handler] { handler(*form_); }); });
+}
+
+void QtMainWindow::ConnectCommands() {
+    ForwardClick(validateButton_, &TMainForm::ValidateButtonClick);
+    ForwardClick(validateAllButton_, &TMainForm::ValidateAllButtonClick);
+    ForwardClick(clearButton_, &TMainForm::ClearButtonClick);
+    ForwardClick(cleanButton_, &TMainForm::CleanButtonClick);
+    ForwardClick(saveAsSpeedButton_, &TMainForm::SaveAsSpeedButtonClick);
+    ForwardClick(printSpeedButton_, &TMainForm::PrintSpeedButtonClick);
+    ForwardClick(aboutSpeedButton_, &TMainForm::AboutSpeedButtonClick);
+    ForwardClick(showErrorDialogCheckBox_, [this](TMainForm& form) {
+        form.ShowErrorDialogCheckBox.Checked = showErrorDialogCheckBox_->isChecked();
+    });
+    connect(closeBitBtn_, &QPushButton::clicked, this, &QWidget::close);
+}
+
+QPushButton* QtMainWindow::CommandButton(const char* name, const QRect& geometry) {
+    auto* button = new QPushButton(this);
+    button->setObjectName(name);
+    button->setGeometry(geometry);
+    return button;
+}
+
+void QtMainWindow::BuildCommandButtons() {
+    validateButton_ = CommandButton("ValidateButton", {32, 88, 97, 33});
+    benchmarkButton_ = CommandButton("BenchmarkButton", {32, 136, 97, 33});
+    alignCheckButton_ = CommandButton("AlignCheckButton", {40, 268, 75, 25});
+    validateAllButton_ = CommandButton("ValidateAllButton", {616, 559, 105, 49});
+    benchmarkAllButton_ = CommandButton("BenchmarkAllButton", {752, 559, 121, 49});
+    benchTestButton_ = CommandButton("BenchTestButton", {911, 447, 75, 25});
+    buttons_ = {
+        {validateButton_, &TMainForm::ValidateButton},         {benchmarkButton_, &TMainForm::BenchmarkButton},
+        {alignCheckButton_, &TMainForm::AlignCheckButton},     {validateAllButton_, &TMainForm::ValidateAllButton},
+        {benchmarkAllButton_, &TMainForm::BenchmarkAllButton}, {benchTestButton_, &TMainForm::BenchTestButton}};
+
+    clearButton_ = CommandButton("ClearButton", {512, 559, 75, 25});
+    clearButton_->setText("Clear");
+    cleanButton_ = CommandButton("CleanButton", {512, 591, 75, 25});
+    cleanButton_->setText("Clean");
+    closeBitBtn_ = CommandButton("CloseBitBtn", {928, 583, 75, 25});
+    closeBitBtn_->setText(PlatformCloseCaption());
+    closeBitBtn_->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+}
+
+void QtMainWindow::BuildSpeedButtons() {
+    auto* panel = new QFrame(this);
+    panel->setObjectName("Panel1");
+    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    panel->setGeometry(0, 0, kClientWidth, kPanelHeight);
+    const auto speedButton = [panel](const char* name, const QIcon& picture, const QString& hint, int left) {
+        auto* button = new QToolButton(panel);
+        button->setObjectName(name);
+        button->setIcon(picture);
+        button->setToolTip(hint);
+        button->setAutoRaise(true);
+        button->setGeometry(left, 16, 23, 22);
+        return button;
+    };
+    saveAsSpeedButton_ = speedButton("SaveAsSpeedButton", SpeedButtonPicture("document-save", ":/pictures/SaveAs.xpm"),
+                                     "Save Results", 24);
+    printSpeedButton_ = speedButton("PrintSpeedButton", SpeedButtonPicture("document-print", ":/pictures/Print.xpm"),
+                                    "Print Results", 56);
+    aboutSpeedButton_ =
+        speedButton("AboutSpeedButton", SpeedButtonPicture("help-about", ":/pictures/About.xpm"), {}, 88);
+    aboutSpeedButton_->setAccessibleName("About"); // it has no hint, but a screen reader still names it
+}
+
+void QtMainWindow::BuildSelectionControls() {
     selectionGroup_ = new QGroupBox(this);
+    selectionGroup_->setObjectName("FunctionSelectionRadioGroup");
     selectionGroup_->setGeometry(160, 64, 337, 553);
     auto* groupLayout = new QVBoxLayout(selectionGroup_);
     groupLayout->setContentsMargins(4, 4, 4, 4);
@@ -97,92 +233,118 @@ QtMainWindow::QtMainWindow() {
     selectionScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff); // names fit; tool tips hold them whole
     groupLayout->addWidget(selectionScroll_);
     selectionButtons_ = new QButtonGroup(this);
-    connect(selectionButtons_, &QButtonGroup::idClicked, this, [this](int id) {
-        form_->HandleEvent([this, id] { form_->FunctionSelectionRadioGroup.SetItemIndex(id); });
-    });
 
-    statusBar_ = new QStatusBar(this);
-    statusBar_->setGeometry(0, kClientHeight - kStatusBarHeight, kClientWidth, kStatusBarHeight);
-
-    if (const QScreen* screen = QApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
-}
-
-void QtMainWindow::Bind(TMainForm& form) {
-    form_ = &form;
-    selectionGroup_->setTitle(QString::fromStdString(form.FunctionSelectionRadioGroup.Caption));
-    BuildCommandControls();
-    BuildReportControls();
-    Repaint();
-}
-
-QPushButton* QtMainWindow::CommandButton(const QString& caption, const QRect& geometry, void (TMainForm::*command)()) {
-    auto* button = new QPushButton(caption, this);
-    button->setGeometry(geometry);
-    connect(button, &QPushButton::clicked, this, [this, command] { form_->HandleEvent([this, command] { (form_->*command)(); }); });
-    return button;
-}
-
-void QtMainWindow::BuildCommandControls() {
-    validateButton_ = CommandButton({}, {32, 88, 97, 33}, &TMainForm::ValidateButtonClick);
-    validateAllButton_ = CommandButton({}, {616, 559, 105, 49}, &TMainForm::ValidateAllButtonClick);
-    validateAllButton_->setFont(QFont("MS Serif", 8));
-    CommandButton("Clear", {512, 559, 75, 25}, &TMainForm::ClearButtonClick);
-    CommandButton("Clean", {512, 591, 75, 25}, &TMainForm::CleanButtonClick);
-
-    auto* closeButton = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), "Close", this);
-    closeButton->setGeometry(928, 583, 75, 25);
-    connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
-
-    showErrorDialogCheckBox_ = new QCheckBox(QString::fromStdString(form_->ShowErrorDialogCheckBox.Caption), this);
+    showErrorDialogCheckBox_ = new QCheckBox(this);
+    showErrorDialogCheckBox_->setObjectName("ShowErrorDialogCheckBox");
     showErrorDialogCheckBox_->setGeometry(24, 192, 97, 17);
-    showErrorDialogCheckBox_->setToolTip(showErrorDialogCheckBox_->text()); // the designed width cuts the caption
-    connect(showErrorDialogCheckBox_, &QCheckBox::toggled, this,
-            [this](bool checked) { form_->ShowErrorDialogCheckBox.Checked = checked; });
-
-    auto* panel = new QFrame(this);
-    panel->setFrameShape(QFrame::Panel);
-    panel->setFrameShadow(QFrame::Raised);
-    panel->setGeometry(0, 0, kClientWidth, 49);
-    const auto speedButton = [this, panel](const QIcon& picture, const QString& hint, int left,
-                                           void (TMainForm::*command)()) {
-        auto* button = new QToolButton(panel);
-        button->setIcon(picture);
-        button->setToolTip(hint);
-        button->setAutoRaise(true);
-        button->setGeometry(left, 16, 23, 22);
-        connect(button, &QToolButton::clicked, this,
-                [this, command] { form_->HandleEvent([this, command] { (form_->*command)(); }); });
-    };
-    speedButton(QIcon::fromTheme("document-save", style()->standardIcon(QStyle::SP_DialogSaveButton)), "Save Results",
-                24, &TMainForm::SaveAsSpeedButtonClick);
-    speedButton(QIcon::fromTheme("document-print", style()->standardIcon(QStyle::SP_FileDialogDetailedView)),
-                "Print Results", 56, &TMainForm::PrintSpeedButtonClick);
 }
 
 void QtMainWindow::BuildReportControls() {
     report_ = new QTextEdit(this);
-    report_->setGeometry(503, 73, 377, 480);
+    report_->setObjectName("ReportRichEdit");
+    report_->setGeometry(kReportGeometry);
     report_->setReadOnly(true);
     report_->setAcceptRichText(false);
     report_->setLineWrapMode(QTextEdit::NoWrap);
     report_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     report_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     report_->setFocusPolicy(Qt::ClickFocus); // not a tab stop
-    QPalette colours = report_->palette();
-    colours.setColor(QPalette::Base, colours.color(QPalette::ToolTipBase));
-    colours.setColor(QPalette::Text, colours.color(QPalette::ToolTipText));
-    report_->setPalette(colours);
+    ShowColours(report_, palette().color(QPalette::ToolTipBase));
 
-    const struct {
-        const char* Caption;
-        int Left, Top;
-    } captions[] = {{"Function Name", 503, 54}, {"Align", 656, 55}, {"SubBench1", 696, 55}, {"SubBench2", 760, 55},
-                    {"Bench", 832, 55}};
-    for (const auto& caption : captions) {
-        auto* label = new QLabel(caption.Caption, this);
-        label->move(caption.Left, caption.Top);
+    for (const auto& caption : kColumnCaptions)
+        (new QLabel(caption.Caption, this))->move(caption.Position);
+}
+
+QLineEdit* QtMainWindow::Edit(TEditState TMainForm::*state, const char* name, const QRect& geometry) {
+    auto* edit = new QLineEdit(this);
+    edit->setObjectName(name);
+    edit->setGeometry(geometry);
+    ShowColours(edit, palette().color(QPalette::ToolTipBase));
+    // What the user types is the field's text, as if a command had written it.
+    connect(edit, &QLineEdit::textEdited, this,
+            [this, state](const QString& text) { (form_->*state).Text = text.toLatin1().toStdString(); });
+    edits_.push_back({edit, state});
+    return edit;
+}
+
+void QtMainWindow::BuildAnalysisFields() {
+    for (const auto& field : kAnalysisFields) {
+        QLineEdit* edit = Edit(field.State, field.Name, {field.Position, kFieldSize});
+        auto* caption = new QLabel(field.Caption, this);
+        caption->move(field.Position - QPoint(0, kCaptionAbove));
+        caption->setBuddy(edit);
     }
+    Edit(&TMainForm::AlignCheckEdit, "AlignCheckEdit", {8, 233, 146, 21});
+    Edit(&TMainForm::ResultEdit, "ResultEdit", {{33, 488}, kFieldSize})->hide();
+}
+
+void QtMainWindow::BuildStatusBar() {
+    statusBar_ = new QStatusBar(this);
+    statusBar_->setObjectName("StatusBar1");
+    statusBar_->setGeometry(0, kClientHeight - kStatusBarHeight, kClientWidth, kStatusBarHeight);
+    statusBar_->setSizeGripEnabled(false); // the window has a fixed size
+    progress_ = new QProgressBar(statusBar_);
+    progress_->setFixedSize(200, kStatusBarHeight - 4);
+    progress_->setFormat("%v / %m");
+    progress_->hide();
+    statusBar_->addPermanentWidget(progress_);
+}
+
+bool QtMainWindow::CaptionsFit(const QFontMetrics& metrics) const {
+    if (metrics.height() > kCaptionAbove)
+        return false;
+    for (const QPushButton* button : findChildren<QPushButton*>(Qt::FindDirectChildrenOnly)) {
+        const int icon = button->icon().isNull() ? 0 : button->iconSize().width() + kButtonPadding;
+        const int caption = metrics.horizontalAdvance(QString(button->text()).remove('&'));
+        if (icon + caption + 2 * kButtonPadding > button->width())
+            return false;
+    }
+    const auto columns = std::size(kColumnCaptions);
+    for (std::size_t i = 0; i < columns; ++i) {
+        const int end = i + 1 < columns ? kColumnCaptions[i + 1].Position.x() : kReportGeometry.right();
+        if (kColumnCaptions[i].Position.x() + metrics.horizontalAdvance(kColumnCaptions[i].Caption) >= end)
+            return false;
+    }
+    for (const auto& field : kAnalysisFields)
+        if (field.Position.x() + metrics.horizontalAdvance(field.Caption) > kClientWidth)
+            return false;
+    return true;
+}
+
+void QtMainWindow::FitFont() {
+    QFont fitted = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    for (qreal size = fitted.pointSizeF(); size > kSmallestPointSize; size -= 0.5) {
+        if (CaptionsFit(QFontMetrics(fitted)))
+            break;
+        fitted.setPointSizeF(size - 0.5);
+    }
+    setFont(fitted);
+    QFont serif = fitted;
+    serif.setFamilies({QStringLiteral("serif")});
+    serif.setStyleHint(QFont::Serif);
+    validateAllButton_->setFont(serif);
+    for (QLabel* label : findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+        label->adjustSize();
+}
+
+// The designed caption is one long word, wider than the designed box in any
+// readable face here: it breaks before a capital letter, and the box takes
+// the room beside it, up to the selection group.
+void QtMainWindow::FitCheckBoxCaption() {
+    QCheckBox* box = showErrorDialogCheckBox_;
+    const QString caption = QString::fromStdString(form_->ShowErrorDialogCheckBox.Caption);
+    box->setText(caption);
+    const QFontMetrics metrics = box->fontMetrics();
+    const int room = selectionGroup_->x() - kControlGap - box->x();
+    const int indicator = box->sizeHint().width() - metrics.horizontalAdvance(caption);
+    if (box->sizeHint().width() > room)
+        for (qsizetype at = caption.size() - 1; at > 0; --at)
+            if (caption[at].isUpper() && indicator + metrics.horizontalAdvance(caption.left(at)) <= room) {
+                box->setText(caption.left(at) + '\n' + caption.mid(at));
+                break;
+            }
+    const QSize needed = box->sizeHint();
+    box->resize(std::max(box->width(), std::min(needed.width(), room)), std::max(box->height(), needed.height()));
 }
 
 void QtMainWindow::Repaint() {
@@ -191,14 +353,42 @@ void QtMainWindow::Repaint() {
     setWindowTitle(QString::fromStdString(form_->Caption));
     SyncSelectionItems();
     SyncSelectionIndex();
-    validateButton_->setText(QString::fromStdString(form_->ValidateButton.Caption));
-    validateAllButton_->setText(QString::fromStdString(form_->ValidateAllButton.Caption));
+    SyncButtons();
     if (showErrorDialogCheckBox_->isChecked() != form_->ShowErrorDialogCheckBox.Checked)
         showErrorDialogCheckBox_->setChecked(form_->ShowErrorDialogCheckBox.Checked);
+    SyncEdits();
     SyncReport();
-    if (statusBar_->currentMessage().toStdString() != form_->StatusBar1.SimpleText)
-        statusBar_->showMessage(QString::fromStdString(form_->StatusBar1.SimpleText));
+    SyncStatusBar();
     repaint();
+}
+
+void QtMainWindow::SyncButtons() {
+    for (const auto& [widget, state] : buttons_)
+        if (const QString caption = QString::fromStdString((form_->*state).Caption); widget->text() != caption)
+            widget->setText(caption);
+}
+
+void QtMainWindow::SyncEdits() {
+    for (const auto& [widget, member] : edits_) {
+        const TEditState& state = form_->*member;
+        if (const QString text = Latin1(state.Text); widget->text() != text)
+            widget->setText(text);
+        widget->setReadOnly(state.ReadOnly);
+        const auto& colour = state.Color;
+        ShowColours(widget,
+                    colour ? QColor(colour->Red, colour->Green, colour->Blue) : palette().color(QPalette::ToolTipBase));
+    }
+}
+
+void QtMainWindow::SyncStatusBar() {
+    const TStatusBarState& state = form_->StatusBar1;
+    if (statusBar_->currentMessage().toStdString() != state.SimpleText)
+        statusBar_->showMessage(QString::fromStdString(state.SimpleText));
+    progress_->setVisible(state.ProgressTotal > 0);
+    if (state.ProgressTotal > 0) {
+        progress_->setRange(0, state.ProgressTotal);
+        progress_->setValue(std::clamp(state.ProgressDone, 0, state.ProgressTotal));
+    }
 }
 
 void QtMainWindow::SyncReport() {
@@ -207,7 +397,7 @@ void QtMainWindow::SyncReport() {
         return;
     QStringList text;
     for (const auto& line : lines)
-        text.append(QString::fromLatin1(line.data(), static_cast<qsizetype>(line.size())));
+        text.append(Latin1(line));
     report_->setPlainText(text.join('\n'));
     // Every paragraph gets the view's tab stops, which are in points.
     QList<QTextOption::Tab> tabs;
@@ -230,8 +420,7 @@ void QtMainWindow::ReportError(const std::string& message) {
 }
 
 void QtMainWindow::ShowMessageBox(const std::string& title, const std::string& text) {
-    QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(title),
-                    QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())), QMessageBox::Ok, this);
+    QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(title), Latin1(text), QMessageBox::Ok, this);
     box.setTextFormat(Qt::PlainText); // a failing string that looks like markup is shown as it is
     box.exec();
 }
@@ -257,6 +446,12 @@ void QtMainWindow::PrintReport(const std::string& jobTitle) {
     report_->print(&printer);
 }
 
+void QtMainWindow::ShowAboutDialog() {
+    if (!aboutDialog_)
+        throw std::logic_error("The About dialog has not been created");
+    aboutDialog_->exec();
+}
+
 void QtMainWindow::PostUnattendedRunMessage() { QCoreApplication::postEvent(this, new QEvent(kUnattendedRunEvent)); }
 
 void QtMainWindow::ShowWindow() { show(); }
@@ -278,6 +473,35 @@ void QtMainWindow::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
+QFont QtMainWindow::FontFitting(const std::vector<std::string>& texts, int width) const {
+    QFont fitted = font();
+    for (qreal size = fitted.pointSizeF(); size >= kSmallestItemPointSize; size -= 0.5) {
+        fitted.setPointSizeF(size);
+        const QFontMetrics metrics(fitted);
+        if (std::all_of(texts.begin(), texts.end(), [&](const std::string& text) {
+                return metrics.horizontalAdvance(QString::fromStdString(text)) <= width;
+            }))
+            break;
+    }
+    return fitted;
+}
+
+// The designed group is narrower than two columns of names in most fonts here.
+QFont QtMainWindow::SelectionItemFont(const std::vector<std::string>& items) const {
+    const QStyle* style = selectionScroll_->style();
+    const int indicator = style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth) +
+                          style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing) + 8;
+    const int scrollBar = style->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const int columnWidth = (selectionScroll_->width() - scrollBar - 8) / kSelectionColumns - indicator;
+    return FontFitting(items, columnWidth);
+}
+
+// A name that reached the first tab stop would push its row's columns one stop to the right.
+QFont QtMainWindow::ReportFont(const std::vector<std::string>& names) const {
+    const qreal firstTabStop = kReportTabStopsPoints[0] * logicalDpiX() / 72.0;
+    return FontFitting(names, static_cast<int>(firstTabStop) - fontMetrics().horizontalAdvance(' '));
+}
+
 void QtMainWindow::SyncSelectionItems() {
     const auto& items = form_->FunctionSelectionRadioGroup.Items();
     if (items.size() == selectionItems_.size())
@@ -296,12 +520,16 @@ void QtMainWindow::SyncSelectionItems() {
         auto* button = new QRadioButton(QString::fromStdString(items[i]), content);
         button->setFont(itemFont);
         button->setToolTip(button->text());
-        selectionButtons_->addButton(button, static_cast<int>(i));
+        selectionButtons_->addButton(button);
+        ForwardClick(button, [index = static_cast<int>(i)](TMainForm& form) {
+            form.FunctionSelectionRadioGroup.SetItemIndex(index);
+        });
         grid->addWidget(button, static_cast<int>(i) % perColumn, static_cast<int>(i) / perColumn);
         selectionItems_.push_back(button);
     }
     grid->setRowStretch(perColumn, 1);
     selectionScroll_->setWidget(content); // deletes the previous content
+    report_->setFont(ReportFont(items));
 }
 
 void QtMainWindow::SyncSelectionIndex() {

@@ -1,17 +1,29 @@
+#include "AboutUnit.h"
 #include "FunctionRegistry.h"
 #include "MainUnit.h"
 #include "QtMainWindow.h"
+#include "QtPictures.h"
 #include "StartupSequence.h"
 #include "TempFolder.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QLabel>
-#include <QMessageBox>
+#include <QDialog>
+#include <QDir>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFrame>
 #include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStatusBar>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QTextLayout>
@@ -23,6 +35,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -48,8 +61,14 @@ protected:
     void TearDown() override { FinaliseUnits(); }
     virtual bool WantsWholeRegistry() const { return false; }
 
-    template <class Widget>
-    Widget* Find(const QString& text) {
+    // A control by its name.
+    template <class Widget> Widget* Control(const char* name) {
+        auto* widget = window.findChild<Widget*>(name);
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+
+    template <class Widget> Widget* Find(const QString& text) {
         for (Widget* widget : window.findChildren<Widget*>())
             if (widget->text() == text)
                 return widget;
@@ -62,43 +81,343 @@ protected:
 };
 
 TEST_F(QtMainWindowTest, ControlsSitAtTheirDesignedPositions) {
+    EXPECT_EQ(window.size(), QSize(1028, 639));
+    const QRect desktop = QApplication::primaryScreen()->availableGeometry();
+    EXPECT_LE((window.frameGeometry().center() - desktop.center()).manhattanLength(), 1);
+
     const struct {
-        const char* Text;
+        const char* Name;
+        const char* Caption;
         QRect Geometry;
-    } buttons[] = {{"Validate", {32, 88, 97, 33}},      {"Validate All", {616, 559, 105, 49}},
-                   {"Clear", {512, 559, 75, 25}},       {"Clean", {512, 591, 75, 25}},
-                   {"Close", {928, 583, 75, 25}}};
+    } buttons[] = {{"ValidateButton", "Validate", {32, 88, 97, 33}},
+                   {"BenchmarkButton", "Benchmark", {32, 136, 97, 33}},
+                   {"AlignCheckButton", "Align Check", {40, 268, 75, 25}},
+                   {"ClearButton", "Clear", {512, 559, 75, 25}},
+                   {"CleanButton", "Clean", {512, 591, 75, 25}},
+                   {"ValidateAllButton", "Validate All", {616, 559, 105, 49}},
+                   {"BenchmarkAllButton", "Benchmark All", {752, 559, 121, 49}},
+                   {"BenchTestButton", "Bench Test", {911, 447, 75, 25}}};
     for (const auto& button : buttons) {
-        const QPushButton* widget = Find<QPushButton>(button.Text);
-        ASSERT_NE(widget, nullptr) << button.Text;
-        EXPECT_EQ(widget->geometry(), button.Geometry) << button.Text;
+        const auto* widget = Control<QPushButton>(button.Name);
+        ASSERT_NE(widget, nullptr);
+        EXPECT_EQ(widget->text(), button.Caption) << button.Name;
+        EXPECT_EQ(widget->geometry(), button.Geometry) << button.Name;
     }
-    const QCheckBox* box = Find<QCheckBox>("ShowErrorDialogCheckBox");
+    // The standard close button: the platform's caption (with its mnemonic) and glyph.
+    const auto* close = Control<QPushButton>("CloseBitBtn");
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(QString(close->text()).remove('&'), "Close");
+    EXPECT_FALSE(close->icon().isNull());
+    EXPECT_EQ(close->geometry(), QRect(928, 583, 75, 25));
+
+    const auto* panel = Control<QFrame>("Panel1");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->geometry(), QRect(0, 0, 1028, 49));
+    const struct {
+        const char* Name;
+        const char* Hint;
+        QRect Geometry;
+    } speedButtons[] = {{"SaveAsSpeedButton", "Save Results", {24, 16, 23, 22}},
+                        {"PrintSpeedButton", "Print Results", {56, 16, 23, 22}},
+                        {"AboutSpeedButton", "", {88, 16, 23, 22}}};
+    for (const auto& button : speedButtons) {
+        const auto* widget = Control<QToolButton>(button.Name);
+        ASSERT_NE(widget, nullptr);
+        EXPECT_EQ(widget->parentWidget(), panel) << button.Name;
+        EXPECT_EQ(widget->toolTip(), button.Hint) << button.Name;
+        EXPECT_EQ(widget->geometry(), button.Geometry) << button.Name;
+    }
+
+    const auto* box = Control<QCheckBox>("ShowErrorDialogCheckBox");
     ASSERT_NE(box, nullptr);
-    EXPECT_EQ(box->geometry(), QRect(24, 192, 97, 17));
+    EXPECT_EQ(QString(box->text()).remove('\n'), "ShowErrorDialogCheckBox");
+    EXPECT_EQ(box->pos(), QPoint(24, 192));
     EXPECT_FALSE(box->isChecked());
-    for (const auto& [caption, position] : std::initializer_list<std::pair<const char*, QPoint>>{
-             {"Function Name", {503, 54}}, {"Align", {656, 55}}, {"SubBench1", {696, 55}}, {"SubBench2", {760, 55}},
-             {"Bench", {832, 55}}}) {
+    for (const auto& [caption, position] :
+         std::initializer_list<std::pair<const char*, QPoint>>{{"Function Name", {503, 54}},
+                                                               {"Align", {656, 55}},
+                                                               {"SubBench1", {696, 55}},
+                                                               {"SubBench2", {760, 55}},
+                                                               {"Bench", {832, 55}}}) {
         const QLabel* label = Find<QLabel>(caption);
         ASSERT_NE(label, nullptr) << caption;
         EXPECT_EQ(label->pos(), position) << caption;
     }
-    const auto* report = window.findChild<QTextEdit*>();
+    const auto* report = Control<QTextEdit>("ReportRichEdit");
     ASSERT_NE(report, nullptr);
     EXPECT_EQ(report->geometry(), QRect(503, 73, 377, 480));
     EXPECT_TRUE(report->isReadOnly());
     EXPECT_EQ(report->lineWrapMode(), QTextEdit::NoWrap);
-    std::vector<std::pair<QString, QRect>> speedButtons;
-    for (const QToolButton* button : window.findChildren<QToolButton*>())
-        speedButtons.emplace_back(button->toolTip(), button->geometry());
-    EXPECT_EQ(speedButtons, (std::vector<std::pair<QString, QRect>>{{"Save Results", {24, 16, 23, 22}},
-                                                                    {"Print Results", {56, 16, 23, 22}}}));
-    EXPECT_EQ(window.findChild<QStatusBar*>()->geometry().bottom(), 638);
+    EXPECT_EQ(report->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(report->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_FALSE(report->focusPolicy() & Qt::TabFocus);
+    EXPECT_EQ(report->palette().color(QPalette::Base), window.palette().color(QPalette::ToolTipBase));
+    EXPECT_EQ(report->palette().color(QPalette::Text), window.palette().color(QPalette::ToolTipText));
+
+    const auto* alignCheck = Control<QLineEdit>("AlignCheckEdit");
+    ASSERT_NE(alignCheck, nullptr);
+    EXPECT_EQ(alignCheck->geometry(), QRect(8, 233, 146, 21));
+    const auto* result = Control<QLineEdit>("ResultEdit");
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->geometry(), QRect(33, 488, 121, 21));
+    EXPECT_TRUE(result->isHidden());
+    EXPECT_EQ(Control<QStatusBar>("StatusBar1")->geometry().bottom(), 638);
+}
+
+TEST_F(QtMainWindowTest, AnalysisFieldsHaveTheirCaptionsAboveAndTheirReadOnlyFlags) {
+    const struct {
+        const char* Caption;
+        const char* Name;
+        QPoint Position;
+        bool ReadOnly;
+    } fields[] = {{"Benchmark 1", "SpreadBench1Edit", {889, 71}, false},
+                  {"Benchmark 2", "SpreadBench2Edit", {889, 111}, false},
+                  {"Function Name", "FunctionNameEdit", {889, 151}, false},
+                  {"Max Spread [%]", "MaxSpreadBenchPercentageEdit", {889, 191}, true},
+                  {"Benchmark 1", "AlignSpreadBench1Edit", {888, 247}, true},
+                  {"Benchmark 2", "AlignSpreadBench2Edit", {888, 287}, true},
+                  {"Alignment Max Spread", "AlignMaxSpreadBenchPercentageEdit", {889, 327}, false},
+                  {"Function Name 1", "AlignFunctionName1Edit", {889, 367}, false},
+                  {"Function Name 2", "AlignFunctionName2Edit", {889, 407}, false}};
+    const auto labels = window.findChildren<QLabel*>();
+    for (const auto& field : fields) {
+        const auto* edit = Control<QLineEdit>(field.Name);
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(edit->geometry(), QRect(field.Position, QSize(121, 21))) << field.Name;
+        EXPECT_EQ(edit->isReadOnly(), field.ReadOnly) << field.Name;
+        EXPECT_EQ(edit->text(), "") << field.Name;
+        EXPECT_EQ(edit->palette().color(QPalette::Base), window.palette().color(QPalette::ToolTipBase)) << field.Name;
+        const auto caption =
+            std::find_if(labels.begin(), labels.end(), [&](const QLabel* label) { return label->buddy() == edit; });
+        ASSERT_NE(caption, labels.end()) << field.Name;
+        EXPECT_EQ((*caption)->text(), field.Caption) << field.Name;
+        EXPECT_EQ((*caption)->pos(), field.Position - QPoint(0, 16)) << field.Name;
+    }
+    EXPECT_EQ(Control<QLineEdit>("AlignCheckEdit")->text(), "");
+    EXPECT_EQ(Control<QLineEdit>("ResultEdit")->text(), "");
+}
+
+// What the designed sizes cannot hold in this desktop's face must still be readable whole.
+TEST_F(QtMainWindowTest, EveryCaptionFitsItsControlAndNoControlsOverlap) {
+    const auto describe = [](const QWidget* widget) {
+        const auto* label = qobject_cast<const QLabel*>(widget);
+        return (label ? label->text() : widget->objectName()).toStdString();
+    };
+    std::vector<const QWidget*> shown;
+    for (const QWidget* widget : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (!widget->isWindow() && !widget->isHidden())
+            shown.push_back(widget);
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        for (std::size_t j = i + 1; j < shown.size(); ++j)
+            EXPECT_FALSE(shown[i]->geometry().intersects(shown[j]->geometry()))
+                << describe(shown[i]) << " and " << describe(shown[j]);
+    for (const QLabel* label : window.findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+        EXPECT_GE(label->width(), label->sizeHint().width()) << describe(label);
+    for (const QPushButton* button : window.findChildren<QPushButton*>(Qt::FindDirectChildrenOnly)) {
+        const int icon = button->icon().isNull() ? 0 : button->iconSize().width();
+        EXPECT_LT(icon + button->fontMetrics().horizontalAdvance(QString(button->text()).remove('&')), button->width())
+            << button->objectName().toStdString();
+    }
+    const auto* box = Control<QCheckBox>("ShowErrorDialogCheckBox");
+    EXPECT_GE(box->width(), box->sizeHint().width());
+    EXPECT_GE(box->height(), box->sizeHint().height());
+}
+
+TEST_F(QtMainWindowTest, CaptionsUseTheDesktopsSansFaceAndValidateAllASerifOne) {
+    EXPECT_EQ(window.font().family(), QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
+    EXPECT_LE(window.font().pointSizeF(), QFontDatabase::systemFont(QFontDatabase::GeneralFont).pointSizeF());
+    const QFont validateAll = Control<QPushButton>("ValidateAllButton")->font();
+    EXPECT_EQ(validateAll.pointSizeF(), window.font().pointSizeF());
+    EXPECT_NE(QFontInfo(validateAll).family(), QFontInfo(window.font()).family());
+    EXPECT_EQ(QFontInfo(validateAll).family(), QFontInfo(QFont("serif")).family());
+}
+
+TEST_F(QtMainWindowTest, ButtonCaptionsFollowTheForm) {
+    TButtonState TMainForm::*const states[] = {&TMainForm::ValidateButton,  &TMainForm::ValidateAllButton,
+                                               &TMainForm::BenchmarkButton, &TMainForm::BenchmarkAllButton,
+                                               &TMainForm::BenchTestButton, &TMainForm::AlignCheckButton};
+    const char* const names[] = {"ValidateButton",     "ValidateAllButton", "BenchmarkButton",
+                                 "BenchmarkAllButton", "BenchTestButton",   "AlignCheckButton"};
+    for (std::size_t i = 0; i < std::size(states); ++i) {
+        const std::string designed = (form.*states[i]).Caption;
+        (form.*states[i]).Caption = "Running";
+        window.Repaint();
+        EXPECT_EQ(Control<QPushButton>(names[i])->text(), "Running") << names[i];
+        (form.*states[i]).Caption = designed;
+        window.Repaint();
+        EXPECT_EQ(Control<QPushButton>(names[i])->text().toStdString(), designed) << names[i];
+    }
+}
+
+TEST_F(QtMainWindowTest, EditsShowTheFormsTextAndColourAndTakeWhatIsTyped) {
+    auto* edit = Control<QLineEdit>("MaxSpreadBenchPercentageEdit");
+    const struct {
+        std::optional<TColor> Color;
+        QColor Shown;
+    } cases[] = {{clGreen, QColor(0, 128, 0)},
+                 {clYellow, QColor(255, 255, 0)},
+                 {clRed, QColor(255, 0, 0)},
+                 {std::nullopt, window.palette().color(QPalette::ToolTipBase)}};
+    for (const auto& colour : cases) {
+        form.MaxSpreadBenchPercentageEdit.Text = "3.0";
+        form.MaxSpreadBenchPercentageEdit.Color = colour.Color;
+        window.Repaint();
+        EXPECT_EQ(edit->text(), "3.0");
+        EXPECT_EQ(edit->palette().color(QPalette::Base), colour.Shown) << colour.Shown.name().toStdString();
+        EXPECT_EQ(edit->palette().color(QPalette::Text), window.palette().color(QPalette::ToolTipText));
+    }
+    form.MaxSpreadBenchPercentageEdit.Text.clear();
+    window.Repaint();
+    EXPECT_EQ(edit->text(), "");
+
+    QTest::keyClicks(edit, "12"); // read-only
+    EXPECT_EQ(form.MaxSpreadBenchPercentageEdit.Text, "");
+    auto* writable = Control<QLineEdit>("FunctionNameEdit");
+    QTest::keyClicks(writable, "Glyphtrace_QRV_Pas_10_a");
+    EXPECT_EQ(form.FunctionNameEdit.Text, "Glyphtrace_QRV_Pas_10_a");
+    window.Repaint();
+    EXPECT_EQ(writable->text(), "Glyphtrace_QRV_Pas_10_a");
+}
+
+TEST_F(QtMainWindowTest, TheProgressBarShowsWhileThereIsATotal) {
+    const auto* progress = Control<QStatusBar>("StatusBar1")->findChild<QProgressBar*>();
+    ASSERT_NE(progress, nullptr);
+    EXPECT_TRUE(progress->isHidden());
+    const struct {
+        int Done, Total;
+        bool Shown;
+        int Value;
+    } cases[] = {{0, 124, true, 0}, {5, 124, true, 5}, {124, 124, true, 124}, {3, 0, false, 0}};
+    for (const auto& step : cases) {
+        form.StatusBar1.ProgressDone = step.Done;
+        form.StatusBar1.ProgressTotal = step.Total;
+        window.Repaint();
+        EXPECT_EQ(!progress->isHidden(), step.Shown) << step.Done << "/" << step.Total;
+        if (step.Shown) {
+            EXPECT_EQ(progress->maximum(), step.Total);
+            EXPECT_EQ(progress->value(), step.Value);
+        }
+    }
+}
+
+TEST_F(QtMainWindowTest, EveryPictureHasANormalAndADisabledImage) {
+    for (const char* name : {"SaveAsSpeedButton", "PrintSpeedButton", "AboutSpeedButton"}) {
+        const QIcon icon = Control<QToolButton>(name)->icon();
+        const QImage normal = icon.pixmap(16, QIcon::Normal).toImage();
+        const QImage disabled = icon.pixmap(16, QIcon::Disabled).toImage();
+        EXPECT_FALSE(normal.isNull()) << name;
+        EXPECT_FALSE(disabled.isNull()) << name;
+        EXPECT_NE(normal, disabled) << name;
+    }
+    EXPECT_FALSE(window.windowIcon().pixmap(32).isNull());
+}
+
+TEST_F(QtMainWindowTest, OwnPicturesStandInForWhatTheThemeLacks) {
+    const QImage both(":/pictures/Print.xpm");
+    ASSERT_EQ(both.size(), QSize(32, 16));
+    const QIcon own = SpeedButtonPicture("glyphtrace-no-such-icon", ":/pictures/Print.xpm");
+    EXPECT_EQ(own.pixmap(16, QIcon::Normal).toImage(),
+              both.copy(0, 0, 16, 16).convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    EXPECT_EQ(own.pixmap(16, QIcon::Disabled).toImage(),
+              both.copy(16, 0, 16, 16).convertToFormat(QImage::Format_ARGB32_Premultiplied));
+
+    // A theme that has the icon wins.
+    TempFolder themes;
+    const QString folder = QString::fromStdString(themes.Path() + "/glyphtracetest/16x16/actions");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    themes.Write(
+        "glyphtracetest/index.theme",
+        "[Icon Theme]\nName=glyphtracetest\nDirectories=16x16/actions\n\n[16x16/actions]\nSize=16\nType=Fixed\n");
+    QImage themed(16, 16, QImage::Format_ARGB32);
+    themed.fill(QColor(10, 200, 30));
+    ASSERT_TRUE(themed.save(folder + "/document-print.png"));
+    const QStringList oldPaths = QIcon::themeSearchPaths();
+    const QString oldTheme = QIcon::themeName();
+    QIcon::setThemeSearchPaths({QString::fromStdString(themes.Path())});
+    QIcon::setThemeName("glyphtracetest");
+    const QImage shown = SpeedButtonPicture("document-print", ":/pictures/Print.xpm").pixmap(16).toImage();
+    QIcon::setThemeName(oldTheme);
+    QIcon::setThemeSearchPaths(oldPaths);
+    EXPECT_EQ(shown.pixelColor(8, 8), QColor(10, 200, 30));
+}
+
+TEST_F(QtMainWindowTest, TheAboutButtonShowsTheOneAboutDialogAndOkOrEnterClosesIt) {
+    window.CreateAboutDialog(TAboutForm{});
+    window.move(0, 0); // centred on the screen, not over the main window
+    const auto rowsBefore = form.ReportRichEdit.Lines();
+    const int selectionBefore = form.FunctionSelectionRadioGroup.ItemIndex();
+    const QString titleBefore = window.windowTitle();
+    QDialog* first = nullptr;
+    // Each showing is closed one way: Enter first, then the OK button.
+    for (const bool byEnter : {true, false}) {
+        QDialog* shown = nullptr;
+        bool closed = false;
+        QPoint centre;
+        QTimer::singleShot(0, [&] {
+            shown = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(shown, nullptr);
+            centre = shown->frameGeometry().center(); // the window with its frame, as the desktop places it
+            if (byEnter)
+                QTest::keyClick(shown, Qt::Key_Return);
+            else
+                shown->findChild<QPushButton*>("OKButton")->click();
+            closed = !shown->isVisible();
+            if (!closed)
+                shown->reject(); // so that a failure does not hang the test
+        });
+        Control<QToolButton>("AboutSpeedButton")->click();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_TRUE(closed) << (byEnter ? "Enter" : "OK");
+        EXPECT_LE((centre - QApplication::primaryScreen()->availableGeometry().center()).manhattanLength(), 1);
+        if (!first)
+            first = shown;
+        EXPECT_EQ(shown, first); // built once and reused
+    }
+    EXPECT_EQ(form.ReportRichEdit.Lines(), rowsBefore);
+    EXPECT_EQ(form.FunctionSelectionRadioGroup.ItemIndex(), selectionBefore);
+    EXPECT_EQ(window.windowTitle(), titleBefore);
+}
+
+TEST_F(QtMainWindowTest, TheAboutDialogShowsItsDesign) {
+    const TAboutForm about;
+    window.CreateAboutDialog(about);
+    auto* dialog = window.findChild<QDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isHidden()); // built hidden
+    EXPECT_EQ(dialog->windowTitle(), "About");
+    EXPECT_EQ(dialog->size(), QSize(227, 233));
+    EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize()); // a fixed border
+    const struct {
+        const char* Name;
+        const std::string& Text;
+    } labels[] = {
+        {"ProductName", about.ProductName}, {"Project", about.Project}, {"Author", about.Author}, {"Date", about.Date}};
+    for (const auto& label : labels) {
+        const auto* widget = dialog->findChild<QLabel*>(label.Name);
+        ASSERT_NE(widget, nullptr) << label.Name;
+        EXPECT_EQ(widget->text().toStdString(), label.Text);
+        EXPECT_GE(widget->height(), widget->heightForWidth(widget->width())) << label.Name; // whole, wrapped
+    }
+    EXPECT_EQ(about.ProductName, "Product Name: Glyphtrace Benchmark and Validation Tool");
+    EXPECT_NE(about.Project.find("Brennlar"), std::string::npos);
+    EXPECT_EQ(about.Date, "Date: 7/12-2005");
+    EXPECT_TRUE(dialog->findChild<QLabel*>("ProductName")->wordWrap());
+    EXPECT_FALSE(dialog->findChild<QLabel*>("ProgramIcon")->pixmap().isNull());
+    const auto* ok = dialog->findChild<QPushButton*>("OKButton");
+    ASSERT_NE(ok, nullptr);
+    EXPECT_EQ(ok->text(), "OK");
+    EXPECT_TRUE(ok->isDefault());
+    const auto* outer = dialog->findChild<QFrame*>("Panel1");
+    ASSERT_NE(outer, nullptr);
+    EXPECT_EQ(outer->frameShadow(), QFrame::Sunken);
+    const auto* inner = outer->findChild<QFrame*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(inner, nullptr);
+    EXPECT_EQ(inner->frameShadow(), QFrame::Raised);
+    EXPECT_LT(outer->geometry().bottom(), ok->geometry().top()); // the button sits below the panel
 }
 
 TEST_F(QtMainWindowTest, ClicksRunTheCommandsAndTheViewShowsTheirState) {
-    Find<QCheckBox>("ShowErrorDialogCheckBox")->click();
+    Control<QCheckBox>("ShowErrorDialogCheckBox")->click();
     EXPECT_TRUE(form.ShowErrorDialogCheckBox.Checked);
     Find<QPushButton>("Validate")->click();
     const auto* report = window.findChild<QTextEdit*>();
@@ -142,7 +461,7 @@ TEST_F(QtMainWindowTest, ThePostedMessageRunsOnlyOnceTheLoopRuns) {
     window.Bind(unattended);
     unattended.FormCreate();
     EXPECT_TRUE(unattended.ReportRichEdit.Lines().empty()); // posted, not run yet
-    QCoreApplication::sendPostedEvents(); // the loop's first round
+    QCoreApplication::sendPostedEvents();                   // the loop's first round
     EXPECT_EQ(unattended.ReportRichEdit.Lines().size(), 1u);
     EXPECT_TRUE(window.isEnabled());
     QCoreApplication::sendPostedEvents();
@@ -166,6 +485,13 @@ TEST_F(QtSelectionTest, ListsEveryCandidateAndAClickMakesItCurrent) {
     ASSERT_NE(group, nullptr);
     EXPECT_EQ(group->title().toStdString(), "Function Selection");
     EXPECT_EQ(group->geometry(), QRect(160, 64, 337, 553));
+
+    // Every name ends before the report's first tab stop, so its row's columns stand under their captions.
+    const auto* report = Control<QTextEdit>("ReportRichEdit");
+    const qreal firstTabStop = kReportTabStopsPoints[0] * window.logicalDpiX() / 72.0;
+    for (const auto& entry : FunctionEntries)
+        EXPECT_LT(report->fontMetrics().horizontalAdvance(QString::fromStdString(entry.Name)), firstTabStop)
+            << entry.Name;
 
     buttons[7]->click();
     EXPECT_EQ(form.FunctionSelectionRadioGroup.ItemIndex(), 7);

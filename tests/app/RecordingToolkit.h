@@ -24,6 +24,7 @@ public:
         return SaveDialogAnswer;
     }
     void PrintReport(const std::string& jobTitle) override { PrintJobs.push_back(jobTitle); }
+    void ShowAboutDialog() override { Calls.push_back("ShowAboutDialog"); }
     void PostUnattendedRunMessage() override { ++PostedUnattendedRuns; }
     void ShowWindow() override { Calls.push_back("ShowWindow"); }
     void SetWindowEnabled(bool enabled) override { Calls.push_back(enabled ? "Enable" : "Disable"); }
@@ -37,5 +38,5 @@ public:
     std::optional<std::string> SaveDialogAnswer;
     std::vector<std::string> PrintJobs;
     int PostedUnattendedRuns = 0;
-    std::vector<std::string> Calls; // window calls of the unattended run, in order
+    std::vector<std::string> Calls; // window calls, in order
 };

@@ -1,0 +1,6 @@
+#pragma once
+// Places a window, with its frame as far as the platform knows it yet, in the middle of the desktop.
+
+class QWidget;
+
+void CentreOnScreen(QWidget* window);
