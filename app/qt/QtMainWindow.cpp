@@ -162,6 +162,7 @@ void QtMainWindow::ConnectCommands() {
     ForwardClick(saveAsSpeedButton_, &TMainForm::SaveAsSpeedButtonClick);
     ForwardClick(printSpeedButton_, &TMainForm::PrintSpeedButtonClick);
     ForwardClick(aboutSpeedButton_, &TMainForm::AboutSpeedButtonClick);
+    ForwardClick(alignCheckButton_, &TMainForm::AlignCheckButtonClick);
     ForwardClick(showErrorDialogCheckBox_, [this](TMainForm& form) {
         form.ShowErrorDialogCheckBox.Checked = showErrorDialogCheckBox_->isChecked();
     });
