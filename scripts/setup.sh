@@ -21,7 +21,7 @@ glyphtrace_install_missing() {
 }
 
 glyphtrace_build() {
-    cmake -S "$GLYPHTRACE_ROOT" -B "$GLYPHTRACE_BUILD" -DCMAKE_BUILD_TYPE=Release >/dev/null
+    (cd "$GLYPHTRACE_ROOT" && cmake --preset release -DGLYPHTRACE_WERROR="${GLYPHTRACE_WERROR:-OFF}" >/dev/null)
     cmake --build "$GLYPHTRACE_BUILD" -j "$(nproc)"
 }
 
