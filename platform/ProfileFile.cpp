@@ -1,12 +1,12 @@
 #include "ProfileFile.h"
 
+#include "DecimalNumber.h"
 #include "OSError.h"
 #include "TextFiles.h"
 
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <charconv>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -117,11 +117,7 @@ int ReadProfileInteger(const std::string& section, const std::string& key, int f
         if (!inSection || !IsKeyLine(line, key))
             continue;
         const std::string_view value = Trimmed(std::string_view(line).substr(line.find('=') + 1));
-        int number = 0;
-        const char* last = value.data() + value.size();
-        const char* first = value.data() + (value.starts_with('+') ? 1 : 0);
-        const auto [end, error] = std::from_chars(first, last, number);
-        return error == std::errc() && end == last && first != last ? number : fallback;
+        return DecimalNumber(value.starts_with('+') ? value.substr(1) : value).value_or(fallback);
     }
     return fallback;
 }

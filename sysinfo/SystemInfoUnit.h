@@ -1,6 +1,8 @@
 #pragma once
 // The texts that say on which machine, operating system and build a result
 // was obtained. Each is built on demand; only the clock rate is remembered.
+// One header for all; the parts live in ProcessorClock.cpp, ProcessorTopology.cpp,
+// ProcessorNames.cpp and SystemTexts.cpp, the machine's probes in SystemInfoUnit.cpp.
 
 #include "BrennlarCPUID.h"
 

@@ -1,10 +1,10 @@
 #include "SortFunctionEntries.h"
 
+#include "DecimalNumber.h"
 #include "FunctionRegistry.h"
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <functional>
 #include <optional>
 #include <string_view>
@@ -31,13 +31,10 @@ std::int32_t VariantNumber(const std::string& name) {
     const auto field = NameField(name, 3);
     if (!field)
         throw EConvertError("'" + name + "' has no variant number: a candidate name needs four underscores");
-    std::int32_t value = 0;
-    const char* first = field->data();
-    const char* last = first + field->size();
-    const auto [end, error] = std::from_chars(first, last, value);
-    if (field->empty() || error != std::errc() || end != last)
+    const auto value = DecimalNumber(*field);
+    if (!value)
         throw EConvertError("'" + std::string(*field) + "' is not a valid integer value (variant number of '" + name + "')");
-    return value;
+    return *value;
 }
 
 constexpr std::array<std::string_view, 6> kTagRanks{"Pas", "IA32", "MMX", "SSE", "SSE2", "SSE3"};
