@@ -1,6 +1,6 @@
 #include "SortFunctionEntries.h"
 
-#include "DecimalNumber.h"
+#include "TextScanning.h"
 #include "FunctionRegistry.h"
 
 #include <algorithm>
@@ -14,17 +14,16 @@ namespace {
 
 // The text between the k-th and (k + 1)-th underscore, or nothing when the name has fewer.
 std::optional<std::string_view> NameField(std::string_view name, int k) {
-    std::size_t start = 0;
     for (int found = 0; found < k; ++found) {
-        const std::size_t underscore = name.find('_', start);
-        if (underscore == std::string_view::npos)
+        const int underscore = PlainCharPos('_', name);
+        if (underscore == 0)
             return std::nullopt;
-        start = underscore + 1;
+        name.remove_prefix(static_cast<std::size_t>(underscore));
     }
-    const std::size_t end = name.find('_', start);
-    if (end == std::string_view::npos)
+    const int end = PlainCharPos('_', name);
+    if (end == 0)
         return std::nullopt;
-    return name.substr(start, end - start);
+    return name.substr(0, static_cast<std::size_t>(end - 1));
 }
 
 std::int32_t VariantNumber(const std::string& name) {

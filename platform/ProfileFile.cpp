@@ -1,6 +1,6 @@
 #include "ProfileFile.h"
 
-#include "DecimalNumber.h"
+#include "TextScanning.h"
 #include "OSError.h"
 #include "TextFiles.h"
 

@@ -1,7 +1,7 @@
 // The system texts: operating system, instruction set extensions, compiler, build settings, versions.
 #include "SystemInfoUnit.h"
 
-#include "DecimalNumber.h"
+#include "TextScanning.h"
 #include "ModuleFileName.h"
 #include "OsFacts.h"
 #include "TextFormat.h"

@@ -1,6 +1,11 @@
-#include "DecimalNumber.h"
+#include "TextScanning.h"
 
 #include <charconv>
+
+int PlainCharPos(char byte, std::string_view text) {
+    const std::size_t at = text.find(byte);
+    return at == std::string_view::npos ? 0 : static_cast<int>(at) + 1;
+}
 
 std::optional<std::int32_t> TakeDecimalNumber(std::string_view& text) {
     std::int32_t value = 0;

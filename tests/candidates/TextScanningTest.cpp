@@ -1,4 +1,4 @@
-#include "DecimalNumber.h"
+#include "TextScanning.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +31,12 @@ TEST(DecimalNumber, TakingANumberLeavesWhatFollowsAndNothingTakenLeavesTheText) 
     text = "99999999999.1";
     EXPECT_EQ(TakeDecimalNumber(text), std::nullopt);
     EXPECT_EQ(text, "99999999999.1");
+}
+
+TEST(PlainCharPos, FindsTheFirstExactByte) {
+    EXPECT_EQ(PlainCharPos('\t', "name\t4\tPassed"), 5);
+    EXPECT_EQ(PlainCharPos('a', "A"), 0);
+    EXPECT_EQ(PlainCharPos('\t', ""), 0);
 }
 
 } // namespace
