@@ -1,7 +1,7 @@
 // The processor clock: the time-stamp counter's rate, measured against the performance counter.
 #include "SystemInfoUnit.h"
 
-#include "OSError.h"
+#include "OsError.h"
 #include "PerformanceCounter.h"
 
 #include <x86intrin.h>
@@ -19,11 +19,11 @@ double TProcessorClock::Hz() {
         return rate_;
     const auto read = [this](std::int64_t& count) {
         if (!sources_.Counter(count))
-            RaiseLastOSError();
+            RaiseLastOsError();
     };
     std::int64_t frequency = 0;
     if (!sources_.Frequency(frequency))
-        RaiseLastOSError();
+        RaiseLastOsError();
     std::int64_t now = 0;
     read(now);
     // Half a second of busy waiting lets the processor reach its working clock.
