@@ -1,10 +1,10 @@
 // The system texts: operating system, instruction set extensions, compiler, build settings, versions.
 #include "SystemInfoUnit.h"
 
-#include "TextScanning.h"
 #include "ModuleFileName.h"
 #include "OsFacts.h"
 #include "TextFormat.h"
+#include "TextScanning.h"
 #include "VersionRecord.h"
 
 #include <array>
@@ -48,7 +48,7 @@ std::string ExtensionsText(const ProcessorFacts& facts) {
 }
 
 #define GLYPHTRACE_TEXT(x) #x
-#define GLYPHTRACE_VERSION_TEXT(major, minor, patch) \
+#define GLYPHTRACE_VERSION_TEXT(major, minor, patch)                                                                   \
     GLYPHTRACE_TEXT(major) "." GLYPHTRACE_TEXT(minor) "." GLYPHTRACE_TEXT(patch)
 
 std::string CompilerText() {

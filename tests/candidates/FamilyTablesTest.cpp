@@ -14,8 +14,8 @@ namespace {
 // under different attributes, and a name outside the list is a table that tests nothing.
 TEST(FamilyTables, TogetherTheyNameEveryFamilyOfTheListExactlyOnce) {
     std::vector<std::string_view> tabled;
-    for (const auto& table : {PortableTableFamilies(), ScalarTableFamilies(), Block8TableFamilies(),
-                              Block16TableFamilies()})
+    for (const auto& table :
+         {PortableTableFamilies(), ScalarTableFamilies(), Block8TableFamilies(), Block16TableFamilies()})
         tabled.insert(tabled.end(), table.begin(), table.end());
     std::vector<std::string_view> listed;
     for (const auto& family : CandidateFamilies())
