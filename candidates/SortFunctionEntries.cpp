@@ -1,7 +1,7 @@
 #include "SortFunctionEntries.h"
 
-#include "TextScanning.h"
 #include "FunctionRegistry.h"
+#include "TextScanning.h"
 
 #include <algorithm>
 #include <array>

@@ -1,8 +1,8 @@
 #include "ProfileFile.h"
 
-#include "TextScanning.h"
 #include "OsError.h"
 #include "TextFiles.h"
+#include "TextScanning.h"
 
 #include <sys/stat.h>
 
