@@ -7,11 +7,6 @@
 
 #include <exception>
 
-int PlainCharPos(char byte, std::string_view text) {
-    const std::size_t at = text.find(byte);
-    return at == std::string_view::npos ? 0 : static_cast<int>(at) + 1;
-}
-
 TMainForm::TMainForm(TFormToolkit& toolkit, std::vector<std::string> commandLine)
     : CommandLine(std::move(commandLine)), toolkit_(toolkit) {
     FunctionSelectionRadioGroup.OnClick = [this] { FunctionSelectionRadioGroupClick(); };

@@ -18,9 +18,6 @@
 inline constexpr const char* kDesignedCaption = "Glyphtrace B & V for Brennlar Version 1.0.4";
 inline constexpr const char* SettingsFileName = "GlyphtraceBV.Ini";
 
-// 1-based position of the first byte equal to `byte` (exact match), 0 when none.
-int PlainCharPos(char byte, std::string_view text);
-
 class TMainForm : private TValidationHost {
 public:
     // commandLine: the program's arguments without the program name.

@@ -19,6 +19,17 @@
     GLYPHTRACE_PLACED_COPY(family##_c, offset_c, body)                                 \
     GLYPHTRACE_PLACED_COPY(family##_d, offset_d, body)
 
+// A unit selects the kinds whose families it holds, and PlacePortableFamilies.inc
+// places each family of GlyphtraceFamilies.def that is of a selected kind:
+//   #define GLYPHTRACE_PLACED_QRV_Pas GLYPHTRACE_SELECTED
+// GLYPHTRACE_IF_SELECTED(GLYPHTRACE_PLACED_author_tag) is GLYPHTRACE_PLACED_FAMILY
+// when the kind is selected, and a macro that drops its arguments when not.
+#define GLYPHTRACE_SELECTED ~, GLYPHTRACE_PLACED_FAMILY
+#define GLYPHTRACE_SECOND(first, second, ...) second
+#define GLYPHTRACE_IF_SELECTED(...) GLYPHTRACE_SECOND(__VA_ARGS__, GLYPHTRACE_SKIPPED_FAMILY, ~)
+#define GLYPHTRACE_SKIPPED_FAMILY(...)
+
+// A family's body is named after it, as the hand-written ones are: QRV_Pas_10_BODY.
 #define GLYPHTRACE_BODY static inline __attribute__((always_inline)) std::int32_t
 
 // A 1-based position. Wider than the length so that the step past

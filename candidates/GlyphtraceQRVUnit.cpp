@@ -28,7 +28,7 @@ static inline __attribute__((always_inline)) const std::uint8_t* CurrentDynTable
     return *static_cast<std::uint8_t* const volatile*>(&QrvDynFoldTable);
 }
 
-GLYPHTRACE_BODY QrvPas10(std::uint8_t SearchChar, const std::uint8_t* S, std::int32_t StartPos) {
+GLYPHTRACE_BODY QRV_Pas_10_BODY(std::uint8_t SearchChar, const std::uint8_t* S, std::int32_t StartPos) {
     TPosition L;
     if (!QrvArgumentsInRange(S, StartPos, L))
         return 0;
@@ -39,7 +39,7 @@ GLYPHTRACE_BODY QrvPas10(std::uint8_t SearchChar, const std::uint8_t* S, std::in
     return 0;
 }
 
-GLYPHTRACE_BODY QrvPas13(std::uint8_t SearchChar, const std::uint8_t* S, std::int32_t StartPos) {
+GLYPHTRACE_BODY QRV_Pas_13_BODY(std::uint8_t SearchChar, const std::uint8_t* S, std::int32_t StartPos) {
     TPosition L;
     if (!QrvArgumentsInRange(S, StartPos, L))
         return 0;
@@ -56,7 +56,7 @@ GLYPHTRACE_BODY QrvPas13(std::uint8_t SearchChar, const std::uint8_t* S, std::in
     return 0;
 }
 
-GLYPHTRACE_BODY QrvPas16(std::uint8_t SearchChar, const std::uint8_t* S, std::int32_t StartPos) {
+GLYPHTRACE_BODY QRV_Pas_16_BODY(std::uint8_t SearchChar, const std::uint8_t* S, std::int32_t StartPos) {
     TPosition L;
     if (!QrvArgumentsInRange(S, StartPos, L))
         return 0;
@@ -77,7 +77,7 @@ GLYPHTRACE_BODY QrvPas16(std::uint8_t SearchChar, const std::uint8_t* S, std::in
     return 0;
 }
 
-GLYPHTRACE_BODY QrvPas17(std::uint8_t SearchChar, const std::uint8_t* S, std::int32_t StartPos) {
+GLYPHTRACE_BODY QRV_Pas_17_BODY(std::uint8_t SearchChar, const std::uint8_t* S, std::int32_t StartPos) {
     TPosition L;
     if (!QrvArgumentsInRange(S, StartPos, L))
         return 0;
@@ -90,10 +90,8 @@ GLYPHTRACE_BODY QrvPas17(std::uint8_t SearchChar, const std::uint8_t* S, std::in
 
 } // namespace
 
-GLYPHTRACE_PLACED_FAMILY(Glyphtrace_QRV_Pas_10, QrvPas10, 0, 8, 4, 12)
-GLYPHTRACE_PLACED_FAMILY(Glyphtrace_QRV_Pas_13, QrvPas13, 4, 0, 12, 8)
-GLYPHTRACE_PLACED_FAMILY(Glyphtrace_QRV_Pas_16, QrvPas16, 4, 8, 12, 0)
-GLYPHTRACE_PLACED_FAMILY(Glyphtrace_QRV_Pas_17, QrvPas17, 0, 4, 8, 12)
+#define GLYPHTRACE_PLACED_QRV_Pas GLYPHTRACE_SELECTED
+#include "PlacePortableFamilies.inc"
 
 // Placement is done by directives, so the unit has no filler routines to call.
 void GlyphtraceQRVUnitInitialization() {

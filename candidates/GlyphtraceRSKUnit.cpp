@@ -11,7 +11,7 @@ static inline __attribute__((always_inline)) std::uint8_t LowerCase(std::uint8_t
     return static_cast<std::uint8_t>(c - 65) < 26 ? static_cast<std::uint8_t>(c + 32) : c;
 }
 
-GLYPHTRACE_BODY RskPas1(std::uint8_t SearchChar, const std::uint8_t* S, std::int32_t StartPos) {
+GLYPHTRACE_BODY RSK_Pas_1_BODY(std::uint8_t SearchChar, const std::uint8_t* S, std::int32_t StartPos) {
     const TPosition L = S ? StoredLength(S) : 0;
     if (StartPos <= 0 || L < StartPos)
         return 0;
@@ -26,7 +26,7 @@ GLYPHTRACE_BODY RskPas1(std::uint8_t SearchChar, const std::uint8_t* S, std::int
     return 0;
 }
 
-GLYPHTRACE_BODY RskPas2(std::uint8_t SearchChar, const std::uint8_t* S, std::int32_t StartPos) {
+GLYPHTRACE_BODY RSK_Pas_2_BODY(std::uint8_t SearchChar, const std::uint8_t* S, std::int32_t StartPos) {
     const TPosition L = S ? StoredLength(S) : 0;
     if (StartPos <= 0 || L < StartPos)
         return 0;
@@ -39,8 +39,8 @@ GLYPHTRACE_BODY RskPas2(std::uint8_t SearchChar, const std::uint8_t* S, std::int
 
 } // namespace
 
-GLYPHTRACE_PLACED_FAMILY(Glyphtrace_RSK_Pas_1, RskPas1, 8, 4, 0, 12)
-GLYPHTRACE_PLACED_FAMILY(Glyphtrace_RSK_Pas_2, RskPas2, 8, 4, 0, 12)
+#define GLYPHTRACE_PLACED_RSK_Pas GLYPHTRACE_SELECTED
+#include "PlacePortableFamilies.inc"
 
 // Placement is done by directives, so the unit has no filler routines to call.
 void GlyphtraceRSKUnitInitialization() {

@@ -26,7 +26,7 @@ static inline __attribute__((always_inline)) bool Matches(std::uint8_t byte, TCo
     return byte == c.Upper;
 }
 
-GLYPHTRACE_BODY TmwPas11(std::uint8_t SearchChar, const std::uint8_t* S, std::int32_t StartPos) {
+GLYPHTRACE_BODY TMW_Pas_11_BODY(std::uint8_t SearchChar, const std::uint8_t* S, std::int32_t StartPos) {
     const TPosition L = S ? StoredLength(S) : 0;
     if (StartPos < 1)
         return 0;
@@ -47,7 +47,7 @@ GLYPHTRACE_BODY TmwPas11(std::uint8_t SearchChar, const std::uint8_t* S, std::in
     return 0;
 }
 
-GLYPHTRACE_BODY TmwPas12(std::uint8_t SearchChar, const std::uint8_t* S, std::int32_t StartPos) {
+GLYPHTRACE_BODY TMW_Pas_12_BODY(std::uint8_t SearchChar, const std::uint8_t* S, std::int32_t StartPos) {
     const TPosition L = S ? StoredLength(S) : 0;
     if (StartPos < 1)
         return 0;
@@ -62,7 +62,7 @@ GLYPHTRACE_BODY TmwPas12(std::uint8_t SearchChar, const std::uint8_t* S, std::in
 
 } // namespace
 
-GLYPHTRACE_PLACED_FAMILY(Glyphtrace_TMW_Pas_11, TmwPas11, 12, 0, 4, 8)
-GLYPHTRACE_PLACED_FAMILY(Glyphtrace_TMW_Pas_12, TmwPas12, 12, 0, 4, 8)
+#define GLYPHTRACE_PLACED_TMW_Pas GLYPHTRACE_SELECTED
+#include "PlacePortableFamilies.inc"
 
 void GlyphtraceTMWUnitInitialization() { RegisterFamiliesOf("TMW"); }

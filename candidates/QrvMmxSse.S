@@ -16,6 +16,7 @@
  * in every lane. rbx and r12 are the only preserved registers used.
  */
 #include "CandidatePlacement.inc"
+#include "QrvArguments.inc"
 
 /* Pair mask: each pair of match lanes saturated to one byte, lanes 0-7 in eax. */
 .macro PAIR_MASK
@@ -102,24 +103,20 @@
  *              loop, kept = the pointer read for f.
  * tail_table:  each = read for every position, once = read before the loop.
  */
+/* rbx is pushed for the length tests unless everything was saved at entry. */
+.macro QRV_SAVE_RBX_UNLESS_SAVED saved
+    .if !\saved
+    push rbx
+    .endif
+.endm
+
 .macro QRV_BLOCK8_BODY save_all, short_limit, short_table, tail_table, form_mask, find_lane
     .if \save_all
     push rbx
     push r12
     .endif
     xor eax, eax
-    test edx, edx
-    jle .Learly\@
-    test rsi, rsi
-    jz .Learly\@
-    .if !\save_all
-    push rbx
-    .endif
-    mov ebx, dword ptr [rsi - 4]
-    test ebx, ebx
-    jz .Llength\@
-    cmp ebx, edx
-    jl .Llength\@
+    QRV_ARGUMENTS ebx, .Learly\@, .Llength\@, jz, "QRV_SAVE_RBX_UNLESS_SAVED \save_all"
     .if !\save_all
     push r12
     .endif

@@ -8,6 +8,7 @@
  * Scratch only (rax, rcx, rdx, rsi, rdi, r8-r10): no preserved register is touched.
  */
 #include "CandidatePlacement.inc"
+#include "QrvArguments.inc"
 
 /* Compares the folded byte at position rdx with f in eax; leaves ZF set on a match. */
 .macro QRV_COMPARE table, loadEntry
@@ -26,15 +27,7 @@
  * unsigned test, which stays right even when L is the largest length.
  */
 .macro QRV_SCAN table, perPass, loadEntry
-    test edx, edx
-    jle .Lzero\@
-    test rsi, rsi
-    jz .Lzero\@
-    mov ecx, dword ptr [rsi - 4]
-    test ecx, ecx
-    jle .Lzero\@
-    cmp ecx, edx
-    jl .Lzero\@
+    QRV_ARGUMENTS ecx, .Lzero\@, .Lzero\@, jle
     .ifc \table, r8
     mov r8, qword ptr [rip + QrvDynFoldTable]
     .endif

@@ -13,6 +13,7 @@
  * registers are used, so no check has anything to save or restore.
  */
 #include "CandidatePlacement.inc"
+#include "QrvArguments.inc"
 
 /*
  * Loads the table's base into \table when the table is reached through the
@@ -70,15 +71,7 @@
  * from \pointer when given; \first and \second lay out the short scan.
  */
 .macro QRV_BLOCK16_ROUTINE load, copy, table, pointer, first, second
-    test edx, edx
-    jle .Lzero\@
-    test rsi, rsi
-    jz .Lzero\@
-    mov ecx, dword ptr [rsi - 4]
-    test ecx, ecx
-    jz .Lzero\@
-    cmp ecx, edx
-    jl .Lzero\@             /* signed, so a negative length gives 0 too */
+    QRV_ARGUMENTS ecx, .Lzero\@, .Lzero\@, jz  /* L < StartPos is signed, so a negative L gives 0 too */
     mov edx, edx            /* the upper half of rdx is undefined on entry */
     QRV_TABLE_BASE \table, \pointer
     movzx eax, dil

@@ -1,6 +1,6 @@
 #include "ModuleFileName.h"
 
-#include "OSError.h"
+#include "OsError.h"
 
 #include <unistd.h>
 
@@ -11,7 +11,7 @@ std::string ProgramFileName() {
     for (;;) {
         const ssize_t length = readlink("/proc/self/exe", name.data(), name.size());
         if (length < 0)
-            RaiseLastOSError();
+            RaiseLastOsError();
         if (static_cast<std::size_t>(length) < name.size())
             return std::string(name.data(), static_cast<std::size_t>(length));
         name.resize(name.size() * 2); // the name may have been cut: try a larger buffer

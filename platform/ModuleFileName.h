@@ -3,5 +3,5 @@
 
 #include <string>
 
-// Raises EOSError when the system cannot tell.
+// Raises EOsError when the system cannot tell.
 std::string ProgramFileName();

@@ -1,6 +1,6 @@
 #include "OsFacts.h"
 
-#include "OSError.h"
+#include "OsError.h"
 
 #include <sys/utsname.h>
 #include <unistd.h>
@@ -50,7 +50,7 @@ TOsFacts ReadOsFacts() {
     }
     utsname names{};
     if (uname(&names) != 0)
-        RaiseLastOSError();
+        RaiseLastOsError();
     facts.SystemName = names.sysname;
     facts.KernelRelease = names.release;
     facts.KernelVersion = names.version;
@@ -60,6 +60,6 @@ TOsFacts ReadOsFacts() {
 std::uint32_t SystemProcessorCount() {
     const long count = sysconf(_SC_NPROCESSORS_ONLN);
     if (count < 1)
-        RaiseLastOSError();
+        RaiseLastOsError();
     return static_cast<std::uint32_t>(count);
 }

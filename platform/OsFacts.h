@@ -12,11 +12,11 @@ struct TOsFacts {
     std::string KernelVersion; // uname: "#1 SMP PREEMPT_DYNAMIC Debian 6.1.76-1 (2024-02-01)"
 };
 
-// Raises EOSError when uname fails.
+// Raises EOsError when uname fails.
 TOsFacts ReadOsFacts();
 
 // The logical processors that the system has online, whatever this process's
-// affinity allows. Raises EOSError when the system cannot tell.
+// affinity allows. Raises EOsError when the system cannot tell.
 std::uint32_t SystemProcessorCount();
 
 // PRETTY_NAME from os-release text: the value with its quotes and escapes removed.

@@ -1,6 +1,6 @@
 #include "PinnedThreads.h"
 
-#include "OSError.h"
+#include "OsError.h"
 
 #include <pthread.h>
 #include <sched.h>
@@ -32,17 +32,17 @@ class TThreadAttributes {
 public:
     explicit TThreadAttributes(unsigned processor) {
         if (const int error = pthread_attr_init(&attributes_))
-            RaiseOSError(error);
+            RaiseOsError(error);
         if (processor >= CPU_SETSIZE) {
             pthread_attr_destroy(&attributes_);
-            RaiseOSError(EINVAL);
+            RaiseOsError(EINVAL);
         }
         cpu_set_t set;
         CPU_ZERO(&set);
         CPU_SET(processor, &set);
         if (const int error = pthread_attr_setaffinity_np(&attributes_, sizeof set, &set)) {
             pthread_attr_destroy(&attributes_);
-            RaiseOSError(error);
+            RaiseOsError(error);
         }
     }
     ~TThreadAttributes() { pthread_attr_destroy(&attributes_); }
@@ -67,7 +67,7 @@ public:
         running_.reserve(running_.size() + 1); // once the thread runs, keeping it must not fail
         pthread_t thread;
         if (const int error = pthread_create(&thread, attributes.Get(), &RunThread, start.get()))
-            RaiseOSError(error);
+            RaiseOsError(error);
         start.release();
         running_.push_back(thread);
     }
@@ -76,7 +76,7 @@ public:
         while (!running_.empty()) {
             void* result = nullptr;
             if (const int error = pthread_timedjoin_np(running_.front(), &result, &deadline))
-                RaiseOSError(error);
+                RaiseOsError(error);
             running_.erase(running_.begin());
             if (result != nullptr) {
                 const std::unique_ptr<std::exception_ptr> failure(static_cast<std::exception_ptr*>(result));
@@ -92,7 +92,7 @@ private:
 timespec DeadlineAfter(std::chrono::milliseconds timeout) {
     timespec now{};
     if (clock_gettime(CLOCK_REALTIME, &now) != 0) // the clock pthread_timedjoin_np measures against
-        RaiseLastOSError();
+        RaiseLastOsError();
     const auto total = std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec) + timeout;
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(total);
     timespec deadline{};
@@ -107,7 +107,7 @@ std::vector<unsigned> LogicalProcessors() {
     cpu_set_t set;
     CPU_ZERO(&set);
     if (sched_getaffinity(0, sizeof set, &set) != 0)
-        RaiseLastOSError();
+        RaiseLastOsError();
     std::vector<unsigned> processors;
     for (unsigned processor = 0; processor < CPU_SETSIZE; ++processor)
         if (CPU_ISSET(processor, &set))

@@ -6,11 +6,11 @@
 #include <functional>
 #include <vector>
 
-// The logical processors this process may run on, ascending. Raises EOSError on failure.
+// The logical processors this process may run on, ascending. Raises EOsError on failure.
 std::vector<unsigned> LogicalProcessors();
 
 // Runs work(i) on a new thread pinned to processors[i], for every i, and waits
-// for all of them together at most `timeout`. Raises EOSError with the
+// for all of them together at most `timeout`. Raises EOsError with the
 // system's message when a thread cannot be pinned or created, or when the
 // wait fails or times out; an exception thrown by work(i) is rethrown here.
 // Every thread that has not been waited for is released (detached) before

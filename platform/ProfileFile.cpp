@@ -1,12 +1,12 @@
 #include "ProfileFile.h"
 
-#include "OSError.h"
+#include "OsError.h"
 #include "TextFiles.h"
+#include "TextScanning.h"
 
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <charconv>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -59,16 +59,16 @@ std::vector<std::string> LoadLines(const std::string& path) {
     if (!file) {
         if (errno == ENOENT)
             return {};
-        RaiseOSError(errno != 0 ? errno : EIO);
+        RaiseOsError(errno != 0 ? errno : EIO);
     }
     std::string content;
     try {
         content.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     } catch (const std::ios_base::failure&) {
-        RaiseOSError(errno != 0 ? errno : EIO);
+        RaiseOsError(errno != 0 ? errno : EIO);
     }
     if (file.bad())
-        RaiseOSError(EIO);
+        RaiseOsError(EIO);
     std::vector<std::string> lines;
     std::size_t start = 0;
     while (start < content.size()) {
@@ -85,7 +85,7 @@ void CreateFolders(const std::string& path) {
     for (std::size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
         const std::string folder = path.substr(0, slash);
         if (mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST)
-            RaiseLastOSError();
+            RaiseLastOsError();
     }
 }
 
@@ -105,7 +105,7 @@ int ReadProfileInteger(const std::string& section, const std::string& key, int f
     std::vector<std::string> lines;
     try {
         lines = LoadLines(ProfileFilePath(fileName));
-    } catch (const EOSError&) {
+    } catch (const EOsError&) {
         return fallback; // an unreadable file reads as a missing one; writing it will say why
     }
     bool inSection = false;
@@ -117,11 +117,7 @@ int ReadProfileInteger(const std::string& section, const std::string& key, int f
         if (!inSection || !IsKeyLine(line, key))
             continue;
         const std::string_view value = Trimmed(std::string_view(line).substr(line.find('=') + 1));
-        int number = 0;
-        const char* last = value.data() + value.size();
-        const char* first = value.data() + (value.starts_with('+') ? 1 : 0);
-        const auto [end, error] = std::from_chars(first, last, number);
-        return error == std::errc() && end == last && first != last ? number : fallback;
+        return DecimalNumber(value.starts_with('+') ? value.substr(1) : value).value_or(fallback);
     }
     return fallback;
 }

@@ -14,6 +14,6 @@ int ReadProfileInteger(const std::string& section, const std::string& key, int f
                        const std::string& fileName);
 
 // Sets the key, adding it (and its section) when absent; creates the file and its folder.
-// Raises EOSError, and changes nothing, when the file is there but cannot be read.
+// Raises EOsError, and changes nothing, when the file is there but cannot be read.
 void WriteProfileString(const std::string& section, const std::string& key, const std::string& value,
                         const std::string& fileName);

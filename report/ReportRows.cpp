@@ -1,10 +1,12 @@
 #include "ReportRows.h"
 
+#include "TextScanning.h"
+
 #include <cstdint>
 
 std::string_view RowName(std::string_view row) {
-    const std::size_t tab = row.find('\t');
-    return tab == std::string_view::npos ? std::string_view() : row.substr(0, tab);
+    const int tab = PlainCharPos('\t', row);
+    return row.substr(0, tab == 0 ? 0 : static_cast<std::size_t>(tab - 1));
 }
 
 std::string_view RowLastColumn(std::string_view row) {

@@ -26,7 +26,8 @@ glyphtrace_install_missing() {
 }
 
 glyphtrace_build() {
-    cmake -S "$GLYPHTRACE_ROOT" -B "$GLYPHTRACE_BUILD" -DCMAKE_BUILD_TYPE=Release >/dev/null
+    # The warnings-as-errors setting is passed only when asked for, so run.sh and test.sh share one build.
+    (cd "$GLYPHTRACE_ROOT" && cmake --preset release ${GLYPHTRACE_WERROR:+-DGLYPHTRACE_WERROR="$GLYPHTRACE_WERROR"} >/dev/null)
     cmake --build "$GLYPHTRACE_BUILD" -j "$(nproc)"
 }
 

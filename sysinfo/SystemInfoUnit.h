@@ -1,6 +1,8 @@
 #pragma once
 // The texts that say on which machine, operating system and build a result
 // was obtained. Each is built on demand; only the clock rate is remembered.
+// One header for all; the parts live in ProcessorClock.cpp, ProcessorTopology.cpp,
+// ProcessorNames.cpp and SystemTexts.cpp, the machine's probes in SystemInfoUnit.cpp.
 
 #include "BrennlarCPUID.h"
 
@@ -45,7 +47,7 @@ struct TClockSources {
 class TProcessorClock {
 public:
     explicit TProcessorClock(TClockSources sources);
-    // Ticks per second. Raises EOSError when the counter or its frequency cannot be read.
+    // Ticks per second. Raises EOsError when the counter or its frequency cannot be read.
     double Hz();
 
 private:
@@ -64,7 +66,7 @@ std::string ProcessorName(std::string_view vendorSignature, unsigned family, uns
 ProcessorTopology ReadTopologyAmd(const TSystemProbes& probes = MachineSystemProbes());
 ProcessorTopology ReadTopologyOther(const TSystemProbes& probes = MachineSystemProbes());
 // Runs one thread pinned to each logical processor, each reading its initial
-// APIC identifier; true when any identifier is odd. Raises EOSError when a
+// APIC identifier; true when any identifier is odd. Raises EOsError when a
 // thread cannot be created or pinned, or when they do not all end within 1000 ms.
 bool AnyOddApicId(const ProcessorTopology& topology);
 

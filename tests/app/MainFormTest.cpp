@@ -1,29 +1,15 @@
 #include "CandidateFamilies.h"
+#include "FormFixture.h"
 #include "FunctionRegistry.h"
 #include "MainUnit.h"
 #include "ProcCpuInfo.h"
-#include "RecordingToolkit.h"
-#include "StartupSequence.h"
 #include "SystemInfoUnit.h"
-#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 namespace {
 
-class MainFormTest : public testing::Test {
-protected:
-    void SetUp() override {
-        setenv("XDG_CONFIG_HOME", settingsFolder.Path().c_str(), 1); // no stored selection
-        InitialiseUnits();
-    }
-    void TearDown() override { FinaliseUnits(); }
-
-    TempFolder settingsFolder;
-    RecordingToolkit toolkit;
-};
+class MainFormTest : public FormFixture {};
 
 // Registration order: families of the list by author QRV, TMW, RSK, copies _a to _d.
 std::vector<std::string> ExpectedRegistration() {
@@ -117,12 +103,6 @@ TEST_F(MainFormTest, StartUpComposesTheCaptionAndTheResultFileNamesOfThisMachine
     EXPECT_EQ(form.ValidationFileName, "Glyphtrace_1.0.4_Validation_" + identity + ".txt");
     EXPECT_EQ(form.BenchmarkFileName, "Glyphtrace_1.0.4_Benchmark_" + identity + ".txt");
     EXPECT_EQ(form.ResultsFileName, "Glyphtrace_1.0.4_Results_" + identity + ".txt");
-}
-
-TEST(PlainCharPos, FindsTheFirstExactByte) {
-    EXPECT_EQ(PlainCharPos('\t', "name\t4\tPassed"), 5);
-    EXPECT_EQ(PlainCharPos('a', "A"), 0);
-    EXPECT_EQ(PlainCharPos('\t', ""), 0);
 }
 
 } // namespace

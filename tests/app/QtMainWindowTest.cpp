@@ -1,9 +1,9 @@
 #include "AboutUnit.h"
+#include "FormFixture.h"
 #include "FunctionRegistry.h"
 #include "MainUnit.h"
 #include "QtMainWindow.h"
 #include "QtPictures.h"
-#include "StartupSequence.h"
 #include "TempFolder.h"
 
 #include <QApplication>
@@ -39,7 +39,7 @@
 
 namespace {
 
-class QtMainWindowTest : public testing::Test {
+class QtMainWindowTest : public FormFixture {
 protected:
     static void SetUpTestSuite() {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -51,14 +51,14 @@ protected:
         static_cast<void>(application);
     }
     void SetUp() override {
-        setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
-        InitialiseUnits();
+        FormFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         if (!WantsWholeRegistry())
-            FunctionEntries.resize(1);
+            KeepFirstEntries(1);
         window.Bind(form);
         form.HandleEvent([this] { form.FormCreate(); });
     }
-    void TearDown() override { FinaliseUnits(); }
     virtual bool WantsWholeRegistry() const { return false; }
 
     // A control by its name.
@@ -75,7 +75,6 @@ protected:
         return nullptr;
     }
 
-    TempFolder config;
     QtMainWindow window;
     TMainForm form{window, {}};
 };
@@ -455,8 +454,6 @@ TEST_F(QtMainWindowTest, TheFailureBoxShowsTheFailingStringAsItIs) {
 }
 
 TEST_F(QtMainWindowTest, ThePostedMessageRunsOnlyOnceTheLoopRuns) {
-    char* oldFolder = getcwd(nullptr, 0);
-    ASSERT_EQ(chdir(config.Path().c_str()), 0); // the log goes here
     TMainForm unattended(window, {"/V"});
     window.Bind(unattended);
     unattended.FormCreate();
@@ -466,8 +463,6 @@ TEST_F(QtMainWindowTest, ThePostedMessageRunsOnlyOnceTheLoopRuns) {
     EXPECT_TRUE(window.isEnabled());
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(unattended.ReportRichEdit.Lines().size(), 1u); // once only
-    EXPECT_EQ(chdir(oldFolder), 0);
-    std::free(oldFolder);
 }
 
 class QtSelectionTest : public QtMainWindowTest {

@@ -1,5 +1,7 @@
+#include "CandidateFamilies.h"
 #include "ContractCases.h"
 #include "Disassembly.h"
+#include "FamilyTables.h"
 
 #include <gtest/gtest.h>
 
@@ -9,13 +11,26 @@
 
 namespace {
 
+const char* const kPortableFamilies[] = {"Glyphtrace_QRV_Pas_10", "Glyphtrace_QRV_Pas_13", "Glyphtrace_QRV_Pas_16",
+                                         "Glyphtrace_QRV_Pas_17", "Glyphtrace_TMW_Pas_11", "Glyphtrace_TMW_Pas_12",
+                                         "Glyphtrace_RSK_Pas_1",  "Glyphtrace_RSK_Pas_2"};
+
+// The portable families of one author, as the list has them.
+std::vector<std::string> PortableFamiliesOf(std::string_view author) {
+    std::vector<std::string> names;
+    for (const auto& family : CandidateFamilies())
+        if (family.Author == author && family.Tag == "Pas")
+            names.emplace_back(family.Name);
+    return names;
+}
+
 class PortableFamily : public testing::TestWithParam<const char*> {
 protected:
     static void SetUpTestSuite() { GlyphtraceBuildFoldTables(); }
 };
 
 TEST_P(PortableFamily, EveryCopyAgreesWithTheReferenceOnTheCaseTable) {
-    const auto copies = CopiesOfFamilies(GetParam());
+    const auto copies = CopiesOfFamily(GetParam());
     ASSERT_EQ(copies.size(), 4u);
     const auto table = ContractCaseTable();
     for (const auto& problem : FindDisagreements(copies, table))
@@ -23,16 +38,13 @@ TEST_P(PortableFamily, EveryCopyAgreesWithTheReferenceOnTheCaseTable) {
 }
 
 TEST_P(PortableFamily, EveryCopyAgreesWithTheReferenceOnARandomSweep) {
-    const auto copies = CopiesOfFamilies(GetParam());
+    const auto copies = CopiesOfFamily(GetParam());
     const auto sweep = RandomContractSweep(20051207, 400, 64);
     for (const auto& problem : FindDisagreements(copies, sweep))
         ADD_FAILURE() << problem;
 }
 
-INSTANTIATE_TEST_SUITE_P(Candidates, PortableFamily,
-                         testing::Values("Glyphtrace_QRV_Pas_10", "Glyphtrace_QRV_Pas_13", "Glyphtrace_QRV_Pas_16",
-                                         "Glyphtrace_QRV_Pas_17", "Glyphtrace_TMW_Pas_11", "Glyphtrace_TMW_Pas_12",
-                                         "Glyphtrace_RSK_Pas_1", "Glyphtrace_RSK_Pas_2"),
+INSTANTIATE_TEST_SUITE_P(Candidates, PortableFamily, testing::ValuesIn(kPortableFamilies),
                          [](const auto& info) { return std::string(info.param).substr(11); });
 
 // The compiler is free to reorder side-effect-free tests that end alike, so the
@@ -50,9 +62,10 @@ std::vector<std::string> TestsBeforeConditionalJumps(const std::vector<std::stri
 
 TEST(PortableFamilyCode, QrvChecksStartPosThenStringThenLengthThenLengthAgainstStartPos) {
     static const std::regex lengthLoad(R"(^(?:mov|movsxd)\s+(\w+),DWORD PTR \[rsi-0x4\])");
-    for (const char* family : {"Glyphtrace_QRV_Pas_10", "Glyphtrace_QRV_Pas_13", "Glyphtrace_QRV_Pas_16",
-                               "Glyphtrace_QRV_Pas_17"}) {
-        const auto code = NormalisedInstructions(std::string(family) + "_a");
+    const auto families = PortableFamiliesOf("QRV");
+    ASSERT_FALSE(families.empty());
+    for (const auto& family : families) {
+        const auto code = NormalisedInstructions(family + "_a");
         std::string length;
         for (const auto& instruction : code) {
             std::smatch match;
@@ -87,8 +100,10 @@ std::string LowByteRegister(const std::string& name32) {
 TEST(PortableFamilyCode, TmwComparesEveryByteWithLowerBeforeUpper) {
     static const std::regex upperMade(R"(^lea\s+(\w+),\[rdi-0x20\]$)");
     static const std::regex byteRegisterCompare(R"(^cmp\s+([abcd]l|[sd]il|r\d+b),([abcd]l|[sd]il|r\d+b)$)");
-    for (const char* family : {"Glyphtrace_TMW_Pas_11", "Glyphtrace_TMW_Pas_12"}) {
-        const auto code = NormalisedInstructions(std::string(family) + "_a");
+    const auto families = PortableFamiliesOf("TMW");
+    ASSERT_FALSE(families.empty());
+    for (const auto& family : families) {
+        const auto code = NormalisedInstructions(family + "_a");
         std::vector<std::string> upperNames;
         for (const auto& instruction : code) {
             std::smatch match;
@@ -112,3 +127,7 @@ TEST(PortableFamilyCode, TmwComparesEveryByteWithLowerBeforeUpper) {
 }
 
 } // namespace
+
+std::vector<std::string_view> PortableTableFamilies() {
+    return {std::begin(kPortableFamilies), std::end(kPortableFamilies)};
+}

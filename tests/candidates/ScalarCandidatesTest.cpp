@@ -5,6 +5,7 @@
 #include "ContractCases.h"
 #include "DirtyArgumentCall.h"
 #include "Disassembly.h"
+#include "FamilyTables.h"
 #include "GlyphtraceRefUnit.h"
 #include "PageFencedString.h"
 
@@ -91,7 +92,7 @@ protected:
     static void SetUpTestSuite() { GlyphtraceBuildFoldTables(); }
 
     std::vector<CandidateUnderTest> Copies() const {
-        auto copies = CopiesOfFamilies(GetParam().Name);
+        auto copies = CopiesOfFamily(GetParam().Name);
         EXPECT_EQ(copies.size(), 4u);
         return copies;
     }
@@ -205,3 +206,10 @@ INSTANTIATE_TEST_SUITE_P(Candidates, ScalarFamilyTest, testing::ValuesIn(kScalar
                          [](const auto& info) { return std::string(info.param.Name).substr(11); });
 
 } // namespace
+
+std::vector<std::string_view> ScalarTableFamilies() {
+    std::vector<std::string_view> names;
+    for (const auto& family : kScalarFamilies)
+        names.push_back(family.Name);
+    return names;
+}

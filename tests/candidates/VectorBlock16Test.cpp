@@ -4,6 +4,7 @@
 #include "ContractCases.h"
 #include "DirtyArgumentCall.h"
 #include "Disassembly.h"
+#include "FamilyTables.h"
 #include "GlyphtraceRefUnit.h"
 #include "PageFencedString.h"
 
@@ -106,7 +107,7 @@ int CountOf(const std::vector<std::string>& instructions, const std::string& mne
 class Block16 : public testing::TestWithParam<Block16Family> {
 protected:
     static void SetUpTestSuite() { GlyphtraceBuildFoldTables(); }
-    std::vector<CandidateUnderTest> Copies() const { return CopiesOfFamilies(GetParam().Name); }
+    std::vector<CandidateUnderTest> Copies() const { return CopiesOfFamily(GetParam().Name); }
 };
 
 TEST_P(Block16, EveryCopyAgreesWithTheReferenceOnTheCaseTable) {
@@ -171,3 +172,10 @@ INSTANTIATE_TEST_SUITE_P(Candidates, Block16, testing::ValuesIn(kFamilies),
                          [](const auto& info) { return std::string(info.param.Name).substr(15); });
 
 } // namespace
+
+std::vector<std::string_view> Block16TableFamilies() {
+    std::vector<std::string_view> names;
+    for (const auto& family : kFamilies)
+        names.push_back(family.Name);
+    return names;
+}

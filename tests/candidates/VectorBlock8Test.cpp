@@ -2,6 +2,7 @@
 #include "ContractCases.h"
 #include "DirtyArgumentCall.h"
 #include "Disassembly.h"
+#include "FamilyTables.h"
 #include "GlyphtraceRefUnit.h"
 #include "PageFencedString.h"
 
@@ -114,13 +115,20 @@ struct Block8Family {
 };
 void PrintTo(const Block8Family& family, std::ostream* out) { *out << family.Name; }
 
+const Block8Family kBlock8Families[] = {
+    {"Glyphtrace_QRV_MMX_4", "packsswb", true},
+    {"Glyphtrace_QRV_MMX_6", "packsswb", true},
+    {"Glyphtrace_QRV_MMX_8", "packsswb", true},
+    {"Glyphtrace_QRV_SSE_1", "pmovmskb", false},
+};
+
 class VectorBlock8Family : public testing::TestWithParam<Block8Family> {
 protected:
     static void SetUpTestSuite() { GlyphtraceBuildFoldTables(); }
 };
 
 TEST_P(VectorBlock8Family, EveryCopyAgreesWithTheReferenceOnTheCaseTable) {
-    const auto copies = CopiesOfFamilies(GetParam().Name);
+    const auto copies = CopiesOfFamily(GetParam().Name);
     ASSERT_EQ(copies.size(), 4u);
     const auto table = ContractCaseTable();
     for (const auto& problem : FindDisagreements(copies, table, FencedOnBothSidesWithX87Check()))
@@ -128,14 +136,14 @@ TEST_P(VectorBlock8Family, EveryCopyAgreesWithTheReferenceOnTheCaseTable) {
 }
 
 TEST_P(VectorBlock8Family, EveryCopyAgreesWithTheReferenceOnARandomSweep) {
-    const auto copies = CopiesOfFamilies(GetParam().Name);
+    const auto copies = CopiesOfFamily(GetParam().Name);
     const auto sweep = RandomContractSweep(19970108, 600, 64);
     for (const auto& problem : FindDisagreements(copies, sweep, FencedOnBothSidesWithX87Check()))
         ADD_FAILURE() << problem;
 }
 
 TEST_P(VectorBlock8Family, EveryCopyFindsTheBlockLaneTailAndFoldEdges) {
-    const auto copies = CopiesOfFamilies(GetParam().Name);
+    const auto copies = CopiesOfFamily(GetParam().Name);
     std::vector<ContractCase> contractCases;
     for (const BlockCase& c : BlockCases()) {
         const auto placed = PageFencedString::AgainstEnd(c.Bytes, 0);
@@ -150,7 +158,7 @@ TEST_P(VectorBlock8Family, EveryCopyFindsTheBlockLaneTailAndFoldEdges) {
 TEST_P(VectorBlock8Family, EveryCopyIgnoresTheUndefinedUpperHalvesOfItsArguments) {
     for (const BlockCase& c : BlockCases()) {
         const auto placed = PageFencedString::AgainstEnd(c.Bytes, 0);
-        for (const auto& copy : CopiesOfFamilies(GetParam().Name)) {
+        for (const auto& copy : CopiesOfFamily(GetParam().Name)) {
             std::int32_t result = 0;
             EXPECT_TRUE(CallWithDirtyArgumentRegisters(copy.Function, c.SearchChar, placed.Data(), c.StartPos, &result))
                 << copy.Name << " left the direction flag set";
@@ -175,11 +183,7 @@ TEST_P(VectorBlock8Family, LoadsBlocksWithMovqAndUsesItsMaskInstruction) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Candidates, VectorBlock8Family,
-                         testing::Values(Block8Family{"Glyphtrace_QRV_MMX_4", "packsswb", true},
-                                         Block8Family{"Glyphtrace_QRV_MMX_6", "packsswb", true},
-                                         Block8Family{"Glyphtrace_QRV_MMX_8", "packsswb", true},
-                                         Block8Family{"Glyphtrace_QRV_SSE_1", "pmovmskb", false}),
+INSTANTIATE_TEST_SUITE_P(Candidates, VectorBlock8Family, testing::ValuesIn(kBlock8Families),
                          [](const auto& info) { return std::string(info.param.Name).substr(15); });
 
 // The x87 check used above must itself see MMX registers left in use.
@@ -192,3 +196,10 @@ TEST(VectorBlock8, TheX87CheckSeesMmxStateLeftWithoutEmms) {
 }
 
 } // namespace
+
+std::vector<std::string_view> Block8TableFamilies() {
+    std::vector<std::string_view> names;
+    for (const auto& family : kBlock8Families)
+        names.push_back(family.Name);
+    return names;
+}

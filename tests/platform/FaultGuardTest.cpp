@@ -10,9 +10,11 @@
 namespace {
 
 // Each provokes one kind of processor fault.
+// The load is an instruction of its own, not a C++ null dereference that a sanitizer would stop first.
 __attribute__((noinline)) int ReadNull() {
-    volatile int* volatile nowhere = nullptr;
-    return *nowhere;
+    int value;
+    asm volatile("movl (%1), %0" : "=r"(value) : "r"(std::uintptr_t{0}) : "memory");
+    return value;
 }
 
 __attribute__((noinline)) void InvalidInstruction() { asm volatile("ud2"); }

@@ -1,6 +1,6 @@
 #include "PinnedThreads.h"
 
-#include "OSError.h"
+#include "OsError.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +30,7 @@ TEST(PinnedThreads, AProcessorThatCannotBeUsedRaisesTheSystemError) {
     try {
         RunPinnedThreads({LogicalProcessors().front(), CPU_SETSIZE - 1}, [runs](std::size_t) { ++*runs; }, 1000ms);
         FAIL() << "no error";
-    } catch (const EOSError& error) {
+    } catch (const EOsError& error) {
         EXPECT_EQ(error.ErrorCode, EINVAL);
         EXPECT_NE(std::string(error.what()).find("Invalid argument"), std::string::npos) << error.what();
     }
@@ -52,7 +52,7 @@ TEST(PinnedThreads, ATimedOutWaitRaisesAndTheLateThreadKeepsWhatItWrites) {
     try {
         RunPinnedThreads({LogicalProcessors().front()}, work, 20ms);
         FAIL() << "no time-out";
-    } catch (const EOSError& error) {
+    } catch (const EOsError& error) {
         EXPECT_EQ(error.ErrorCode, ETIMEDOUT);
     }
     EXPECT_GT(slot.use_count(), 2) << "the late thread still owns its copy of what it writes";

@@ -1,6 +1,6 @@
 #include "ProfileFile.h"
 
-#include "OSError.h"
+#include "OsError.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -99,7 +99,7 @@ TEST_F(ProfileFileTest, AnUnreadableFileReadsAsMissingAndIsNeverOverwritten) {
     ASSERT_EQ(mkdir(Path().c_str(), 0700), 0); // reading a folder fails with EISDIR, even as root
     folder.Write("GlyphtraceBV.Ini/kept", "earlier content");
     EXPECT_EQ(Selected(), 0);
-    EXPECT_THROW(WriteProfileString("Settings", "SelectedFunction", "4", "GlyphtraceBV.Ini"), EOSError);
+    EXPECT_THROW(WriteProfileString("Settings", "SelectedFunction", "4", "GlyphtraceBV.Ini"), EOsError);
     EXPECT_EQ(folder.Read("GlyphtraceBV.Ini/kept"), "earlier content");
 }
 

@@ -6,6 +6,8 @@
 #include "PreservedRegisterCheck.h"
 #include "X87Control.h"
 
+#include <gtest/gtest.h>
+
 #include <limits>
 #include <random>
 #include <sstream>
@@ -157,11 +159,13 @@ std::vector<std::string> FindDisagreements(std::span<const CandidateUnderTest> c
     return found;
 }
 
-std::vector<CandidateUnderTest> CopiesOfFamilies(const std::string& prefix) {
+std::vector<CandidateUnderTest> CopiesOfFamily(std::string_view name) {
     std::vector<CandidateUnderTest> copies;
     for (const auto& family : CandidateFamilies())
-        if (family.Name.starts_with(prefix))
+        if (family.Name == name)
             for (std::size_t copy = 0; copy < family.Copies.size(); ++copy)
                 copies.push_back({family.CopyName(copy), family.Copies[copy]});
+    if (copies.empty())
+        ADD_FAILURE() << "no family is named " << name;
     return copies;
 }

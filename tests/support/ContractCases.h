@@ -10,6 +10,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct ContractProbe {
@@ -50,5 +51,6 @@ std::vector<std::string> FindDisagreements(std::span<const CandidateUnderTest> c
                                            std::span<const ContractCase> cases,
                                            const ContractCheckOptions& options = {});
 
-// Every registered-to-be copy of the families whose name starts with `prefix`.
-std::vector<CandidateUnderTest> CopiesOfFamilies(const std::string& prefix);
+// The four copies of the family named exactly `name` (Glyphtrace_QRV_SSE2_1 is not
+// Glyphtrace_QRV_SSE2_10); a name outside the list is a test failure.
+std::vector<CandidateUnderTest> CopiesOfFamily(std::string_view name);

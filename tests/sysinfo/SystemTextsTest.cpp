@@ -1,6 +1,6 @@
 #include "SystemInfoUnit.h"
 
-#include "OSError.h"
+#include "OsError.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -117,7 +117,7 @@ TEST(ProcessorClock, ACounterFailureRaisesTheSystemError) {
     try {
         clock.Hz();
         FAIL() << "no error";
-    } catch (const EOSError& error) {
+    } catch (const EOsError& error) {
         EXPECT_EQ(error.ErrorCode, EINVAL);
         EXPECT_NE(std::string(error.what()).find("Invalid argument"), std::string::npos) << error.what();
     }
@@ -130,7 +130,7 @@ TEST(ProcessorClock, ACounterFailureRaisesTheSystemError) {
         errno = ENOSYS;
         return false;
     };
-    EXPECT_THROW(TProcessorClock(noFrequency).Hz(), EOSError);
+    EXPECT_THROW(TProcessorClock(noFrequency).Hz(), EOsError);
 }
 
 TEST(ProcessorClock, APauseDuringTheMeasurementDoesNotWrapTheProduct) {

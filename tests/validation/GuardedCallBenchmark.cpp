@@ -6,6 +6,7 @@
 #include "FaultGuard.h"
 #include "FunctionRegistry.h"
 #include "PreservedRegisterCheck.h"
+#include "RecordingValidationHost.h"
 #include "SortFunctionEntries.h"
 #include "StartupSequence.h"
 #include "ValidationCases.h"
@@ -42,19 +43,14 @@ void GuardedThunkCall(benchmark::State& state) {
 }
 BENCHMARK(GuardedThunkCall);
 
-class SilentHost : public TValidationHost {
-    void ShowStatus(const std::string&) override {}
-    bool ShowErrorDialogTicked() const override { return false; }
-    void ShowErrorBox(const std::string&) override {}
-};
-
 void ValidateEveryRegisteredCopy(benchmark::State& state) {
     SetProcessX87ControlWord();
     InstallFaultGuard();
     InitialiseUnits();
     SortFunctionEntries();
     const auto testSets = BuildTestSets();
-    SilentHost host;
+    RecordingValidationHost host;
+    host.Ticked = false;
     TValidationCases cases(host, testSets);
     int failed = 0;
     for (auto _ : state)

@@ -1,4 +1,4 @@
-#include "OSError.h"
+#include "OsError.h"
 
 #include <cerrno>
 #include <cstring>
@@ -12,8 +12,8 @@ std::string SystemMessage(int errorCode) {
 }
 } // namespace
 
-EOSError::EOSError(int errorCode) : std::runtime_error(SystemMessage(errorCode)), ErrorCode(errorCode) {}
+EOsError::EOsError(int errorCode) : std::runtime_error(SystemMessage(errorCode)), ErrorCode(errorCode) {}
 
-void RaiseOSError(int errorCode) { throw EOSError(errorCode); }
+void RaiseOsError(int errorCode) { throw EOsError(errorCode); }
 
-void RaiseLastOSError() { RaiseOSError(errno); }
+void RaiseLastOsError() { RaiseOsError(errno); }

@@ -1,10 +1,10 @@
 #include "SortFunctionEntries.h"
 
 #include "FunctionRegistry.h"
+#include "TextScanning.h"
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <functional>
 #include <optional>
 #include <string_view>
@@ -14,30 +14,26 @@ namespace {
 
 // The text between the k-th and (k + 1)-th underscore, or nothing when the name has fewer.
 std::optional<std::string_view> NameField(std::string_view name, int k) {
-    std::size_t start = 0;
     for (int found = 0; found < k; ++found) {
-        const std::size_t underscore = name.find('_', start);
-        if (underscore == std::string_view::npos)
+        const int underscore = PlainCharPos('_', name);
+        if (underscore == 0)
             return std::nullopt;
-        start = underscore + 1;
+        name.remove_prefix(static_cast<std::size_t>(underscore));
     }
-    const std::size_t end = name.find('_', start);
-    if (end == std::string_view::npos)
+    const int end = PlainCharPos('_', name);
+    if (end == 0)
         return std::nullopt;
-    return name.substr(start, end - start);
+    return name.substr(0, static_cast<std::size_t>(end - 1));
 }
 
 std::int32_t VariantNumber(const std::string& name) {
     const auto field = NameField(name, 3);
     if (!field)
         throw EConvertError("'" + name + "' has no variant number: a candidate name needs four underscores");
-    std::int32_t value = 0;
-    const char* first = field->data();
-    const char* last = first + field->size();
-    const auto [end, error] = std::from_chars(first, last, value);
-    if (field->empty() || error != std::errc() || end != last)
+    const auto value = DecimalNumber(*field);
+    if (!value)
         throw EConvertError("'" + std::string(*field) + "' is not a valid integer value (variant number of '" + name + "')");
-    return value;
+    return *value;
 }
 
 constexpr std::array<std::string_view, 6> kTagRanks{"Pas", "IA32", "MMX", "SSE", "SSE2", "SSE3"};

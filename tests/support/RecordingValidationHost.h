@@ -1,5 +1,6 @@
 #pragma once
-// A validation host that records the status texts and the failure boxes.
+// A validation host that records the status texts and the failure boxes, for every test
+// of code that validates (needs glyphtrace_validation, whose interface it implements).
 
 #include "ValidationHost.h"
 
