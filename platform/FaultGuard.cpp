@@ -111,6 +111,11 @@ void InstallFaultGuard() {
     });
 }
 
+std::uint32_t ProcessMxcsr() {
+    InstallFaultGuard();
+    return gProcessMxcsr;
+}
+
 namespace fault_guard_detail {
 
 void RaiseCaughtFault(TFaultGuardFrame& frame) {

@@ -32,6 +32,9 @@ struct TFaultGuardFrame {
 // Installs the handlers and this thread's alternate signal stack; idempotent.
 void InstallFaultGuard();
 
+// The MXCSR the process ran with when the guard was first installed (installing it now if need be).
+std::uint32_t ProcessMxcsr();
+
 namespace fault_guard_detail {
 // Entering and leaving are inline: a guarded call is on every hot path of validation.
 extern thread_local TFaultGuardFrame* tInnermostFrame;

@@ -88,7 +88,7 @@ TEST_F(UnattendedRunTest, CAloneDeletesBothLogsAndLeavesTheWindowOpen) {
 }
 
 TEST_F(UnattendedRunTest, AnArgumentThatIsNoSwitchDoesNothing) {
-    for (const char* argument : {"plain", "/Vx", "V", "/B"}) {
+    for (const char* argument : {"plain", "/Vx", "V", "B", "-Bx"}) {
         auto form = StartForm({argument});
         WriteBothLogs(*form);
         form->UnattendedRunMessage();
