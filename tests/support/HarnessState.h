@@ -11,6 +11,8 @@ struct THarnessState {
     std::uint32_t X87Environment[7]; // control, status and tag word in the low halves of the first three
 
     bool DirectionFlag() const { return (Flags & 0x400) != 0; }
+    // Without the sticky exception flags, which ordinary arithmetic sets.
+    std::uint32_t MxcsrControl() const { return Mxcsr & ~0x3Fu; }
     std::uint16_t X87ControlWord() const { return static_cast<std::uint16_t>(X87Environment[0] & 0x1F3F); }
     // 0xFFFF: every x87 register empty, no MMX state left.
     std::uint16_t X87TagWord() const { return static_cast<std::uint16_t>(X87Environment[2]); }
