@@ -1,3 +1,4 @@
+#include "BenchmarkProgress.h"
 #include "BrokenCandidates.h"
 #include "BrokenScalarCandidates.h"
 #include "CallRecorder.h"
@@ -279,6 +280,21 @@ TEST_F(BenchmarkCommandsTest, AnErrorOutsideTheMeasurementEndsTheRunWithTheCapti
     EXPECT_EQ(form->BenchmarkAllButton.Caption, "Benchmark All");
     EXPECT_EQ(form->StatusBar1.ProgressTotal, 0);
     EXPECT_FALSE(FileExists(form->BenchmarkFileName));
+}
+
+TEST(BenchmarkProgress, TimeLeftFromTheCopiesDoneSoFar) {
+    const struct {
+        double Elapsed;
+        int Done;
+        int Total;
+        const char* Text;
+    } cases[] = {{10, 1, 4, "about 30 s left"},       {100, 2, 5, "about 2 min 30 s left"},
+                 {3000, 1, 3, "about 1 h 40 min left"}, {59.6, 1, 2, "about 1 min 0 s left"},
+                 {5, 0, 3, ""},                       {5, 3, 3, ""}};
+    for (const auto& c : cases)
+        EXPECT_EQ(TimeLeftText(c.Elapsed, c.Done, c.Total), c.Text) << c.Elapsed << " " << c.Done;
+    EXPECT_EQ(BenchmarkAllStatusText(1, 124, "n", ""), "Benchmark All: 1 of 124, n");
+    EXPECT_EQ(BenchmarkAllProgressLine(2, 3, "n\t4\t1\t2\t3", "about 5 s left"), "2 of 3: n\t4\t1\t2\t3, about 5 s left");
 }
 
 } // namespace
