@@ -48,7 +48,8 @@ void TMainForm::ShowResult(const std::string& text) { ResultEdit.Text = text; }
 void TMainForm::BenchmarkCurrentCandidate() {
     std::string name; // stays empty when no item is selected
     try {
-        name = FunctionSelectionRadioGroup.Items().at(static_cast<std::size_t>(FunctionSelectionRadioGroup.ItemIndex()));
+        const int index = FunctionSelectionRadioGroup.ItemIndex();
+        name = FunctionSelectionRadioGroup.Items().at(static_cast<std::size_t>(index));
         const char digit = AlignmentDigit(reinterpret_cast<const void*>(CurrentFunction));
         toolkit_.Repaint();
         const double subBench1 = Benchmark.SubBench1();

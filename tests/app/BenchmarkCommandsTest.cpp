@@ -168,13 +168,15 @@ TEST_F(BenchmarkCommandsTest, BenchmarkAllGivesEveryCopyItsRowAndTimesTheCopyAft
     const std::set<int> faulting{2, 5, 7};
     for (int number = 1; number <= 8; ++number) {
         const std::string name = "Glyphtrace_ZZZ_Pas_" + std::to_string(number) + "_a";
-        const auto row = std::find_if(rows.begin(), rows.end(), [&](const std::string& r) { return r.starts_with(name + "\t"); });
+        const auto row =
+            std::find_if(rows.begin(), rows.end(), [&](const std::string& r) { return r.starts_with(name + "\t"); });
         ASSERT_NE(row, rows.end()) << name;
         if (faulting.count(number)) {
             EXPECT_EQ(*row, FailedRow(name));
             EXPECT_GE(row - rows.begin(), 6) << "failed rows sort last";
         } else {
-            const auto scores = Scores(*row, name, Digit(FunctionEntries[static_cast<std::size_t>(number - 1)].Address)[0]);
+            const auto candidate = FunctionEntries[static_cast<std::size_t>(number - 1)].Address;
+            const auto scores = Scores(*row, name, Digit(candidate)[0]);
             ASSERT_TRUE(scores) << *row;
             EXPECT_EQ((*scores)[2], (*scores)[0] + (*scores)[1]) << *row;
         }
@@ -215,8 +217,8 @@ TEST_F(BenchmarkCommandsTest, BenchmarkAllGivesEveryCopyItsRowAndTimesTheCopyAft
 
     const auto log = ReadTextLines(form->BenchmarkFileName);
     ASSERT_EQ(log.size(), rows.size() + 3);
-    EXPECT_TRUE(std::regex_match(
-        log[0], std::regex(R"(\[.+ .+\] Running "app_tests" benchmark version \d+\.\d+\.\d+ with compiler settings: ".*"\.)")))
+    EXPECT_TRUE(std::regex_match(log[0], std::regex(R"(\[.+ .+\] Running "app_tests" benchmark version \d+\.\d+\.\d+)"
+                                                    R"( with compiler settings: ".*"\.)")))
         << log[0];
     EXPECT_TRUE(std::regex_match(log[1], std::regex(R"(OS: ".*"\. CPU :".* / .*"\.)"))) << log[1];
     EXPECT_EQ(std::vector<std::string>(log.begin() + 2, log.end() - 1), rows);
@@ -294,7 +296,8 @@ TEST(BenchmarkProgress, TimeLeftFromTheCopiesDoneSoFar) {
     for (const auto& c : cases)
         EXPECT_EQ(TimeLeftText(c.Elapsed, c.Done, c.Total), c.Text) << c.Elapsed << " " << c.Done;
     EXPECT_EQ(BenchmarkAllStatusText(1, 124, "n", ""), "Benchmark All: 1 of 124, n");
-    EXPECT_EQ(BenchmarkAllProgressLine(2, 3, "n\t4\t1\t2\t3", "about 5 s left"), "2 of 3: n\t4\t1\t2\t3, about 5 s left");
+    EXPECT_EQ(BenchmarkAllProgressLine(2, 3, "n\t4\t1\t2\t3", "about 5 s left"),
+              "2 of 3: n\t4\t1\t2\t3, about 5 s left");
 }
 
 } // namespace

@@ -137,9 +137,8 @@ TEST(UnattendedProgram, ClearThenBenchmarkAllWritesOneBlockOrderedByBench) {
     const auto lines = SplitCrLf(content);
     const std::size_t copies = std::size(kFewCopies);
     ASSERT_EQ(lines.size(), copies + 3); // C removed the old block
-    EXPECT_TRUE(std::regex_match(
-        lines[0],
-        std::regex(R"(\[.+ .+\] Running "glyphtrace_few_copies" benchmark version 1\.0\.4 with compiler settings: ".*"\.)")))
+    EXPECT_TRUE(std::regex_match(lines[0], std::regex(R"(\[.+ .+\] Running "glyphtrace_few_copies" benchmark)"
+                                                      R"( version 1\.0\.4 with compiler settings: ".*"\.)")))
         << lines[0];
     EXPECT_TRUE(std::regex_match(lines[1], std::regex(R"(OS: ".+"\. CPU :".+ / .*"\.)"))) << lines[1];
     EXPECT_EQ(lines.back(), "");

@@ -24,7 +24,8 @@ TEST(ReportRows, NameLastColumnAndValidationRow) {
 }
 
 TEST(ReportRows, BenchmarkRowsInFixedPointUpToNineDigitsThenTheExponentForm) {
-    EXPECT_EQ(BenchmarkRow("Glyphtrace_QRV_SSE2_7_a", '4', 120, 165, 285, "."), "Glyphtrace_QRV_SSE2_7_a\t4\t120\t165\t285");
+    EXPECT_EQ(BenchmarkRow("Glyphtrace_QRV_SSE2_7_a", '4', 120, 165, 285, "."),
+              "Glyphtrace_QRV_SSE2_7_a\t4\t120\t165\t285");
     EXPECT_EQ(BenchmarkRow("n", 'C', 0, 0, 0, "."), "n\tC\t0\t0\t0");
     EXPECT_EQ(FailedBenchmarkRow("n"), "n\tFailed\t9999\t9999\t9999");
     EXPECT_EQ(FailedBenchmarkRow(""), "\tFailed\t9999\t9999\t9999");
