@@ -1,5 +1,7 @@
 // Benchmark All's wall time over the sum of its timed blocks: what ordering,
-// repaints, progress and the log add to the measurements themselves.
+// repaints, progress and the log add to the measurements themselves. Most of
+// it comes once per process (the log header's processor clock is measured on
+// first use), so more copies give a lower ratio.
 
 #include "FaultGuard.h"
 #include "FunctionRegistry.h"
@@ -10,7 +12,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <sstream>
 #include <unistd.h>
@@ -69,20 +70,23 @@ void BenchmarkAllOverhead(benchmark::State& state) {
     form.FormCreate();
     std::ostringstream progress;
     form.ProgressLog = &progress;
-    double wall = 0;
+    std::int64_t wallTicks = 0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        // Read on the same clock as the timed blocks.
+        const std::int64_t start = ReadCounter(PerformanceCounter());
         form.BenchmarkAllButtonClick(&form.BenchmarkAllButton);
-        wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        wallTicks = ReadCounter(PerformanceCounter()) - start;
     }
+    const double wall = static_cast<double>(wallTicks) / static_cast<double>(form.CounterFrequency);
     const double timed = static_cast<double>(counter.TimedTicks) / static_cast<double>(form.CounterFrequency);
     state.counters["copies"] = static_cast<double>(kept.size());
     state.counters["wall_s"] = wall;
     state.counters["timed_s"] = timed;
     state.counters["wall_over_timed"] = wall / timed;
+
     FinaliseUnits();
 }
-BENCHMARK(BenchmarkAllOverhead)->Arg(12)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BenchmarkAllOverhead)->Arg(4)->Arg(12)->Arg(124)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace
 
