@@ -46,12 +46,12 @@ ProcessX87ControlWord:
 /*
  * void RunSubBench1Block(TSubBench1Block* block rdi)
  * frame: [0] block, [8] current call, [16] end of calls, [24] passes left,
- *        [32] entry point, [40] [44] [48] r1 r2 r3
+ *        [32] entry point, [40] [44] [48] r1 r2 r3,
+ *        [56] S and [64] SearchChar of the current call, copied once for its three calls
  */
 .macro SUBBENCH1_CALL startPos, slot
-    mov rcx, [rsp + 8]
-    movzx edi, byte ptr [rcx + 8]
-    mov rsi, [rcx]
+    mov edi, [rsp + 64]
+    mov rsi, [rsp + 56]
     mov edx, \startPos
     mov rax, [rsp + 32]
     call qword ptr [rax]
@@ -62,7 +62,7 @@ ProcessX87ControlWord:
     .globl RunSubBench1Block
     .type RunSubBench1Block, @function
 RunSubBench1Block:
-    ENTER_BLOCK 56
+    ENTER_BLOCK 72
     mov [rsp], rdi
     mov rax, [rdi + 8]
     shl rax, 4
@@ -87,6 +87,11 @@ RunSubBench1Block:
     cmp rax, [rsp + 16]
     jae 4f
 2:
+    mov rcx, [rsp + 8]
+    mov rax, [rcx]
+    mov [rsp + 56], rax
+    movzx eax, byte ptr [rcx + 8]
+    mov [rsp + 64], eax
     SUBBENCH1_CALL 1, 40
     SUBBENCH1_CALL 2, 44
     SUBBENCH1_CALL 3, 48
@@ -106,20 +111,19 @@ RunSubBench1Block:
     mov [rcx + 40], eax
     mov eax, [rsp + 48]
     mov [rcx + 44], eax
-    LEAVE_BLOCK 56
+    LEAVE_BLOCK 72
     .size RunSubBench1Block, . - RunSubBench1Block
 
 /*
  * void RunSubBench2Block(TSubBench2Block* block rdi)
  * frame: [0] block, [8] current group, [16] end of groups, [24] passes left,
  *        [32] entry point, [40] draw, [48] search char, [52] start position p,
- *        [56] [60] [64] [68] r1 r2 r3 r4
+ *        [56] [60] [64] [68] r1 r2 r3 r4, [88] .. [112] the current group's four strings
  * The draw is plain integer code: what a candidate leaves in DF, MXCSR or
  * the x87 unit cannot change its result.
  */
-.macro SUBBENCH2_CALL stringOffset, slot
-    mov rcx, [rsp + 8]
-    mov rsi, [rcx + \stringOffset]
+.macro SUBBENCH2_CALL stringSlot, slot
+    mov rsi, [rsp + \stringSlot]
     mov edi, [rsp + 48]
     mov edx, [rsp + 52]
     mov rax, [rsp + 32]
@@ -131,7 +135,7 @@ RunSubBench1Block:
     .globl RunSubBench2Block
     .type RunSubBench2Block, @function
 RunSubBench2Block:
-    ENTER_BLOCK 88
+    ENTER_BLOCK 120
     mov [rsp], rdi
     mov rax, [rdi + 8]
     shl rax, 5
@@ -159,14 +163,21 @@ RunSubBench2Block:
     jae 4f
 2:
     mov rcx, [rsp + 8]
-    mov rcx, [rcx + 8]
-    mov edi, [rcx - 4]
+    mov rax, [rcx]
+    mov [rsp + 88], rax
+    mov rax, [rcx + 16]
+    mov [rsp + 104], rax
+    mov rax, [rcx + 24]
+    mov [rsp + 112], rax
+    mov rax, [rcx + 8]
+    mov [rsp + 96], rax
+    mov edi, [rax - 4]           /* the second string's length */
     call qword ptr [rsp + 40]
     mov [rsp + 52], eax
-    SUBBENCH2_CALL 0, 56
-    SUBBENCH2_CALL 8, 60
-    SUBBENCH2_CALL 16, 64
-    SUBBENCH2_CALL 24, 68
+    SUBBENCH2_CALL 88, 56
+    SUBBENCH2_CALL 96, 60
+    SUBBENCH2_CALL 104, 64
+    SUBBENCH2_CALL 112, 68
     mov rax, [rsp + 8]
     add rax, 32
     mov [rsp + 8], rax
@@ -181,7 +192,7 @@ RunSubBench2Block:
     mov [rcx + 48], rax
     mov rax, [rsp + 64]
     mov [rcx + 56], rax
-    LEAVE_BLOCK 88
+    LEAVE_BLOCK 120
     .size RunSubBench2Block, . - RunSubBench2Block
 
     .section .note.GNU-stack, "", @progbits

@@ -101,13 +101,13 @@ std::int64_t ToolSubBench(bool second) {
     return *std::min_element(timings.begin(), timings.end());
 }
 
-// Tool and direct loop in turn, twice, so that drift of the machine hits both alike.
+// Tool and direct loop in turn, four times, so that drift of the machine hits both alike.
 void Compare(benchmark::State& state, TGlyphtraceFunction copy, bool second) {
     CurrentFunction = copy;
     std::int64_t tool = std::numeric_limits<std::int64_t>::max();
     std::int64_t direct = tool;
     for (auto _ : state)
-        for (int round = 0; round < 2; ++round) {
+        for (int round = 0; round < 4; ++round) {
             tool = std::min(tool, ToolSubBench(second));
             direct = std::min(direct, second ? DirectSubBench2() : DirectSubBench1());
         }
@@ -116,15 +116,20 @@ void Compare(benchmark::State& state, TGlyphtraceFunction copy, bool second) {
     state.counters["ratio"] = static_cast<double>(tool) / static_cast<double>(direct);
 }
 
-// The fastest and the slowest family by a short SubBench1 pass over each family's first copy.
+// The fastest and the slowest family by a short run of both blocks over each family's first copy.
 std::pair<const TCandidateFamily*, const TCandidateFamily*> FastestAndSlowestFamily() {
     std::vector<std::pair<std::int64_t, const TCandidateFamily*>> times;
     for (const auto& family : CandidateFamilies()) {
         const TGlyphtraceFunction entryPoint = family.Copies[0];
-        TSubBench1Block block{Workloads().Calls.data(), Workloads().Calls.size(), SubBench1Loops / 50, &entryPoint,
-                              ProcessMxcsr(), {}};
+        TSubBench1Block block1{Workloads().Calls.data(), Workloads().Calls.size(), SubBench1Loops / 20, &entryPoint,
+                               ProcessMxcsr(), {}};
+        TSubBench2Block block2{Workloads().StringData.data(), Workloads().StringData.size() / 4, SubBench2Loops / 20,
+                               &entryPoint, ProcessMxcsr(), SubBench2SearchChar, &RandomBelow, {}};
         const std::int64_t start = ReadCounter(PerformanceCounter());
-        Guarded([&] { RunSubBench1Block(&block); });
+        Guarded([&] {
+            RunSubBench1Block(&block1);
+            RunSubBench2Block(&block2);
+        });
         times.emplace_back(ReadCounter(PerformanceCounter()) - start, &family);
     }
     const auto [fastest, slowest] = std::minmax_element(times.begin(), times.end());
