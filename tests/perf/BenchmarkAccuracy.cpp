@@ -125,12 +125,14 @@ std::pair<const TCandidateFamily*, const TCandidateFamily*> FastestAndSlowestFam
                                ProcessMxcsr(), {}};
         TSubBench2Block block2{Workloads().StringData.data(), Workloads().StringData.size() / 4, SubBench2Loops / 20,
                                &entryPoint, ProcessMxcsr(), SubBench2SearchChar, &RandomBelow, {}};
-        const std::int64_t start = ReadCounter(PerformanceCounter());
-        Guarded([&] {
-            RunSubBench1Block(&block1);
-            RunSubBench2Block(&block2);
+        // The fastest of several short runs, so that the first family does not pay for a cold machine.
+        const std::int64_t time = FastestOf([&] {
+            Guarded([&] {
+                RunSubBench1Block(&block1);
+                RunSubBench2Block(&block2);
+            });
         });
-        times.emplace_back(ReadCounter(PerformanceCounter()) - start, &family);
+        times.emplace_back(time, &family);
     }
     const auto [fastest, slowest] = std::minmax_element(times.begin(), times.end());
     return {fastest->second, slowest->second};
