@@ -7,15 +7,22 @@
 
 #include <exception>
 
-TMainForm::TMainForm(TFormToolkit& toolkit, std::vector<std::string> commandLine)
-    : CommandLine(std::move(commandLine)), toolkit_(toolkit) {
+TMainForm::TMainForm(TFormToolkit& toolkit, std::vector<std::string> commandLine, TCounter& counter)
+    : CommandLine(std::move(commandLine)),
+      Benchmark(*this, counter, CounterFrequency, BenchTimings, SubBench1Table, SubBench2Strings, CurrentFunction),
+      toolkit_(toolkit), counter_(counter) {
     FunctionSelectionRadioGroup.OnClick = [this] { FunctionSelectionRadioGroupClick(); };
 }
 
 void TMainForm::FormCreate() {
     ClearEdits();
     ReportRichEdit.Prepare();
+    // The workloads make the program's first draws; validation's draws continue after them.
+    SubBench1Table = BuildSubBench1Table();
+    SubBench2Strings = BuildSubBench2Strings();
     TestSets = BuildTestSets();
+    CounterFrequency = ReadCounterFrequency(counter_);
+    BenchTimings.assign(BenchRuns, 0);
     SortFunctionEntries();
     FillFunctionSelection();
     LoadSettings(SettingsFileName);

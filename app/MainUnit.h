@@ -3,14 +3,17 @@
 
 #include "ControlState.h"
 #include "FormToolkit.h"
+#include "IntervalTiming.h"
 #include "LogBlock.h"
 #include "ReportView.h"
+#include "SubBenchmarks.h"
 #include "TestSets.h"
 #include "ValidationCases.h"
 #include "ValidationHost.h"
 
 #include <cstdint>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,10 +21,11 @@
 inline constexpr const char* kDesignedCaption = "Glyphtrace B & V for Brennlar Version 1.0.4";
 inline constexpr const char* SettingsFileName = "GlyphtraceBV.Ini";
 
-class TMainForm : private TValidationHost {
+class TMainForm : private TValidationHost, private TBenchmarkHost {
 public:
-    // commandLine: the program's arguments without the program name.
-    explicit TMainForm(TFormToolkit& toolkit, std::vector<std::string> commandLine = {});
+    // commandLine: the program's arguments without the program name; counter: what the benchmarks time with.
+    explicit TMainForm(TFormToolkit& toolkit, std::vector<std::string> commandLine = {},
+                       TCounter& counter = PerformanceCounter());
 
     std::string Caption = kDesignedCaption;
     const std::vector<std::string> CommandLine;
@@ -54,9 +58,16 @@ public:
     TEditState AlignCheckEdit{"AlignCheckEdit"};
     TEditState ResultEdit{"ResultEdit"};
 
+    std::vector<TSubBench1Entry> SubBench1Table;
+    std::vector<CandidateString> SubBench2Strings;
     std::vector<TTestSet> TestSets;
     TValidationCases Validation{*this, TestSets};
+    std::int64_t CounterFrequency = 0;
+    std::vector<std::int64_t> BenchTimings;
+    TSubBenchmarks Benchmark;
     std::vector<std::string> ResultsBuffer;
+    // Where Benchmark All writes one line per measured copy; none in an interactive run.
+    std::ostream* ProgressLog = nullptr;
 
     // The create event: the start-up sequence.
     void FormCreate();
@@ -73,6 +84,11 @@ public:
 
     void ValidateButtonClick();
     void ValidateAllButtonClick();
+    void BenchmarkButtonClick();
+    // Sender null (Bench Test): no log block.
+    void BenchmarkAllButtonClick(const TButtonState* Sender);
+    // Benchmark All three times without a sender.
+    void BenchTestButtonClick();
     void AlignCheckButtonClick();
     // The spread fields from the view's rows; each new widest pair is painted at once.
     void RunToRunSpreadAnalysis();
@@ -92,10 +108,19 @@ private:
     void ShowStatus(const std::string& text) override;
     bool ShowErrorDialogTicked() const override;
     void ShowErrorBox(const std::string& text) override;
+    void ShowResult(const std::string& text) override;
+
+    // Appends the current candidate's benchmark row, or its failed row; never raises.
+    void BenchmarkCurrentCandidate();
+    // Orders the report by Bench when it holds more than one row.
+    void OrderReport();
+    // Shows the window and lets it paint once, with input kept out.
+    void PaintWindowOnce();
 
     // The selected item's name and the current candidate's alignment digit, with the verdict.
     std::string ValidationRowOfCurrent(bool passed) const;
     TLogHeaderTexts LogHeaderTexts() const;
 
     TFormToolkit& toolkit_;
+    TCounter& counter_;
 };

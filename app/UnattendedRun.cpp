@@ -5,6 +5,15 @@
 #include "CommandLineSwitches.h"
 #include "TextFiles.h"
 
+#include <iostream>
+
+void TMainForm::PaintWindowOnce() {
+    toolkit_.ShowWindow();
+    toolkit_.SetWindowEnabled(false);
+    toolkit_.ProcessMessages();
+    toolkit_.SetWindowEnabled(true);
+}
+
 void TMainForm::UnattendedRunMessage() {
     if (HasSwitch(CommandLine, 'C')) {
         // A log that cannot be deleted stays; the run goes on regardless.
@@ -12,13 +21,15 @@ void TMainForm::UnattendedRunMessage() {
             if (FileExists(*log))
                 DeleteFile(*log);
     }
-    if (HasSwitch(CommandLine, 'V')) {
-        toolkit_.ShowWindow();
-        toolkit_.SetWindowEnabled(false);
-        toolkit_.ProcessMessages();
-        toolkit_.SetWindowEnabled(true);
+    // EndProgram is not reached when the command raises: the error is reported and the program stays open.
+    if (HasSwitch(CommandLine, 'B')) {
+        PaintWindowOnce();
+        ProgressLog = &std::cerr; // a run of many minutes shows each copy as it is done
+        BenchmarkAllButtonClick(&BenchmarkAllButton);
+        toolkit_.EndProgram();
+    } else if (HasSwitch(CommandLine, 'V')) {
+        PaintWindowOnce();
         ValidateAllButtonClick();
-        // Not reached when the command raises: the error is reported and the program stays open.
         toolkit_.EndProgram();
     }
 }

@@ -15,3 +15,13 @@ char AlignmentDigit(const void* entryPoint);
 
 // name, alignment digit, "Passed" or "Failed".
 std::string ValidationRow(std::string_view name, char alignmentDigit, bool passed);
+
+// A score in fixed-point notation without decimals or separators; from 9
+// digits on, the exponent form with the given decimal separator.
+std::string ScoreText(double score, std::string_view decimalSeparator);
+
+// name, alignment digit, SubBench1, SubBench2 and Bench scores.
+std::string BenchmarkRow(std::string_view name, char alignmentDigit, double subBench1, double subBench2, double bench,
+                         std::string_view decimalSeparator);
+// name, "Failed", "9999", "9999", "9999".
+std::string FailedBenchmarkRow(std::string_view name);

@@ -24,7 +24,16 @@ public:
     // Keeps the first row of each name (exact comparison) and removes every later one.
     void RemoveRepeatedNames();
 
+    // The caret as a character offset into the text.
+    std::size_t SelStart() const { return selStart_; }
+    void SetSelStart(std::size_t offset) { selStart_ = offset; }
+    // Asks the view to scroll the caret into sight at its next repaint; the requests are counted.
+    void ScrollToCaret() { ++scrollToCaretRequests_; }
+    int ScrollToCaretRequests() const { return scrollToCaretRequests_; }
+
 private:
     std::vector<std::string> lines_;
     std::vector<int> tabStops_;
+    std::size_t selStart_ = 0;
+    int scrollToCaretRequests_ = 0;
 };

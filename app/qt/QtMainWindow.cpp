@@ -162,6 +162,9 @@ void QtMainWindow::ConnectCommands() {
     ForwardClick(saveAsSpeedButton_, &TMainForm::SaveAsSpeedButtonClick);
     ForwardClick(printSpeedButton_, &TMainForm::PrintSpeedButtonClick);
     ForwardClick(aboutSpeedButton_, &TMainForm::AboutSpeedButtonClick);
+    ForwardClick(benchmarkButton_, &TMainForm::BenchmarkButtonClick);
+    ForwardClick(benchmarkAllButton_, [](TMainForm& form) { form.BenchmarkAllButtonClick(&form.BenchmarkAllButton); });
+    ForwardClick(benchTestButton_, &TMainForm::BenchTestButtonClick);
     ForwardClick(alignCheckButton_, &TMainForm::AlignCheckButtonClick);
     ForwardClick(showErrorDialogCheckBox_, [this](TMainForm& form) {
         form.ShowErrorDialogCheckBox.Checked = showErrorDialogCheckBox_->isChecked();

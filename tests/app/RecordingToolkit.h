@@ -3,6 +3,7 @@
 
 #include "FormToolkit.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -10,7 +11,11 @@
 
 class RecordingToolkit : public TFormToolkit {
 public:
-    void Repaint() override { ++Repaints; }
+    void Repaint() override {
+        ++Repaints;
+        if (OnRepaint)
+            OnRepaint();
+    }
     void ProcessMessages() override {
         ++MessageRounds;
         Calls.push_back("ProcessMessages");
@@ -31,6 +36,7 @@ public:
     void EndProgram() override { Calls.push_back("EndProgram"); }
 
     int Repaints = 0;
+    std::function<void()> OnRepaint; // sees the form as the window would paint it
     int MessageRounds = 0;
     std::vector<std::string> Errors;
     std::vector<std::pair<std::string, std::string>> MessageBoxes;

@@ -1,3 +1,4 @@
+#include "BrokenCandidates.h"
 #include "CommandLineSwitches.h"
 #include "FormFixture.h"
 #include "TextFiles.h"
@@ -76,6 +77,27 @@ TEST_F(UnattendedRunTest, VValidatesAllWithTheWindowShownThenEndsWithoutSavingSe
     EXPECT_EQ(SettingsText(), "[Other]\nA=1\n[Settings]\nSelectedFunction=1\n");
 }
 
+TEST_F(UnattendedRunTest, CThenBBenchmarksAllIntoAFreshLogAndBWinsOverV) {
+    for (const auto& arguments : {std::vector<std::string>{"/C", "/B"}, std::vector<std::string>{"-c", "-B", "-V"}}) {
+        toolkit.Calls.clear();
+        KeepFirstEntries(0);
+        RegisterFunction("Glyphtrace_ZZZ_Pas_1_a", &Broken_FaultsAlways); // measured at once
+        work.Write("config/GlyphtraceBV.Ini", "[Settings]\nSelectedFunction=0\n");
+        auto form = StartForm(arguments);
+        WriteBothLogs(*form);
+        form->HandleEvent([&] { form->UnattendedRunMessage(); });
+        EXPECT_EQ(toolkit.Calls,
+                  (std::vector<std::string>{"ShowWindow", "Disable", "ProcessMessages", "Enable", "EndProgram"}));
+        const auto log = ReadTextLines(form->BenchmarkFileName);
+        ASSERT_EQ(log.size(), 4u) << arguments[1]; // the old log went first: only the new block
+        EXPECT_NE(log[0].find(" benchmark version "), std::string::npos);
+        EXPECT_EQ(log[2], "Glyphtrace_ZZZ_Pas_1_a\tFailed\t9999\t9999\t9999");
+        EXPECT_FALSE(FileExists(form->ValidationFileName)); // deleted, and no validation ran
+        EXPECT_EQ(form->ReportRichEdit.Lines().size(), 1u);
+        EXPECT_EQ(SettingsText(), "[Settings]\nSelectedFunction=0\n");
+    }
+}
+
 TEST_F(UnattendedRunTest, CAloneDeletesBothLogsAndLeavesTheWindowOpen) {
     auto form = StartForm({"-c"});
     WriteBothLogs(*form);
@@ -88,7 +110,7 @@ TEST_F(UnattendedRunTest, CAloneDeletesBothLogsAndLeavesTheWindowOpen) {
 }
 
 TEST_F(UnattendedRunTest, AnArgumentThatIsNoSwitchDoesNothing) {
-    for (const char* argument : {"plain", "/Vx", "V", "/B"}) {
+    for (const char* argument : {"plain", "/Vx", "V", "B", "-Bx"}) {
         auto form = StartForm({argument});
         WriteBothLogs(*form);
         form->UnattendedRunMessage();

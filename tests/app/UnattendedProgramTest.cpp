@@ -1,9 +1,13 @@
 // Runs the real program unattended, without a display, and reads what it left behind.
 
+#include "BrennlarCPUID.h"
 #include "CandidateFamilies.h"
+#include "FewCopies.h"
 #include "FunctionRegistry.h"
+#include "ResultFileNames.h"
 #include "SortFunctionEntries.h"
 #include "StartupSequence.h"
+#include "SystemInfoUnit.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -17,20 +21,24 @@
 
 namespace {
 
-// Runs the program in `folder` with its settings in `configFolder`; the exit status.
-int RunProgram(const std::string& folder, const std::string& configFolder, const std::vector<std::string>& arguments) {
+// Runs `program` in `folder` with its settings in `configFolder`, its standard error into
+// `errorFile` when one is given; the exit status.
+int RunProgram(const std::string& folder, const std::string& configFolder, const std::vector<std::string>& arguments,
+               const char* program = GLYPHTRACE_PROGRAM, const std::string& errorFile = {}) {
     const pid_t child = fork();
     if (child == 0) {
         if (chdir(folder.c_str()) != 0)
             _exit(126);
+        if (!errorFile.empty() && !freopen(errorFile.c_str(), "w", stderr))
+            _exit(125);
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
         setenv("XDG_CONFIG_HOME", configFolder.c_str(), 1);
         unsetenv("DISPLAY");
-        std::vector<char*> argv{const_cast<char*>(GLYPHTRACE_PROGRAM)};
+        std::vector<char*> argv{const_cast<char*>(program)};
         for (const auto& argument : arguments)
             argv.push_back(const_cast<char*>(argument.c_str()));
         argv.push_back(nullptr);
-        execv(GLYPHTRACE_PROGRAM, argv.data());
+        execv(program, argv.data());
         _exit(127);
     }
     int status = 0;
@@ -38,18 +46,23 @@ int RunProgram(const std::string& folder, const std::string& configFolder, const
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-// The rows Validate All must write: every registered copy in list order, with
-// the alignment digit its placement gives it.
-std::vector<std::string> ExpectedPassedRows() {
-    std::map<std::string, int> offsets;
+// Every copy's alignment digit, as its placement gives it.
+std::map<std::string, char> PlacedDigits() {
+    std::map<std::string, char> digits;
     for (const auto& family : CandidateFamilies())
         for (std::size_t copy = 0; copy < 4; ++copy)
-            offsets[family.CopyName(copy)] = family.EntryOffsets[copy];
+            digits[family.CopyName(copy)] = "0123456789ABCDEF"[family.EntryOffsets[copy]];
+    return digits;
+}
+
+// The rows Validate All must write: every registered copy in list order, with its alignment digit.
+std::vector<std::string> ExpectedPassedRows() {
+    const auto digits = PlacedDigits();
     InitialiseUnits();
     SortFunctionEntries();
     std::vector<std::string> rows;
     for (const auto& entry : FunctionEntries)
-        rows.push_back(entry.Name + "\t" + "0123456789ABCDEF"[offsets.at(entry.Name)] + "\tPassed");
+        rows.push_back(entry.Name + "\t" + digits.at(entry.Name) + "\tPassed");
     FinaliseUnits();
     return rows;
 }
@@ -99,6 +112,61 @@ TEST(UnattendedProgram, ClearThenValidateAllWritesOneBlockAndLeavesTheSettingsAl
 
     EXPECT_EQ(work.Read("config/GlyphtraceBV.Ini"), settings);
     EXPECT_EQ(work.Read("Glyphtrace_old_Validation_marker.txt"), "not touched\r\n");
+}
+
+TEST(UnattendedProgram, ClearThenBenchmarkAllWritesOneBlockOrderedByBench) {
+    TempFolder work;
+    ASSERT_EQ(mkdir((work.Path() + "/config").c_str(), 0755), 0);
+    // This processor's logs, as the program names them.
+    BrennlarCPUIDInitialization();
+    const std::string identity = ProcessorIdentity();
+    const std::string benchmarkLog = ResultFileName(TResultFile::Benchmark, ProgramVersionText(), identity);
+    const std::string validationLog = ResultFileName(TResultFile::Validation, ProgramVersionText(), identity);
+    work.Write(benchmarkLog, "old block\r\n");
+    work.Write(validationLog, "old block\r\n");
+
+    ASSERT_EQ(RunProgram(work.Path(), work.Path() + "/config", {"/C", "/B"}, GLYPHTRACE_FEW_COPIES_PROGRAM,
+                         work.Path() + "/progress.txt"),
+              0);
+
+    EXPECT_EQ(work.Names(), (std::vector<std::string>{benchmarkLog, "config", "progress.txt"}));
+    const std::string content = work.Read(benchmarkLog);
+    for (std::size_t at = content.find('\n'); at != std::string::npos; at = content.find('\n', at + 1))
+        EXPECT_TRUE(at > 0 && content[at - 1] == '\r') << "a line feed without carriage return at " << at;
+    EXPECT_TRUE(content.ends_with("\r\n\r\n"));
+    const auto lines = SplitCrLf(content);
+    const std::size_t copies = std::size(kFewCopies);
+    ASSERT_EQ(lines.size(), copies + 3); // C removed the old block
+    EXPECT_TRUE(std::regex_match(lines[0], std::regex(R"(\[.+ .+\] Running "glyphtrace_few_copies" benchmark)"
+                                                      R"( version 1\.0\.4 with compiler settings: ".*"\.)")))
+        << lines[0];
+    EXPECT_TRUE(std::regex_match(lines[1], std::regex(R"(OS: ".+"\. CPU :".+ / .*"\.)"))) << lines[1];
+    EXPECT_EQ(lines.back(), "");
+
+    const auto digits = PlacedDigits();
+    std::vector<std::string> names;
+    long long previousBench = -1;
+    for (std::size_t i = 2; i < lines.size() - 1; ++i) {
+        std::smatch row;
+        ASSERT_TRUE(std::regex_match(lines[i], row, std::regex(R"(([^\t]+)\t([0-9A-F])\t(\d+)\t(\d+)\t(\d+))")))
+            << lines[i];
+        names.push_back(row[1]);
+        EXPECT_EQ(row[2], std::string(1, digits.at(row[1]))) << lines[i];
+        const long long bench = std::stoll(row[5]);
+        EXPECT_EQ(bench, std::stoll(row[3]) + std::stoll(row[4])) << lines[i];
+        EXPECT_GE(bench, previousBench) << "ordered by Bench";
+        previousBench = bench;
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, std::vector<std::string>(std::begin(kFewCopies), std::end(kFewCopies)));
+
+    // One progress line per copy on standard error, in list order.
+    const std::string progress = work.Read("progress.txt");
+    for (std::size_t k = 1; k <= copies; ++k) {
+        const std::string line = std::to_string(k) + " of " + std::to_string(copies) + ": " +
+                                 std::string(kFewCopies[k - 1]) + "\t";
+        EXPECT_NE(progress.find(line), std::string::npos) << progress;
+    }
 }
 
 } // namespace

@@ -23,6 +23,21 @@ TEST(ReportRows, NameLastColumnAndValidationRow) {
     EXPECT_EQ(AlignmentDigit(reinterpret_cast<const void*>(0x401A30)), '0');
 }
 
+TEST(ReportRows, BenchmarkRowsInFixedPointUpToNineDigitsThenTheExponentForm) {
+    EXPECT_EQ(BenchmarkRow("Glyphtrace_QRV_SSE2_7_a", '4', 120, 165, 285, "."),
+              "Glyphtrace_QRV_SSE2_7_a\t4\t120\t165\t285");
+    EXPECT_EQ(BenchmarkRow("n", 'C', 0, 0, 0, "."), "n\tC\t0\t0\t0");
+    EXPECT_EQ(FailedBenchmarkRow("n"), "n\tFailed\t9999\t9999\t9999");
+    EXPECT_EQ(FailedBenchmarkRow(""), "\tFailed\t9999\t9999\t9999");
+    EXPECT_EQ(ScoreText(999999999, "."), "999999999");
+    EXPECT_EQ(ScoreText(1234567890, "."), "1.23456789E+09");
+    EXPECT_EQ(ScoreText(1e9, ","), "1,00000000E+09");
+    // The exponent form still orders as a number.
+    TReportViewState view = ViewOf({"a\t1,00000000E+09", "b\t999999999"});
+    view.OrderByLastColumn(",");
+    EXPECT_EQ(view.Lines(), (std::vector<std::string>{"b\t999999999", "a\t1,00000000E+09"}));
+}
+
 TEST(ReportView, PreparedViewIsEmptyWithTheFourTabStops) {
     TReportViewState view = ViewOf({"left over"});
     view.Prepare();

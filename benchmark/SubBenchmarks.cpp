@@ -1,0 +1,38 @@
+#include "SubBenchmarks.h"
+
+#include "FaultGuard.h"
+#include "RandomBelow.h"
+#include "TimedBlocks.h"
+#include "X87Control.h"
+
+TSubBenchmarks::TSubBenchmarks(TBenchmarkHost& host, TCounter& counter, const std::int64_t& counterFrequency,
+                               std::vector<std::int64_t>& benchTimings,
+                               const std::vector<TSubBench1Entry>& subBench1Table,
+                               const std::vector<CandidateString>& subBench2Strings,
+                               const TGlyphtraceFunction& entryPoint)
+    : host_(host), counter_(counter), counterFrequency_(counterFrequency), benchTimings_(benchTimings),
+      subBench1Table_(subBench1Table), subBench2Strings_(subBench2Strings), entryPoint_(entryPoint) {}
+
+double TSubBenchmarks::SubBench1() {
+    std::vector<TSubBench1Call> calls;
+    for (const auto& entry : subBench1Table_)
+        calls.push_back({entry.S.Data(), entry.SearchChar});
+    TSubBench1Block block{calls.data(), calls.size(), SubBench1Loops, &entryPoint_, ProcessMxcsr(), {}};
+    // One guard for all repetitions: a fault jumps out of the block and the measurement at once.
+    Guarded([&] { MeasureBlock(counter_, benchTimings_, [&block] { RunSubBench1Block(&block); }); });
+    for (const std::int32_t result : block.Results)
+        host_.ShowResult(std::to_string(result));
+    return ScoreFromTimings(benchTimings_, counterFrequency_, SubBench1Scale);
+}
+
+double TSubBenchmarks::SubBench2() {
+    std::vector<const std::uint8_t*> strings;
+    for (const auto& string : subBench2Strings_)
+        strings.push_back(string.Data());
+    TSubBench2Block block{strings.data(), strings.size() / 4, SubBench2Loops, &entryPoint_, ProcessMxcsr(),
+                          SubBench2SearchChar, &RandomBelow, {}};
+    Guarded([&] { MeasureBlock(counter_, benchTimings_, [&block] { RunSubBench2Block(&block); }); });
+    for (const std::int32_t result : block.Results)
+        host_.ShowResult(std::to_string(result));
+    return ScoreFromTimings(benchTimings_, counterFrequency_, SubBench2Scale);
+}

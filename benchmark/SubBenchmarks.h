@@ -1,0 +1,44 @@
+#pragma once
+// SubBench1 and SubBench2 on the current candidate. Each measures its timed
+// block BenchRuns times under one fault guard, publishes the results of its
+// last calls and scores the fastest run. Results are never checked.
+
+#include "GlyphtraceCandidates.h"
+#include "IntervalTiming.h"
+#include "Workloads.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+inline constexpr std::uint32_t SubBench1Loops = 100000;
+inline constexpr std::uint32_t SubBench2Loops = 90000;
+
+// What the sub-benchmarks need from the window that runs them.
+class TBenchmarkHost {
+public:
+    virtual ~TBenchmarkHost() = default;
+    // Writes one result, as decimal text, into the hidden result field (each write replaces the last).
+    virtual void ShowResult(const std::string& text) = 0;
+};
+
+class TSubBenchmarks {
+public:
+    // entryPoint is read on every call: the variable, not its value at construction.
+    TSubBenchmarks(TBenchmarkHost& host, TCounter& counter, const std::int64_t& counterFrequency,
+                   std::vector<std::int64_t>& benchTimings, const std::vector<TSubBench1Entry>& subBench1Table,
+                   const std::vector<CandidateString>& subBench2Strings, const TGlyphtraceFunction& entryPoint);
+
+    // The scores; a timing error or a fault inside the candidate raises.
+    double SubBench1();
+    double SubBench2();
+
+private:
+    TBenchmarkHost& host_;
+    TCounter& counter_;
+    const std::int64_t& counterFrequency_;
+    std::vector<std::int64_t>& benchTimings_;
+    const std::vector<TSubBench1Entry>& subBench1Table_;
+    const std::vector<CandidateString>& subBench2Strings_;
+    const TGlyphtraceFunction& entryPoint_;
+};

@@ -1,0 +1,23 @@
+// The program's main block with only a few fast copies registered, so that an
+// unattended Benchmark All over it takes seconds instead of many minutes.
+
+#include "FaultGuard.h"
+#include "FewCopies.h"
+#include "FunctionRegistry.h"
+#include "QtApplication.h"
+#include "StartupSequence.h"
+#include "X87Control.h"
+
+#include <algorithm>
+
+int main(int argc, char** argv) {
+    SetProcessX87ControlWord();
+    InstallFaultGuard();
+    InitialiseUnits();
+    std::erase_if(FunctionEntries, [](const TFunctionEntry& entry) {
+        return std::find(std::begin(kFewCopies), std::end(kFewCopies), entry.Name) == std::end(kFewCopies);
+    });
+    const int exitCode = RunGlyphtraceApplication(argc, argv);
+    FinaliseUnits();
+    return exitCode;
+}
