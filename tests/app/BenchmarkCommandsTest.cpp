@@ -284,6 +284,71 @@ TEST_F(BenchmarkCommandsTest, AnErrorOutsideTheMeasurementEndsTheRunWithTheCapti
     EXPECT_FALSE(FileExists(form->BenchmarkFileName));
 }
 
+// Bench scores in milliseconds from a counter of 1000 ticks a second: SubBench1 takes `bench` ticks, SubBench2 none.
+std::vector<std::int64_t> ReadingsForBenches(const std::vector<std::int64_t>& benches) {
+    std::vector<std::int64_t> readings;
+    for (const std::int64_t bench : benches)
+        for (const std::int64_t ticks : {bench, std::int64_t{0}}) {
+            const auto block = ScriptedCounter::ReadingsFor(std::vector<std::int64_t>(BenchRuns, ticks));
+            readings.insert(readings.end(), block.begin(), block.end());
+        }
+    return readings;
+}
+
+TEST_F(BenchmarkCommandsTest, BenchTestRunsBenchmarkAllThriceWithoutALogAndTheAnalysesSeeEveryRow) {
+    KeepFirstEntries(0);
+    RegisterFunction("Glyphtrace_ZZZ_Pas_1_a", &Broken_AlwaysOne);
+    RegisterFunction("Glyphtrace_ZZZ_Pas_1_b", &Broken_AlwaysOne);
+    ScriptedCounter counter;
+    // Per run, copy a then copy b: a gives 100, 103, 100 and b always 110.
+    counter.Readings = ReadingsForBenches({100, 110, 103, 110, 100, 110});
+    auto form = std::make_unique<TMainForm>(toolkit, std::vector<std::string>{}, counter);
+    form->FormCreate();
+    std::set<std::string> captionsAtRepaint;
+    toolkit.OnRepaint = [&] { captionsAtRepaint.insert(form->BenchTestButton.Caption); };
+
+    form->HandleEvent([&] { form->BenchTestButtonClick(); });
+
+    EXPECT_TRUE(toolkit.Errors.empty());
+    EXPECT_EQ(captionsAtRepaint, (std::set<std::string>{"Running", "Bench Test"}));
+    EXPECT_EQ(form->BenchTestButton.Caption, "Bench Test");
+    EXPECT_FALSE(FileExists(form->BenchmarkFileName));
+    const std::string a = "Glyphtrace_ZZZ_Pas_1_a", b = "Glyphtrace_ZZZ_Pas_1_b";
+    const std::string digit = Digit(&Broken_AlwaysOne);
+    const auto row = [&](const std::string& name, const char* bench) {
+        return name + "\t" + digit + "\t" + bench + "\t0\t" + bench;
+    };
+    EXPECT_EQ(form->ReportRichEdit.Lines(), (std::vector<std::string>{row(a, "100"), row(a, "100"), row(a, "103"),
+                                                                       row(b, "110"), row(b, "110"), row(b, "110")}));
+    // Run to run: 100 against 103 of copy a, 2.955 %; alignment: a's 100 against b's 110, 9.52 %.
+    EXPECT_EQ(form->MaxSpreadBenchPercentageEdit.Text, "3.0");
+    EXPECT_EQ(form->MaxSpreadBenchPercentageEdit.Color, clYellow);
+    EXPECT_EQ(form->FunctionNameEdit.Text, a);
+    EXPECT_EQ(form->SpreadBench1Edit.Text + " " + form->SpreadBench2Edit.Text, "100 103");
+    EXPECT_EQ(form->AlignMaxSpreadBenchPercentageEdit.Text, "9.5");
+    EXPECT_EQ(form->AlignFunctionName1Edit.Text + " " + form->AlignFunctionName2Edit.Text, a + " " + b);
+    EXPECT_EQ(form->AlignSpreadBench1Edit.Text + " " + form->AlignSpreadBench2Edit.Text, "100 110");
+}
+
+TEST_F(BenchmarkCommandsTest, BenchmarkOrdersThenAnalysesAndARepeatedCopyShowsItsSpread) {
+    RegisterOnly({&Broken_AlwaysOne});
+    ScriptedCounter counter;
+    counter.Readings = ReadingsForBenches({200, 100});
+    auto form = std::make_unique<TMainForm>(toolkit, std::vector<std::string>{}, counter);
+    form->FormCreate();
+    form->BenchmarkButtonClick();
+    EXPECT_TRUE(form->MaxSpreadBenchPercentageEdit.Text.empty()) << "one row: the fields stay as they were";
+    form->BenchmarkButtonClick();
+    const std::string name = "Glyphtrace_ZZZ_Pas_1_a";
+    ASSERT_EQ(form->ReportRichEdit.Lines().size(), 2u);
+    EXPECT_EQ(RowLastColumn(form->ReportRichEdit.Lines()[0]), "100") << "ordered before the analyses ran";
+    EXPECT_EQ(form->SpreadBench1Edit.Text + " " + form->SpreadBench2Edit.Text, "100 200");
+    EXPECT_EQ(form->MaxSpreadBenchPercentageEdit.Text, "66.7");
+    EXPECT_EQ(form->MaxSpreadBenchPercentageEdit.Color, clRed);
+    EXPECT_EQ(form->FunctionNameEdit.Text, name);
+    EXPECT_EQ(form->AlignMaxSpreadBenchPercentageEdit.Text, "66.7") << "two rows of one copy count as a pair too";
+}
+
 TEST(BenchmarkProgress, TimeLeftFromTheCopiesDoneSoFar) {
     const struct {
         double Elapsed;
