@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace glyphtrace {
+
 struct TAboutForm {
     static constexpr int ClientWidth = 227;
     static constexpr int ClientHeight = 233;
@@ -15,3 +17,5 @@ struct TAboutForm {
     std::string Date = "Date: 7/12-2005";
     std::string OKButtonCaption = "OK";
 };
+
+} // namespace glyphtrace

@@ -8,6 +8,8 @@
 #include "ReportRows.h"
 #include "SpreadAnalysis.h"
 
+namespace glyphtrace {
+
 namespace {
 
 TColor ColorOfGrade(TSpreadGrade grade) {
@@ -92,3 +94,5 @@ void TMainForm::AlignCheckButtonClick() {
         AlignCheckEdit.Color = clRed;
     }
 }
+
+} // namespace glyphtrace

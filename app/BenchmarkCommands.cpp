@@ -10,6 +10,8 @@
 #include <chrono>
 #include <exception>
 
+namespace glyphtrace {
+
 namespace {
 
 // Puts a button's caption back when the command leaves, by return or by error.
@@ -124,3 +126,5 @@ void TMainForm::BenchTestButtonClick() {
     for (int run = 0; run < kBenchTestRuns; ++run)
         BenchmarkAllButtonClick(nullptr);
 }
+
+} // namespace glyphtrace

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace glyphtrace {
+
 namespace {
 
 std::string WithTimeLeft(std::string text, std::string_view timeLeft) {
@@ -35,3 +37,5 @@ std::string BenchmarkAllStatusText(int number, int total, std::string_view name,
 std::string BenchmarkAllProgressLine(int number, int total, std::string_view row, std::string_view timeLeft) {
     return WithTimeLeft(std::to_string(number) + " of " + std::to_string(total) + ": " + std::string(row), timeLeft);
 }
+
+} // namespace glyphtrace

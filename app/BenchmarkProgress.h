@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace glyphtrace {
+
 // "about 3 min 20 s left" when done of total copies took elapsedSeconds; empty
 // before the first copy is done and after the last.
 std::string TimeLeftText(double elapsedSeconds, int done, int total);
@@ -14,3 +16,5 @@ std::string BenchmarkAllStatusText(int number, int total, std::string_view name,
 
 // "3 of 124: row, about 3 min 20 s left", once the copy's row is there.
 std::string BenchmarkAllProgressLine(int number, int total, std::string_view row, std::string_view timeLeft);
+
+} // namespace glyphtrace

@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+namespace glyphtrace {
+
 bool HasSwitch(const std::vector<std::string>& arguments, char letter) {
     const auto upper = [](char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); };
     for (const auto& argument : arguments)
@@ -9,3 +11,5 @@ bool HasSwitch(const std::vector<std::string>& arguments, char letter) {
             return true;
     return false;
 }
+
+} // namespace glyphtrace

@@ -4,4 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace glyphtrace {
+
 bool HasSwitch(const std::vector<std::string>& arguments, char letter);
+
+} // namespace glyphtrace

@@ -1,5 +1,7 @@
 #include "ControlState.h"
 
+namespace glyphtrace {
+
 void TRadioGroupState::SetItemIndex(int index) {
     const int count = static_cast<int>(items_.size());
     if (index < -1)
@@ -13,3 +15,5 @@ void TRadioGroupState::SetItemIndex(int index) {
     if (itemIndex_ >= 0 && OnClick)
         OnClick();
 }
+
+} // namespace glyphtrace

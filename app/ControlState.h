@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace glyphtrace {
+
 struct TColor {
     std::uint8_t Red = 0;
     std::uint8_t Green = 0;
@@ -63,3 +65,5 @@ private:
     std::vector<std::string> items_;
     int itemIndex_ = -1;
 };
+
+} // namespace glyphtrace

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+namespace glyphtrace {
+
 struct TSaveDialogOptions {
     std::string Filter;        // "description|pattern" pairs joined by "|"
     std::string InitialFolder;
@@ -36,3 +38,5 @@ public:
     // Ends the program once the running handler returns, without the close handler.
     virtual void EndProgram() = 0;
 };
+
+} // namespace glyphtrace

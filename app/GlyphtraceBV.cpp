@@ -5,6 +5,8 @@
 #include "StartupSequence.h"
 #include "X87Control.h"
 
+using namespace glyphtrace;
+
 int main(int argc, char** argv) {
     SetProcessX87ControlWord();
     InstallFaultGuard();

@@ -9,6 +9,8 @@
 
 #include <ctime>
 
+namespace glyphtrace {
+
 TLogHeaderTexts TMainForm::LogHeaderTexts() const {
     TLogHeaderTexts texts;
     // The clock is read once for the date and once more for the time.
@@ -22,3 +24,5 @@ TLogHeaderTexts TMainForm::LogHeaderTexts() const {
     texts.Extensions = ExtensionsText();
     return texts;
 }
+
+} // namespace glyphtrace

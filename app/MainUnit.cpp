@@ -7,6 +7,8 @@
 
 #include <exception>
 
+namespace glyphtrace {
+
 TMainForm::TMainForm(TFormToolkit& toolkit, std::vector<std::string> commandLine, TCounter& counter)
     : CommandLine(std::move(commandLine)),
       Benchmark(*this, counter, CounterFrequency, BenchTimings, SubBench1Table, SubBench2Strings, CurrentFunction),
@@ -82,3 +84,5 @@ void TMainForm::ShowStatus(const std::string& text) {
 bool TMainForm::ShowErrorDialogTicked() const { return ShowErrorDialogCheckBox.Checked; }
 
 void TMainForm::ShowErrorBox(const std::string& text) { toolkit_.ShowMessageBox("Error", text); }
+
+} // namespace glyphtrace

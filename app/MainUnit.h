@@ -18,6 +18,8 @@
 #include <string_view>
 #include <vector>
 
+namespace glyphtrace {
+
 inline constexpr const char* kDesignedCaption = "Glyphtrace B & V for Brennlar Version 1.0.4";
 inline constexpr const char* SettingsFileName = "GlyphtraceBV.Ini";
 
@@ -124,3 +126,5 @@ private:
     TFormToolkit& toolkit_;
     TCounter& counter_;
 };
+
+} // namespace glyphtrace

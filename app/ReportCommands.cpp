@@ -6,6 +6,8 @@
 #include "ModuleFileName.h"
 #include "ReportFiles.h"
 
+namespace glyphtrace {
+
 void TMainForm::ClearButtonClick() { ReportRichEdit.Clear(); }
 
 void TMainForm::CleanButtonClick() {
@@ -20,3 +22,5 @@ void TMainForm::SaveAsSpeedButtonClick() {
 }
 
 void TMainForm::PrintSpeedButtonClick() { toolkit_.PrintReport(kPrintJobTitle); }
+
+} // namespace glyphtrace

@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace glyphtrace {
+
 namespace {
 constexpr const char* kSettingsSection = "Settings";
 constexpr const char* kSelectedFunctionKey = "SelectedFunction";
@@ -21,3 +23,5 @@ void TMainForm::SaveSettings(const std::string& fileName) {
 }
 
 void TMainForm::FormClose() { SaveSettings(SettingsFileName); }
+
+} // namespace glyphtrace

@@ -4,6 +4,8 @@
 #include "CandidateUnits.h"
 #include "FunctionRegistry.h"
 
+namespace glyphtrace {
+
 void InitialiseUnits() {
     BrennlarCPUIDInitialization(); // first: nothing may register before the processor is known
     GlyphtraceQRVUnitInitialization();
@@ -16,3 +18,5 @@ void FinaliseUnits() {
     CurrentFunction = nullptr;
     GlyphtraceQRVUnitFinalization();
 }
+
+} // namespace glyphtrace

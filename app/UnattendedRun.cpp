@@ -7,6 +7,8 @@
 
 #include <iostream>
 
+namespace glyphtrace {
+
 void TMainForm::PaintWindowOnce() {
     toolkit_.ShowWindow();
     toolkit_.SetWindowEnabled(false);
@@ -33,3 +35,5 @@ void TMainForm::UnattendedRunMessage() {
         toolkit_.EndProgram();
     }
 }
+
+} // namespace glyphtrace

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <exception>
 
+namespace glyphtrace {
+
 std::string TMainForm::ValidationRowOfCurrent(bool passed) const {
     // With nothing selected (only a stored index below 0 does that) the
     // first item's candidate is still the current one.
@@ -48,3 +50,5 @@ void TMainForm::ValidateAllButtonClick() {
     AppendLogBlock(ValidationFileName, ResultsBuffer, LogHeaderLines(TLogKind::Validation, LogHeaderTexts()),
                    ReportRichEdit.Lines());
 }
+
+} // namespace glyphtrace

@@ -4,6 +4,8 @@
 
 #include <array>
 
+namespace glyphtrace {
+
 namespace {
 
 constexpr std::size_t kDigitSlots = 4;
@@ -43,3 +45,5 @@ std::optional<std::string> FirstSharedAlignment(const std::vector<std::string>& 
     }
     return std::nullopt;
 }
+
+} // namespace glyphtrace

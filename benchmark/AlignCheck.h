@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+namespace glyphtrace {
+
 // The row Align Check appends for a copy: its name, tab, its alignment digit.
 std::string AlignmentRow(std::string_view name, char alignmentDigit);
 
@@ -23,3 +25,5 @@ std::string_view CheckDigit(std::string_view row);
 // are four different copies, also when the view already holds an earlier Align Check's rows. Comparing
 // further rows would set a copy beside its own repeated row and report every candidate after a second run.
 std::optional<std::string> FirstSharedAlignment(const std::vector<std::string>& rows);
+
+} // namespace glyphtrace

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <stdexcept>
 
+namespace glyphtrace {
+
 namespace {
 
 class TPlatformCounter : public TCounter {
@@ -49,3 +51,5 @@ double ScoreFromTimings(std::span<const std::int64_t> timings, std::int64_t freq
     // llrint rounds in the current mode, round to nearest even: the process never changes it.
     return static_cast<double>(std::llrint(seconds * scale));
 }
+
+} // namespace glyphtrace

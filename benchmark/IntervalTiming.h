@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <span>
 
+namespace glyphtrace {
+
 inline constexpr int BenchRuns = 10;
 inline constexpr double SubBench1Scale = 1000.0;
 inline constexpr double SubBench2Scale = 980.0;
@@ -43,3 +45,5 @@ void MeasureBlock(TCounter& counter, std::span<std::int64_t> timings, Block&& bl
 
 // The smallest timing in seconds times scale, rounded half to even, as a whole-number double.
 double ScoreFromTimings(std::span<const std::int64_t> timings, std::int64_t frequency, double scale);
+
+} // namespace glyphtrace

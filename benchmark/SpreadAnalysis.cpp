@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+namespace glyphtrace {
+
 namespace {
 
 constexpr std::size_t kBenchTextLength = 5;
@@ -96,3 +98,5 @@ void ScanAlignmentSpread(const std::vector<std::string>& rows, std::string_view 
         },
         TTies::Keep);
 }
+
+} // namespace glyphtrace

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+namespace glyphtrace {
+
 // 100 × |x − y| over the mean of x and y. Equal values, both 0 among them, give 0: they do not
 // disagree. None when the mean is 0 but the values differ (x = −y): no percentage describes that.
 std::optional<double> Spread(double x, double y);
@@ -49,3 +51,5 @@ void ScanRunToRunSpread(const std::vector<std::string>& rows, std::string_view d
 // so a spread of 0 is never shown.
 void ScanAlignmentSpread(const std::vector<std::string>& rows, std::string_view decimalSeparator,
                          TSpreadFields& fields);
+
+} // namespace glyphtrace

@@ -5,6 +5,8 @@
 #include "TimedBlocks.h"
 #include "X87Control.h"
 
+namespace glyphtrace {
+
 TSubBenchmarks::TSubBenchmarks(TBenchmarkHost& host, TCounter& counter, const std::int64_t& counterFrequency,
                                std::vector<std::int64_t>& benchTimings,
                                const std::vector<TSubBench1Entry>& subBench1Table,
@@ -36,3 +38,5 @@ double TSubBenchmarks::SubBench2() {
         host_.ShowResult(std::to_string(result));
     return ScoreFromTimings(benchTimings_, counterFrequency_, SubBench2Scale);
 }
+
+} // namespace glyphtrace

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace glyphtrace {
+
 inline constexpr std::uint32_t SubBench1Loops = 100000;
 inline constexpr std::uint32_t SubBench2Loops = 90000;
 
@@ -42,3 +44,5 @@ private:
     const std::vector<CandidateString>& subBench2Strings_;
     const TGlyphtraceFunction& entryPoint_;
 };
+
+} // namespace glyphtrace

@@ -13,6 +13,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace glyphtrace {
+
 struct TSubBench1Call {
     const std::uint8_t* S;
     std::uint64_t SearchChar;
@@ -55,3 +57,5 @@ extern "C" {
 void RunSubBench1Block(TSubBench1Block* block);
 void RunSubBench2Block(TSubBench2Block* block);
 }
+
+} // namespace glyphtrace

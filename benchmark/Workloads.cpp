@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace glyphtrace {
+
 namespace {
 
 std::string Run(int count, const std::string& piece) {
@@ -135,3 +137,5 @@ std::vector<CandidateString> BuildSubBench2Strings() {
     }
     return strings;
 }
+
+} // namespace glyphtrace

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace glyphtrace {
+
 struct TSubBench1Entry {
     std::uint8_t SearchChar;
     CandidateString S; // empty is the null string
@@ -22,3 +24,5 @@ std::vector<TSubBench1Entry> BuildSubBench1Table();
 // 176 strings grown around SubBench2SearchChar with filler bytes from
 // RandomBelow, string k of length k + 2. Makes 44 draws.
 std::vector<CandidateString> BuildSubBench2Strings();
+
+} // namespace glyphtrace

@@ -2,6 +2,8 @@
 
 #include "FunctionRegistry.h"
 
+namespace glyphtrace {
+
 namespace {
 #define GLYPHTRACE_FAMILY(author, tag, number, offset_a, offset_b, offset_c, offset_d)               \
     TCandidateFamily{#author, #tag, "Glyphtrace_" #author "_" #tag "_" #number,                     \
@@ -22,3 +24,5 @@ void RegisterFamiliesOf(std::string_view author) {
             for (std::size_t copy = 0; copy < family.Copies.size(); ++copy)
                 RegisterFunction(family.CopyName(copy), family.Copies[copy]);
 }
+
+} // namespace glyphtrace

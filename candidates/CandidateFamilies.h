@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+namespace glyphtrace {
+
 struct TCandidateFamily {
     std::string_view Author;
     std::string_view Tag;
@@ -25,3 +27,5 @@ std::span<const TCandidateFamily> CandidateFamilies();
 
 // Registers every copy of the author's families, family by family, _a to _d.
 void RegisterFamiliesOf(std::string_view author);
+
+} // namespace glyphtrace

@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <utility>
 
+namespace glyphtrace {
+
 namespace {
 constexpr std::int32_t kOwnedByOne = 1;
 }
@@ -103,3 +105,5 @@ void CandidateString::SetLengthField(std::int32_t length) {
     std::memcpy(block_ + 4, &length, sizeof length);
     block_[kHeaderSize + length] = 0;
 }
+
+} // namespace glyphtrace

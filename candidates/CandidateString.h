@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+namespace glyphtrace {
+
 class CandidateString {
 public:
     CandidateString() = default;
@@ -38,3 +40,5 @@ private:
     std::size_t capacity_ = 0;      // bytes the block can hold, zero byte excluded
     std::int32_t length_ = 0;
 };
+
+} // namespace glyphtrace

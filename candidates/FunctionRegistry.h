@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+namespace glyphtrace {
+
 struct TFunctionEntry {
     std::string Name;
     TGlyphtraceFunction Address = nullptr;
@@ -19,3 +21,5 @@ extern TGlyphtraceFunction CurrentFunction;
 
 // Appends one row; checks nothing, needs no window.
 void RegisterFunction(std::string_view name, TGlyphtraceFunction address);
+
+} // namespace glyphtrace

@@ -94,10 +94,10 @@ GLYPHTRACE_BODY QRV_Pas_17_BODY(std::uint8_t SearchChar, const std::uint8_t* S, 
 #include "PlacePortableFamilies.inc"
 
 // Placement is done by directives, so the unit has no filler routines to call.
-void GlyphtraceQRVUnitInitialization() {
+void glyphtrace::GlyphtraceQRVUnitInitialization() {
     BuildQrvDynFoldTable();
     BuildQrvFoldTable();
     RegisterFamiliesOf("QRV");
 }
 
-void GlyphtraceQRVUnitFinalization() { ReleaseQrvDynFoldTable(); }
+void glyphtrace::GlyphtraceQRVUnitFinalization() { ReleaseQrvDynFoldTable(); }

@@ -43,7 +43,7 @@ GLYPHTRACE_BODY RSK_Pas_2_BODY(std::uint8_t SearchChar, const std::uint8_t* S, s
 #include "PlacePortableFamilies.inc"
 
 // Placement is done by directives, so the unit has no filler routines to call.
-void GlyphtraceRSKUnitInitialization() {
+void glyphtrace::GlyphtraceRSKUnitInitialization() {
     BuildRskFoldTable();
     RegisterFamiliesOf("RSK");
 }

@@ -65,4 +65,4 @@ GLYPHTRACE_BODY TMW_Pas_12_BODY(std::uint8_t SearchChar, const std::uint8_t* S, 
 #define GLYPHTRACE_PLACED_TMW_Pas GLYPHTRACE_SELECTED
 #include "PlacePortableFamilies.inc"
 
-void GlyphtraceTMWUnitInitialization() { RegisterFamiliesOf("TMW"); }
+void glyphtrace::GlyphtraceTMWUnitInitialization() { RegisterFamiliesOf("TMW"); }

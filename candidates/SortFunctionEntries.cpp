@@ -10,6 +10,8 @@
 #include <string_view>
 #include <utility>
 
+namespace glyphtrace {
+
 namespace {
 
 // The text between the k-th and (k + 1)-th underscore, or nothing when the name has fewer.
@@ -81,3 +83,5 @@ void SortFunctionEntries() {
         return AuthorCode(follower) < AuthorCode(leader);
     });
 }
+
+} // namespace glyphtrace

@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace glyphtrace {
+
 class EConvertError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -12,3 +14,5 @@ public:
 
 // Throws EConvertError when a name has no decimal variant number between its 3rd and 4th underscore.
 void SortFunctionEntries();
+
+} // namespace glyphtrace

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+namespace glyphtrace {
+
 int PlainCharPos(char byte, std::string_view text) {
     const std::size_t at = text.find(byte);
     return at == std::string_view::npos ? 0 : static_cast<int>(at) + 1;
@@ -20,3 +22,5 @@ std::optional<std::int32_t> DecimalNumber(std::string_view text) {
     const auto value = TakeDecimalNumber(text);
     return text.empty() ? value : std::nullopt;
 }
+
+} // namespace glyphtrace

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string_view>
 
+namespace glyphtrace {
+
 // 1-based position of the first byte equal to `byte` (exact match), 0 when none.
 int PlainCharPos(char byte, std::string_view text);
 
@@ -15,3 +17,5 @@ std::optional<std::int32_t> TakeDecimalNumber(std::string_view& text);
 
 // The number that all of `text` is, or nothing.
 std::optional<std::int32_t> DecimalNumber(std::string_view text);
+
+} // namespace glyphtrace

@@ -8,6 +8,8 @@
 #include <mutex>
 #include <vector>
 
+namespace glyphtrace {
+
 namespace {
 
 thread_local std::vector<char>* tAlternateStack = nullptr;
@@ -125,3 +127,5 @@ void RaiseCaughtFault(TFaultGuardFrame& frame) {
 }
 
 } // namespace fault_guard_detail
+
+} // namespace glyphtrace

@@ -14,6 +14,8 @@
 #include <string>
 #include <type_traits>
 
+namespace glyphtrace {
+
 class EProcessorFault : public std::runtime_error {
 public:
     EProcessorFault(int signal, const std::string& message) : std::runtime_error(message), Signal(signal) {}
@@ -70,3 +72,5 @@ decltype(auto) Guarded(Call&& call) {
         throw;
     }
 }
+
+} // namespace glyphtrace

@@ -6,6 +6,8 @@
 #include <langinfo.h>
 #include <locale.h>
 
+namespace glyphtrace {
+
 namespace {
 
 // One category of the environment's locale, released when it goes out of scope.
@@ -86,3 +88,5 @@ std::string LongTimeText(std::time_t moment) {
     const TUserLocale time(LC_TIME_MASK);
     return time.Format(time.Info(T_FMT, "%H:%M:%S"), moment);
 }
+
+} // namespace glyphtrace

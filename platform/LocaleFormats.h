@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+namespace glyphtrace {
+
 // The user's decimal separator, such as "." or ",".
 std::string UserDecimalSeparator();
 
@@ -24,3 +26,5 @@ std::string ShortDateText(std::time_t moment);
 
 // `moment` as local time in the user's long time format, such as "04:05:06".
 std::string LongTimeText(std::time_t moment);
+
+} // namespace glyphtrace

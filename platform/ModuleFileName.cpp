@@ -6,6 +6,8 @@
 
 #include <vector>
 
+namespace glyphtrace {
+
 std::string ProgramFileName() {
     std::vector<char> name(256);
     for (;;) {
@@ -17,3 +19,5 @@ std::string ProgramFileName() {
         name.resize(name.size() * 2); // the name may have been cut: try a larger buffer
     }
 }
+
+} // namespace glyphtrace

@@ -3,5 +3,9 @@
 
 #include <string>
 
+namespace glyphtrace {
+
 // Raises EOsError when the system cannot tell.
 std::string ProgramFileName();
+
+} // namespace glyphtrace

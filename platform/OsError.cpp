@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstring>
 
+namespace glyphtrace {
+
 namespace {
 std::string SystemMessage(int errorCode) {
     char buffer[256];
@@ -17,3 +19,5 @@ EOsError::EOsError(int errorCode) : std::runtime_error(SystemMessage(errorCode))
 void RaiseOsError(int errorCode) { throw EOsError(errorCode); }
 
 void RaiseLastOsError() { RaiseOsError(errno); }
+
+} // namespace glyphtrace

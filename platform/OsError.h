@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace glyphtrace {
+
 class EOsError : public std::runtime_error {
 public:
     explicit EOsError(int errorCode);
@@ -15,3 +17,5 @@ public:
 [[noreturn]] void RaiseOsError(int errorCode);
 // Throws EOsError for the current errno.
 [[noreturn]] void RaiseLastOsError();
+
+} // namespace glyphtrace

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+namespace glyphtrace {
+
 namespace {
 
 constexpr const char* kOsReleaseFiles[] = {"/etc/os-release", "/usr/lib/os-release"};
@@ -63,3 +65,5 @@ std::uint32_t SystemProcessorCount() {
         RaiseLastOsError();
     return static_cast<std::uint32_t>(count);
 }
+
+} // namespace glyphtrace

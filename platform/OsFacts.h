@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+namespace glyphtrace {
+
 struct TOsFacts {
     std::string PrettyName;    // PRETTY_NAME of os-release, "" when there is none
     std::string SystemName;    // uname: "Linux"
@@ -21,3 +23,5 @@ std::uint32_t SystemProcessorCount();
 
 // PRETTY_NAME from os-release text: the value with its quotes and escapes removed.
 std::string PrettyNameOf(const std::string& osReleaseText);
+
+} // namespace glyphtrace

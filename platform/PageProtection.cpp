@@ -5,6 +5,8 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+namespace glyphtrace {
+
 std::size_t SystemPageSize() { return static_cast<std::size_t>(sysconf(_SC_PAGESIZE)); }
 
 TMappedPages::TMappedPages(std::size_t size) : size_(size) {
@@ -21,3 +23,5 @@ void ProtectPages(void* firstPage, std::size_t size, TPageAccess access) {
     if (mprotect(firstPage, size, protection) != 0)
         RaiseLastOsError();
 }
+
+} // namespace glyphtrace

@@ -3,6 +3,8 @@
 
 #include <cstddef>
 
+namespace glyphtrace {
+
 enum class TPageAccess {
     NoAccess,
     // Read and write, never execute: the pages hold data only, and writable
@@ -30,3 +32,5 @@ private:
 
 // Raises the operating-system error when the kernel refuses.
 void ProtectPages(void* firstPage, std::size_t size, TPageAccess access);
+
+} // namespace glyphtrace

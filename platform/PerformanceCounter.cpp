@@ -2,6 +2,8 @@
 
 #include <ctime>
 
+namespace glyphtrace {
+
 bool QueryPerformanceCounter(std::int64_t& count) {
     timespec now{};
     if (clock_gettime(CLOCK_MONOTONIC_RAW, &now) != 0)
@@ -17,3 +19,5 @@ bool QueryPerformanceFrequency(std::int64_t& frequency) {
     frequency = kPerformanceFrequency;
     return true;
 }
+
+} // namespace glyphtrace

@@ -9,6 +9,8 @@
 #include <exception>
 #include <memory>
 
+namespace glyphtrace {
+
 namespace {
 
 // Handed to the new thread, which owns it from then on.
@@ -122,3 +124,5 @@ void RunPinnedThreads(const std::vector<unsigned>& processors, const std::functi
         threads.Start(processors[i], work, i);
     threads.JoinAll(DeadlineAfter(timeout));
 }
+
+} // namespace glyphtrace

@@ -6,6 +6,8 @@
 #include <functional>
 #include <vector>
 
+namespace glyphtrace {
+
 // The logical processors this process may run on, ascending. Raises EOsError on failure.
 std::vector<unsigned> LogicalProcessors();
 
@@ -18,3 +20,5 @@ std::vector<unsigned> LogicalProcessors();
 // work captures by shared ownership outlives a thread that outlived the wait.
 void RunPinnedThreads(const std::vector<unsigned>& processors, const std::function<void(std::size_t)>& work,
                       std::chrono::milliseconds timeout);
+
+} // namespace glyphtrace

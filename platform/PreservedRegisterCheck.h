@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+namespace glyphtrace {
+
 enum TConventionBreak : std::uint32_t {
     kChangedPreservedRegister = 1,
     kLeftDirectionFlagSet = 2,
@@ -20,3 +22,5 @@ enum TConventionBreak : std::uint32_t {
 extern "C" std::uint32_t CallCheckingConvention(TGlyphtraceFunction candidate, std::uint8_t SearchChar,
                                                 const std::uint8_t* S, std::int32_t StartPos, std::int32_t* result,
                                                 std::uint32_t processMxcsr);
+
+} // namespace glyphtrace

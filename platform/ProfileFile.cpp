@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+namespace glyphtrace {
+
 namespace {
 
 constexpr std::string_view kBlanks = " \t\r";
@@ -164,3 +166,5 @@ void WriteProfileString(const std::string& section, const std::string& key, cons
     CreateFolders(path);
     ReplaceFileContent(path, content);
 }
+
+} // namespace glyphtrace

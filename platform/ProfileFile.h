@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace glyphtrace {
+
 // Where a profile file name resolves; a name with a folder is used as it is.
 std::string ProfileFilePath(const std::string& fileName);
 
@@ -17,3 +19,5 @@ int ReadProfileInteger(const std::string& section, const std::string& key, int f
 // Raises EOsError, and changes nothing, when the file is there but cannot be read.
 void WriteProfileString(const std::string& section, const std::string& key, const std::string& value,
                         const std::string& fileName);
+
+} // namespace glyphtrace

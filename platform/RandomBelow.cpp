@@ -1,5 +1,7 @@
 #include "RandomBelow.h"
 
+namespace glyphtrace {
+
 namespace {
 std::uint32_t gState = 0;
 }
@@ -10,3 +12,5 @@ std::uint32_t RandomBelow(std::uint32_t n) {
 }
 
 std::uint32_t RandomState() { return gState; }
+
+} // namespace glyphtrace

@@ -4,8 +4,12 @@
 
 #include <cstdint>
 
+namespace glyphtrace {
+
 // A value from 0 to n - 1 (0 for n = 0); every call advances the state.
 std::uint32_t RandomBelow(std::uint32_t n);
 
 // The state as the last draw left it.
 std::uint32_t RandomState();
+
+} // namespace glyphtrace

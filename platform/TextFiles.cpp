@@ -14,6 +14,8 @@
 #include <iterator>
 #include <stdexcept>
 
+namespace glyphtrace {
+
 namespace {
 
 // The file error with the system's message for errno, such as
@@ -134,3 +136,5 @@ std::string JoinCrLfLines(const std::vector<std::string>& lines) {
 void WriteTextLines(const std::string& path, const std::vector<std::string>& lines) {
     ReplaceFileContent(path, JoinCrLfLines(lines));
 }
+
+} // namespace glyphtrace

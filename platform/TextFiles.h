@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace glyphtrace {
+
 bool FileExists(const std::string& path);
 // False when the file could not be deleted; the caller decides whether that matters.
 bool DeleteFile(const std::string& path);
@@ -21,3 +23,5 @@ void ReplaceFileContent(const std::string& path, const std::string& content);
 // Every line followed by CR LF.
 std::string JoinCrLfLines(const std::vector<std::string>& lines);
 void WriteTextLines(const std::string& path, const std::vector<std::string>& lines);
+
+} // namespace glyphtrace

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <vector>
 
+namespace glyphtrace {
+
 namespace {
 
 template <class T>
@@ -86,3 +88,5 @@ TVersionRecordLookup ReadVersionRecord(const std::string& fileName) {
     }
     return {};
 }
+
+} // namespace glyphtrace

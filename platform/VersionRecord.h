@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+namespace glyphtrace {
+
 inline constexpr char kVersionNoteName[] = "Glyphtrace";
 inline constexpr std::uint32_t kVersionNoteType = 1;
 
@@ -30,3 +32,5 @@ struct TVersionRecordLookup {
 };
 
 TVersionRecordLookup ReadVersionRecord(const std::string& fileName);
+
+} // namespace glyphtrace

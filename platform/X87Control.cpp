@@ -1,5 +1,7 @@
 #include "X87Control.h"
 
+namespace glyphtrace {
+
 namespace {
 constexpr std::uint16_t kDefinedBits = 0x1F3F;
 }
@@ -23,3 +25,5 @@ std::uint32_t ProcessMxcsr() {
     }();
     return value;
 }
+
+} // namespace glyphtrace

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+namespace glyphtrace {
+
 inline constexpr std::uint16_t kProcessX87ControlWord = 0x1332;
 
 void SetProcessX87ControlWord();
@@ -14,3 +16,5 @@ std::uint16_t CurrentX87ControlWord();
 
 // What a candidate's call must leave MXCSR as, and what is put back after it.
 std::uint32_t ProcessMxcsr();
+
+} // namespace glyphtrace

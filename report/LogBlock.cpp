@@ -2,6 +2,8 @@
 
 #include "TextFiles.h"
 
+namespace glyphtrace {
+
 std::vector<std::string> LogHeaderLines(TLogKind kind, const TLogHeaderTexts& texts) {
     const char* run = kind == TLogKind::Validation ? "validation" : "benchmark";
     return {
@@ -23,3 +25,5 @@ void AppendLogBlock(const std::string& logFileName, std::vector<std::string>& re
     resultsBuffer.emplace_back();
     WriteTextLines(logFileName, resultsBuffer);
 }
+
+} // namespace glyphtrace

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace glyphtrace {
+
 // What the two header lines are filled with, read by the caller when the block is written.
 struct TLogHeaderTexts {
     std::string ShortDate;
@@ -26,3 +28,5 @@ std::vector<std::string> LogHeaderLines(TLogKind kind, const TLogHeaderTexts& te
 // A failed write raises the operating-system error and leaves the old log whole.
 void AppendLogBlock(const std::string& logFileName, std::vector<std::string>& resultsBuffer,
                     const std::vector<std::string>& headerLines, const std::vector<std::string>& rows);
+
+} // namespace glyphtrace

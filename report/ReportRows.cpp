@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdint>
 
+namespace glyphtrace {
+
 std::string_view RowName(std::string_view row) {
     const int tab = PlainCharPos('\t', row);
     return row.substr(0, tab == 0 ? 0 : static_cast<std::size_t>(tab - 1));
@@ -56,3 +58,5 @@ std::string FailedBenchmarkRow(std::string_view name) {
     row.append("\tFailed\t9999\t9999\t9999");
     return row;
 }
+
+} // namespace glyphtrace

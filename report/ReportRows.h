@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace glyphtrace {
+
 // Text before the first tab; empty when the row has none.
 std::string_view RowName(std::string_view row);
 // Text after the last tab (the whole row when it has none).
@@ -25,3 +27,5 @@ std::string BenchmarkRow(std::string_view name, char alignmentDigit, double subB
                          std::string_view decimalSeparator);
 // name, "Failed", "9999", "9999", "9999".
 std::string FailedBenchmarkRow(std::string_view name);
+
+} // namespace glyphtrace

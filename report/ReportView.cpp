@@ -10,6 +10,8 @@
 #include <set>
 #include <string_view>
 
+namespace glyphtrace {
+
 void TReportViewState::Prepare() {
     lines_.clear();
     tabStops_.assign(std::begin(kReportTabStopsPoints), std::end(kReportTabStopsPoints));
@@ -45,3 +47,5 @@ void TReportViewState::RemoveRepeatedNames() {
             kept.push_back(std::move(line));
     lines_ = std::move(kept);
 }
+
+} // namespace glyphtrace

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+namespace glyphtrace {
+
 // Tab stops of the view's paragraphs, in points, lining the columns up under their captions.
 inline constexpr int kReportTabStopsPoints[] = {120, 155, 200, 245};
 
@@ -37,3 +39,5 @@ private:
     std::size_t selStart_ = 0;
     int scrollToCaretRequests_ = 0;
 };
+
+} // namespace glyphtrace

@@ -1,5 +1,7 @@
 #include "ResultFileNames.h"
 
+namespace glyphtrace {
+
 std::string ProcessorIdentity(BuildTarget target, const ProcessorFacts& facts) {
     std::string identity(TargetName(target));
     if (target >= kFirstSpecificTarget)
@@ -16,3 +18,5 @@ std::string ResultFileName(TResultFile file, std::string_view programVersion, st
                                                         : "Results";
     return "Glyphtrace_" + std::string(programVersion) + "_" + kind + "_" + std::string(processorIdentity) + ".txt";
 }
+
+} // namespace glyphtrace

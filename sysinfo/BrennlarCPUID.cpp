@@ -5,6 +5,8 @@
 #include <exception>
 #include <mutex>
 
+namespace glyphtrace {
+
 const std::array<std::string_view, kVendorCount> VendorSignatures = {
     "",             "AuthenticAMD", "CentaurHauls", "CyrixInstead", "GenuineIntel", "GenuineTMx86",
     "NexGenDriven", "RiseRiseRise", "UMC UMC UMC ", "Geode by NSC", "SiS SiS SiS "};
@@ -278,3 +280,5 @@ void BrennlarCPUIDInitialization() {
         ClassifyTarget();
     });
 }
+
+} // namespace glyphtrace

@@ -9,6 +9,8 @@
 #include <functional>
 #include <string_view>
 
+namespace glyphtrace {
+
 enum class ProcessorVendor : std::uint8_t {
     Unknown, AMD, Centaur, Cyrix, Intel, Transmeta, NexGen, Rise, UMC, NSC, SiS
 };
@@ -90,3 +92,5 @@ void BrennlarCPUIDInitialization();
 // Zero and RTLReplacement until the unit has initialised; read-only afterwards.
 extern const ProcessorFacts& DetectedProcessor;
 extern const BuildTarget& DetectedTarget;
+
+} // namespace glyphtrace

@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+namespace glyphtrace {
+
 struct TCpuidResult {
     std::uint32_t Eax = 0;
     std::uint32_t Ebx = 0;
@@ -43,3 +45,5 @@ inline std::string VendorSignatureOf(const TCpuidResult& leaf0) {
     std::memcpy(signature.data() + 8, &leaf0.Ecx, 4);
     return signature;
 }
+
+} // namespace glyphtrace

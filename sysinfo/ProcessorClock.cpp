@@ -6,6 +6,8 @@
 
 #include <x86intrin.h>
 
+namespace glyphtrace {
+
 namespace {
 
 __extension__ using TWideProduct = unsigned __int128;
@@ -51,3 +53,5 @@ double ProcessorClockHz() {
     static TProcessorClock clock({&QueryPerformanceCounter, &QueryPerformanceFrequency, &ReadTimeStamp});
     return clock.Hz();
 }
+
+} // namespace glyphtrace

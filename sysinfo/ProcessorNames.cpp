@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <initializer_list>
 
+namespace glyphtrace {
+
 namespace {
 
 constexpr std::uint32_t kFirstBrandLeaf = 0x8000'0002;
@@ -145,3 +147,5 @@ std::string ProcessorDescription(const TSystemProbes& probes) {
         vendorSignature == "AuthenticAMD" ? ReadTopologyAmd(probes) : ReadTopologyOther(probes);
     return description + ", " + FixedOneDecimal(megahertz, probes.DecimalSeparator()) + " MHz" + CountSuffix(topology);
 }
+
+} // namespace glyphtrace

@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+namespace glyphtrace {
+
 namespace {
 
 constexpr std::uint32_t kAddressSizeLeaf = 0x8000'0008;
@@ -95,3 +97,5 @@ bool AnyOddApicId(const ProcessorTopology& topology) {
         processors, [slots](std::size_t i) { (*slots)[i] = ExecuteCpuid(1).Ebx >> 24; }, kApicProbeTimeout);
     return std::any_of(slots->begin(), slots->end(), [](std::uint32_t id) { return (id & 1u) != 0; });
 }
+
+} // namespace glyphtrace

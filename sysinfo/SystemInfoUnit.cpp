@@ -4,6 +4,8 @@
 #include "LocaleFormats.h"
 #include "OsFacts.h"
 
+namespace glyphtrace {
+
 const TSystemProbes& MachineSystemProbes() {
     static const TSystemProbes probes{
         &ExecuteCpuid,
@@ -14,3 +16,5 @@ const TSystemProbes& MachineSystemProbes() {
     };
     return probes;
 }
+
+} // namespace glyphtrace

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+namespace glyphtrace {
+
 struct ProcessorTopology {
     std::uint32_t LogicalCount = 0;    // processors the operating system reports
     std::uint32_t ThreadsPerCore = 1;
@@ -81,3 +83,5 @@ std::string BuildSettingsText();
 std::string FileVersionText(const std::string& fileName, bool productVersion, VersionNumbers& numbers);
 // "Major.Minor.Release" of the running program, "0.0.0" without a version record.
 std::string ProgramVersionText();
+
+} // namespace glyphtrace

@@ -10,6 +10,8 @@
 #include <array>
 #include <utility>
 
+namespace glyphtrace {
+
 namespace {
 
 constexpr const char* kNoVersionInfo = "No version info";
@@ -82,3 +84,5 @@ std::string ProgramVersionText() {
     FileVersionText(ProgramFileName(), false, numbers);
     return Format("%u.%u.%u", numbers.Major, numbers.Minor, numbers.Release);
 }
+
+} // namespace glyphtrace

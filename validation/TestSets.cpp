@@ -3,6 +3,8 @@
 #include <limits>
 #include <string>
 
+namespace glyphtrace {
+
 std::vector<TTestSet> BuildTestSets() {
     constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
     constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
@@ -47,3 +49,5 @@ std::vector<TTestSet> BuildTestSets() {
     sets.push_back(row('a', std::string(25, 'A'), 1, 1));
     return sets;
 }
+
+} // namespace glyphtrace

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace glyphtrace {
+
 struct TTestSet {
     std::uint8_t SearchChar;
     CandidateString S; // empty is the null string
@@ -15,3 +17,5 @@ struct TTestSet {
 
 // The 49 rows, in order; every Expected is what the reference returns.
 std::vector<TTestSet> BuildTestSets();
+
+} // namespace glyphtrace

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <exception>
 
+namespace glyphtrace {
+
 namespace {
 
 // Every candidate call goes through the convention thunk, so that a candidate
@@ -278,3 +280,5 @@ bool TValidationCases::RunValidations() {
     return Validate1() && Validate2() && Validate3() && Validate4() && Validate5() && Validate6() && Validate7() &&
            Validate8() && Validate9() && Validate10() && Validate11() && Validate12();
 }
+
+} // namespace glyphtrace

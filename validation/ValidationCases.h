@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace glyphtrace {
+
 // The failure box's text, cut at its first zero byte as the box receives it.
 std::string FailureText(int caseNumber, std::uint8_t SearchChar, const CandidateString& S, std::int32_t StartPos);
 
@@ -50,3 +52,5 @@ private:
     const std::vector<TTestSet>& testSets_;
     CandidateString validate6String_;
 };
+
+} // namespace glyphtrace

@@ -3,6 +3,8 @@
 
 #include <string>
 
+namespace glyphtrace {
+
 class TValidationHost {
 public:
     virtual ~TValidationHost() = default;
@@ -13,3 +15,5 @@ public:
     // A modal box titled "Error" with a single OK button; the text ends at its first zero byte.
     virtual void ShowErrorBox(const std::string& text) = 0;
 };
+
+} // namespace glyphtrace

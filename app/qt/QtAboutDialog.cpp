@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+namespace glyphtrace {
+
 namespace {
 constexpr int kIconSize = 32;
 
@@ -57,3 +59,5 @@ void QtAboutDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     CentreOnScreen(this);
 }
+
+} // namespace glyphtrace

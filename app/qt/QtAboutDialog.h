@@ -3,6 +3,8 @@
 
 #include <QDialog>
 
+namespace glyphtrace {
+
 struct TAboutForm;
 
 class QtAboutDialog : public QDialog {
@@ -13,3 +15,5 @@ protected:
     // Every showing is centred on the screen, once the frame is known.
     void showEvent(QShowEvent* event) override;
 };
+
+} // namespace glyphtrace

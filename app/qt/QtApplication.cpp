@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace glyphtrace {
+
 int RunGlyphtraceApplication(int argc, char** argv) {
     QApplication application(argc, argv); // takes Qt's own options out of argc and argv
     QApplication::setWindowIcon(ProgramIcon());
@@ -24,3 +26,5 @@ int RunGlyphtraceApplication(int argc, char** argv) {
     window.show();
     return application.exec();
 }
+
+} // namespace glyphtrace

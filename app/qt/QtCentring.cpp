@@ -4,6 +4,8 @@
 #include <QScreen>
 #include <QWidget>
 
+namespace glyphtrace {
+
 void CentreOnScreen(QWidget* window) {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
@@ -12,3 +14,5 @@ void CentreOnScreen(QWidget* window) {
     frame.moveCenter(screen->availableGeometry().center());
     window->move(frame.topLeft()); // a window's position is its frame's
 }
+
+} // namespace glyphtrace

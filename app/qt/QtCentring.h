@@ -3,4 +3,8 @@
 
 class QWidget;
 
+namespace glyphtrace {
+
 void CentreOnScreen(QWidget* window);
+
+} // namespace glyphtrace

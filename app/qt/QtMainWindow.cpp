@@ -36,6 +36,8 @@
 #include <cstdio>
 #include <stdexcept>
 
+namespace glyphtrace {
+
 namespace {
 constexpr int kClientWidth = 1028;
 constexpr int kClientHeight = 639;
@@ -550,3 +552,5 @@ void QtMainWindow::SyncSelectionIndex() {
         selectionButtons_->setExclusive(true);
     }
 }
+
+} // namespace glyphtrace

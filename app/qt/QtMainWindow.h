@@ -23,6 +23,8 @@ class QScrollArea;
 class QStatusBar;
 class QTextEdit;
 class QToolButton;
+
+namespace glyphtrace {
 class QtAboutDialog;
 class TMainForm;
 struct TAboutForm;
@@ -114,3 +116,5 @@ private:
     QStatusBar* statusBar_ = nullptr;
     QProgressBar* progress_ = nullptr;
 };
+
+} // namespace glyphtrace

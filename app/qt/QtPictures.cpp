@@ -2,6 +2,8 @@
 
 #include <QPixmap>
 
+namespace glyphtrace {
+
 namespace {
 constexpr int kSpeedButtonPictureSize = 16;
 }
@@ -20,3 +22,5 @@ QIcon SpeedButtonPicture(const QString& themeName, const QString& resource) {
 }
 
 QIcon ProgramIcon() { return QIcon(QStringLiteral(":/pictures/GlyphtraceBV.png")); }
+
+} // namespace glyphtrace

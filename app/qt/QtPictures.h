@@ -6,8 +6,12 @@
 #include <QIcon>
 #include <QString>
 
+namespace glyphtrace {
+
 // The theme's icon `themeName`, or else the program's picture `resource`: two
 // images side by side, the normal one on the left and the disabled one on the right.
 QIcon SpeedButtonPicture(const QString& themeName, const QString& resource);
 
 QIcon ProgramIcon();
+
+} // namespace glyphtrace

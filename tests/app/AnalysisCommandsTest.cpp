@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+using namespace glyphtrace;
+
 namespace {
 
 class AnalysisCommandsTest : public FormFixture {

@@ -18,6 +18,8 @@
 #include <regex>
 #include <sstream>
 
+using namespace glyphtrace;
+
 namespace {
 
 // A fast real copy: a whole benchmark of it takes about a second.

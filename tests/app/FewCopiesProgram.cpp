@@ -10,6 +10,8 @@
 
 #include <algorithm>
 
+using namespace glyphtrace;
+
 int main(int argc, char** argv) {
     SetProcessX87ControlWord();
     InstallFaultGuard();

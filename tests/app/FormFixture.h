@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+namespace glyphtrace {
+
 class FormFixture : public testing::Test {
 protected:
     void SetUp() override {
@@ -51,3 +53,5 @@ protected:
 private:
     std::unique_ptr<char, decltype(&std::free)> oldFolder_{nullptr, &std::free};
 };
+
+} // namespace glyphtrace

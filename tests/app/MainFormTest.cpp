@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace glyphtrace;
+
 namespace {
 
 class MainFormTest : public FormFixture {};

@@ -37,6 +37,8 @@
 #include <cstdlib>
 #include <optional>
 
+using namespace glyphtrace;
+
 namespace {
 
 class QtMainWindowTest : public FormFixture {

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+namespace glyphtrace {
+
 class RecordingToolkit : public TFormToolkit {
 public:
     void Repaint() override {
@@ -46,3 +48,5 @@ public:
     int PostedUnattendedRuns = 0;
     std::vector<std::string> Calls; // window calls, in order
 };
+
+} // namespace glyphtrace

@@ -2,6 +2,8 @@
 #include "FormFixture.h"
 #include "ModuleFileName.h"
 
+using namespace glyphtrace;
+
 namespace {
 
 class ReportCommandsTest : public FormFixture {};

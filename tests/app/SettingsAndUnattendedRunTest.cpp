@@ -3,6 +3,8 @@
 #include "FormFixture.h"
 #include "TextFiles.h"
 
+using namespace glyphtrace;
+
 namespace {
 
 class SettingsTest : public FormFixture {};

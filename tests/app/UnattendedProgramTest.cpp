@@ -19,6 +19,8 @@
 #include <map>
 #include <regex>
 
+using namespace glyphtrace;
+
 namespace {
 
 // Runs `program` in `folder` with its settings in `configFolder`, its standard error into

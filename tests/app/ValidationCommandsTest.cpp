@@ -6,6 +6,8 @@
 
 #include <regex>
 
+using namespace glyphtrace;
+
 namespace {
 
 class ValidationCommandsTest : public FormFixture {

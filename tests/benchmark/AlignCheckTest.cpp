@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+using namespace glyphtrace;
+
 namespace {
 
 TEST(AlignCheck, AlignmentRowIsNameTabDigit) {

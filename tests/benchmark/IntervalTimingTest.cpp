@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <string>
 
+using namespace glyphtrace;
+
 namespace {
 
 std::string MessageOf(const std::function<void()>& action) {

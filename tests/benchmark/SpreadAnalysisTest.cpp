@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+using namespace glyphtrace;
+
 namespace {
 
 // Records what an analysis shows: "empty", then one "bench1|bench2|name1|name2|spread|grade" per maximum.

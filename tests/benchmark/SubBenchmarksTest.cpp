@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+using namespace glyphtrace;
+
 namespace {
 
 class RecordingHost : public TBenchmarkHost {

@@ -13,6 +13,8 @@
 #include <tuple>
 #include <vector>
 
+using namespace glyphtrace;
+
 namespace {
 
 using TCall = std::tuple<std::uint8_t, const std::uint8_t*, std::int32_t>;

@@ -5,6 +5,8 @@
 
 #include <string>
 
+using namespace glyphtrace;
+
 namespace {
 
 // Built before main, as the program's first draws: nothing else in this test

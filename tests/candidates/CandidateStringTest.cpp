@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+using namespace glyphtrace;
+
 namespace {
 
 std::int32_t Field(const std::uint8_t* s, int offset) {

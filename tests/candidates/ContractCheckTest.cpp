@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace glyphtrace;
+
 namespace {
 
 TEST(ContractCheck, CatchesEachBrokenCandidate) {

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+using namespace glyphtrace;
+
 namespace {
 
 // A family added to the list but to no table would go untested; one in two tables is tested twice

@@ -13,6 +13,8 @@
 #include <cstring>
 #include <limits>
 
+using namespace glyphtrace;
+
 namespace {
 
 constexpr std::int32_t kLargestLength = std::numeric_limits<std::int32_t>::max();

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdint>
 
+using namespace glyphtrace;
+
 namespace {
 
 TEST(Placement, EveryCopyStartsAtItsTableOffsetAndTheFourDiffer) {

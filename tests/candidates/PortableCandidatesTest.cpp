@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+using namespace glyphtrace;
+
 namespace {
 
 const char* const kPortableFamilies[] = {"Glyphtrace_QRV_Pas_10", "Glyphtrace_QRV_Pas_13", "Glyphtrace_QRV_Pas_16",

@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+using namespace glyphtrace;
+
 namespace {
 
 constexpr std::size_t kFencedDistances = 17; // last byte 0 to 16 bytes before an inaccessible page

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace glyphtrace;
+
 namespace {
 
 std::int32_t Dummy(std::uint8_t, const std::uint8_t*, std::int32_t) { return 0; }

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string_view>
 
+using namespace glyphtrace;
+
 namespace {
 
 TEST(DecimalNumber, OnlyAWholeNumberThatFits32BitsIsOne) {

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+using namespace glyphtrace;
+
 namespace {
 
 struct Block16Family {

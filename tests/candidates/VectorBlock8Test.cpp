@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+using namespace glyphtrace;
+
 namespace {
 
 // Empty unless the x87 tag word shows registers in use, which is what MMX

@@ -16,6 +16,8 @@
 #include <sstream>
 #include <unistd.h>
 
+using namespace glyphtrace;
+
 namespace {
 
 class NullToolkit : public TFormToolkit {

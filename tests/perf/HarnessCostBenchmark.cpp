@@ -14,6 +14,8 @@
 
 #include <benchmark/benchmark.h>
 
+using namespace glyphtrace;
+
 namespace {
 
 // Read through a volatile pointer so that the call cannot be inlined or folded.

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+using namespace glyphtrace;
+
 namespace {
 
 // Each provokes one kind of processor fault.

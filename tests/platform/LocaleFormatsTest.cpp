@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+using namespace glyphtrace;
+
 namespace {
 
 constexpr std::time_t kMoment = 1'766'372'706; // 2025-12-22 03:05:06 UTC

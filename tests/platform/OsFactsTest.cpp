@@ -4,6 +4,8 @@
 
 #include <sys/utsname.h>
 
+using namespace glyphtrace;
+
 namespace {
 
 TEST(OsFacts, PrettyNameIsUnquoted) {

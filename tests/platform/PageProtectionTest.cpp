@@ -5,6 +5,8 @@
 
 #include <system_error>
 
+using namespace glyphtrace;
+
 namespace {
 
 std::uint8_t Touch(const volatile std::uint8_t* address) { return Guarded([=] { return *address; }); }

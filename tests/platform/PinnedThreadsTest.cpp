@@ -12,6 +12,8 @@
 #include <stdexcept>
 #include <thread>
 
+using namespace glyphtrace;
+
 namespace {
 
 using namespace std::chrono_literals;

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+using namespace glyphtrace;
+
 extern "C" {
 std::int32_t ReturnsStartPos(std::uint8_t, const std::uint8_t*, std::int32_t);
 std::int32_t ClobbersRbx(std::uint8_t, const std::uint8_t*, std::int32_t);

@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+using namespace glyphtrace;
+
 namespace {
 
 class ProfileFileTest : public testing::Test {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace glyphtrace;
+
 namespace {
 
 // Each test runs in its own process, so the generator starts from state 0 here.

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <string>
 
+using namespace glyphtrace;
+
 namespace {
 
 TEST(VersionRecord, TheLinkedNoteCarriesTheProjectVersion) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace glyphtrace;
+
 namespace {
 
 TReportViewState ViewOf(std::initializer_list<const char*> rows) {

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+using namespace glyphtrace;
+
 namespace {
 
 ProcessorFacts FactsOf(ProcessorVendor vendor, unsigned family, unsigned model) {

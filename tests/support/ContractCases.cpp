@@ -13,6 +13,8 @@
 #include <sstream>
 #include <utility>
 
+namespace glyphtrace {
+
 namespace {
 
 constexpr std::int32_t kMinPos = std::numeric_limits<std::int32_t>::min();
@@ -169,3 +171,5 @@ std::vector<CandidateUnderTest> CopiesOfFamily(std::string_view name) {
         ADD_FAILURE() << "no family is named " << name;
     return copies;
 }
+
+} // namespace glyphtrace

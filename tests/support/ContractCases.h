@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+namespace glyphtrace {
+
 struct ContractProbe {
     std::uint8_t SearchChar;
     std::int32_t StartPos;
@@ -54,3 +56,5 @@ std::vector<std::string> FindDisagreements(std::span<const CandidateUnderTest> c
 // The four copies of the family named exactly `name` (Glyphtrace_QRV_SSE2_1 is not
 // Glyphtrace_QRV_SSE2_10); a name outside the list is a test failure.
 std::vector<CandidateUnderTest> CopiesOfFamily(std::string_view name);
+
+} // namespace glyphtrace

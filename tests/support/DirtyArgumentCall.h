@@ -8,5 +8,9 @@
 
 #include <cstdint>
 
+namespace glyphtrace {
+
 extern "C" bool CallWithDirtyArgumentRegisters(TGlyphtraceFunction candidate, std::uint8_t SearchChar,
                                                const std::uint8_t* S, std::int32_t StartPos, std::int32_t* result);
+
+} // namespace glyphtrace

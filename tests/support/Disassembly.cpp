@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <unistd.h>
 
+namespace glyphtrace {
+
 namespace {
 
 std::string ThisProgram() {
@@ -54,3 +56,5 @@ std::vector<std::string> NormalisedInstructions(const std::string& symbol) {
     }
     return instructions;
 }
+
+} // namespace glyphtrace

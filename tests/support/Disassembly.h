@@ -7,4 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace glyphtrace {
+
 std::vector<std::string> NormalisedInstructions(const std::string& symbol);
+
+} // namespace glyphtrace

@@ -7,6 +7,8 @@
 #include <csignal>
 #include <cstddef>
 
+namespace glyphtrace {
+
 class FileSizeLimit {
 public:
     explicit FileSizeLimit(std::size_t bytes) {
@@ -27,3 +29,5 @@ private:
     rlimit old_{};
     void (*oldSignal_)(int) = nullptr;
 };
+
+} // namespace glyphtrace

@@ -1,5 +1,7 @@
 #include "HarnessState.h"
 
+namespace glyphtrace {
+
 namespace {
 void Nothing(void*) {}
 } // namespace
@@ -9,3 +11,5 @@ THarnessState CurrentHarnessState() {
     CallObservingHarnessState(&Nothing, nullptr, &state);
     return state;
 }
+
+} // namespace glyphtrace

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace glyphtrace {
+
 struct THarnessState {
     std::uint64_t Flags;
     std::uint32_t Mxcsr;
@@ -24,3 +26,5 @@ extern "C" bool CallObservingHarnessState(void (*routine)(void*), void* argument
 
 // The state as it is now.
 THarnessState CurrentHarnessState();
+
+} // namespace glyphtrace

@@ -8,6 +8,8 @@
 #include <system_error>
 #include <utility>
 
+namespace glyphtrace {
+
 namespace {
 constexpr std::size_t kHeaderSize = 8;
 constexpr std::int32_t kOwnedByOne = 1;
@@ -69,3 +71,5 @@ PageFencedString::~PageFencedString() {
     if (mapping_)
         munmap(mapping_, mappingSize_);
 }
+
+} // namespace glyphtrace

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
+namespace glyphtrace {
+
 class PageFencedString {
 public:
     // The last byte lies `readableAfter` bytes before an inaccessible page; the readable
@@ -34,3 +36,5 @@ private:
     std::uint8_t* usableEnd_ = nullptr;   // first byte of the rear fence page
     const std::uint8_t* data_ = nullptr;
 };
+
+} // namespace glyphtrace

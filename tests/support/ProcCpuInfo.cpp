@@ -3,6 +3,8 @@
 #include <fstream>
 #include <sstream>
 
+namespace glyphtrace {
+
 TProcCpuInfo ReadProcCpuInfo() {
     TProcCpuInfo info;
     std::ifstream file("/proc/cpuinfo");
@@ -37,3 +39,5 @@ TProcCpuInfo ReadProcCpuInfo() {
     }
     return info;
 }
+
+} // namespace glyphtrace

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace glyphtrace {
+
 struct TProcCpuInfo {
     std::string VendorId;
     unsigned Family = 0;
@@ -15,3 +17,5 @@ struct TProcCpuInfo {
 };
 
 TProcCpuInfo ReadProcCpuInfo();
+
+} // namespace glyphtrace

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace glyphtrace {
+
 class RecordingValidationHost : public TValidationHost {
 public:
     void ShowStatus(const std::string& text) override { Statuses.push_back(text); }
@@ -17,3 +19,5 @@ public:
     std::vector<std::string> Statuses;
     std::vector<std::string> Boxes;
 };
+
+} // namespace glyphtrace

@@ -7,6 +7,8 @@
 #include <optional>
 #include <vector>
 
+namespace glyphtrace {
+
 class ScriptedCounter : public TCounter {
 public:
     // Readings that give each repetition the difference `timings[r]`.
@@ -39,3 +41,5 @@ public:
     std::size_t Reads = 0;
     std::optional<std::size_t> FailingRead; // the 0-based reading that fails
 };
+
+} // namespace glyphtrace

@@ -7,6 +7,8 @@
 #include <iterator>
 #include <stdexcept>
 
+namespace glyphtrace {
+
 TempFolder::TempFolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "glyphtrace-test-XXXXXX").string();
     if (!mkdtemp(pattern.data()))
@@ -36,3 +38,5 @@ std::vector<std::string> TempFolder::Names() const {
     std::sort(names.begin(), names.end());
     return names;
 }
+
+} // namespace glyphtrace

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace glyphtrace {
+
 class TempFolder {
 public:
     TempFolder();
@@ -21,3 +23,5 @@ public:
 private:
     std::string path_;
 };
+
+} // namespace glyphtrace

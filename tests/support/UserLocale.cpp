@@ -6,6 +6,8 @@
 #include <ctime>
 #include <filesystem>
 
+namespace glyphtrace {
+
 TScopedEnvironment::TScopedEnvironment(const char* name, const std::string& value) : name_(name) {
     if (const char* old = std::getenv(name))
         old_ = old;
@@ -48,3 +50,5 @@ const TGermanLocale& GermanLocale() {
 const std::optional<std::string>& GermanLocaleFolder() { return GermanLocale().Folder; }
 
 const std::string& GermanLocaleFailure() { return GermanLocale().Failure; }
+
+} // namespace glyphtrace

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+namespace glyphtrace {
+
 // Sets an environment variable for the scope, restoring the old value after.
 class TScopedEnvironment {
 public:
@@ -23,3 +25,5 @@ private:
 const std::optional<std::string>& GermanLocaleFolder();
 // Why the German locale could not be built; empty when it was.
 const std::string& GermanLocaleFailure();
+
+} // namespace glyphtrace

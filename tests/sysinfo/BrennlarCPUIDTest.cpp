@@ -10,6 +10,8 @@
 #include <csignal>
 #include <map>
 
+using namespace glyphtrace;
+
 namespace {
 
 TDetectionProbes ProbesFor(const TRecordedProcessor& processor, bool sseFaults = false) {

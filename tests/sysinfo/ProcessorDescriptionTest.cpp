@@ -9,6 +9,8 @@
 
 #include <regex>
 
+using namespace glyphtrace;
+
 namespace {
 
 // Probes over a recorded processor: one logical processor, 1733 MHz, "." as separator.

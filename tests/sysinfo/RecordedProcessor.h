@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+namespace glyphtrace {
+
 class TRecordedProcessor {
 public:
     // Leaf 0 with the highest standard leaf and the vendor signature (12 characters).
@@ -84,3 +86,5 @@ inline constexpr std::uint32_t SSE3 = 1u << 0, MONITOR = 1u << 3, CX16 = 1u << 1
 // A processor of the SSE2 era: FPU, CMOV, MMX, SSE, SSE2.
 inline constexpr std::uint32_t SSE2Era = FPU | CMOV | MMX | SSE | SSE2;
 } // namespace leaf1
+
+} // namespace glyphtrace

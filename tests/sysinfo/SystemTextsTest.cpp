@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <fstream>
 
+using namespace glyphtrace;
+
 namespace {
 
 TEST(ExtensionsText, VendorNameThenTheUsableSimdExtensionsInOrder) {

@@ -5,6 +5,8 @@
 
 #include <limits>
 
+using namespace glyphtrace;
+
 namespace {
 
 TEST(TestSets, FortyNineRowsWhoseExpectedValuesAreTheReferences) {

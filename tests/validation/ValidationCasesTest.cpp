@@ -14,6 +14,8 @@
 #include <functional>
 #include <optional>
 
+using namespace glyphtrace;
+
 namespace {
 
 class ValidationCasesTest : public testing::Test {
