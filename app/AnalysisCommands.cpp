@@ -14,12 +14,9 @@ namespace {
 
 TColor ColorOfGrade(TSpreadGrade grade) {
     switch (grade) {
-    case TSpreadGrade::Red:
-        return clRed;
-    case TSpreadGrade::Yellow:
-        return clYellow;
-    case TSpreadGrade::Green:
-        break;
+    case TSpreadGrade::Red: return clRed;
+    case TSpreadGrade::Yellow: return clYellow;
+    case TSpreadGrade::Green: break;
     }
     return clGreen;
 }

@@ -96,9 +96,8 @@ void TMainForm::BenchmarkAllButtonClick(const TButtonState* Sender) {
         for (int k = 0; k < count; ++k) {
             FunctionSelectionRadioGroup.SetItemIndex(k);
             // Shown by the repaint before the measurement; nothing of it runs while the candidate is timed.
-            StatusBar1.SimpleText =
-                BenchmarkAllStatusText(k + 1, count, FunctionSelectionRadioGroup.Items()[static_cast<std::size_t>(k)],
-                                       timeLeft);
+            StatusBar1.SimpleText = BenchmarkAllStatusText(
+                k + 1, count, FunctionSelectionRadioGroup.Items()[static_cast<std::size_t>(k)], timeLeft);
             BenchmarkCurrentCandidate();
             const std::string row = ReportRichEdit.Lines().back();
             RunToRunSpreadAnalysis();

@@ -8,9 +8,9 @@
 namespace glyphtrace {
 
 struct TSaveDialogOptions {
-    std::string Filter;        // "description|pattern" pairs joined by "|"
+    std::string Filter; // "description|pattern" pairs joined by "|"
     std::string InitialFolder;
-    std::string FileName;      // the proposed name
+    std::string FileName; // the proposed name
 };
 
 class TFormToolkit {

@@ -31,8 +31,8 @@ double TSubBenchmarks::SubBench2() {
     std::vector<const std::uint8_t*> strings;
     for (const auto& string : subBench2Strings_)
         strings.push_back(string.Data());
-    TSubBench2Block block{strings.data(), strings.size() / 4, SubBench2Loops, &entryPoint_, ProcessMxcsr(),
-                          SubBench2SearchChar, &RandomBelow, {}};
+    TSubBench2Block block{strings.data(), strings.size() / 4,  SubBench2Loops, &entryPoint_,
+                          ProcessMxcsr(), SubBench2SearchChar, &RandomBelow,   {}};
     Guarded([&] { MeasureBlock(counter_, benchTimings_, [&block] { RunSubBench2Block(&block); }); });
     for (const std::int32_t result : block.Results)
         host_.ShowResult(std::to_string(result));

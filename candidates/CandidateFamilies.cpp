@@ -5,10 +5,12 @@
 namespace glyphtrace {
 
 namespace {
-#define GLYPHTRACE_FAMILY(author, tag, number, offset_a, offset_b, offset_c, offset_d)               \
-    TCandidateFamily{#author, #tag, "Glyphtrace_" #author "_" #tag "_" #number,                     \
-                     {&Glyphtrace_##author##_##tag##_##number##_a, &Glyphtrace_##author##_##tag##_##number##_b, \
-                      &Glyphtrace_##author##_##tag##_##number##_c, &Glyphtrace_##author##_##tag##_##number##_d}, \
+#define GLYPHTRACE_FAMILY(author, tag, number, offset_a, offset_b, offset_c, offset_d)                                 \
+    TCandidateFamily{#author,                                                                                          \
+                     #tag,                                                                                             \
+                     "Glyphtrace_" #author "_" #tag "_" #number,                                                       \
+                     {&Glyphtrace_##author##_##tag##_##number##_a, &Glyphtrace_##author##_##tag##_##number##_b,        \
+                      &Glyphtrace_##author##_##tag##_##number##_c, &Glyphtrace_##author##_##tag##_##number##_d},       \
                      {offset_a, offset_b, offset_c, offset_d}},
 const TCandidateFamily kFamilies[] = {
 #include "GlyphtraceFamilies.def"

@@ -13,14 +13,12 @@ namespace glyphtrace {
 struct TCandidateFamily {
     std::string_view Author;
     std::string_view Tag;
-    std::string_view Name; // e.g. Glyphtrace_QRV_Pas_10
+    std::string_view Name;                     // e.g. Glyphtrace_QRV_Pas_10
     std::array<TGlyphtraceFunction, 4> Copies; // _a .. _d
     std::array<int, 4> EntryOffsets;           // address modulo 16 of _a .. _d
 
     static constexpr std::array<char, 4> CopyLetters{'a', 'b', 'c', 'd'};
-    std::string CopyName(std::size_t copy) const {
-        return std::string(Name) + '_' + CopyLetters.at(copy);
-    }
+    std::string CopyName(std::size_t copy) const { return std::string(Name) + '_' + CopyLetters.at(copy); }
 };
 
 std::span<const TCandidateFamily> CandidateFamilies();

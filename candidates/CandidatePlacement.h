@@ -7,16 +7,16 @@
 #include <cstdint>
 #include <cstring>
 
-#define GLYPHTRACE_PLACED_COPY(name, offset, body)                                           \
-    asm(".text\n\t.p2align 4\n\t.if " #offset "\n\t.skip " #offset ", 0x90\n\t.endif");          \
-    extern "C" std::int32_t name(std::uint8_t SearchChar, const std::uint8_t* S, std::int32_t StartPos) { \
-        return body(SearchChar, S, StartPos);                                                 \
+#define GLYPHTRACE_PLACED_COPY(name, offset, body)                                                                     \
+    asm(".text\n\t.p2align 4\n\t.if " #offset "\n\t.skip " #offset ", 0x90\n\t.endif");                                \
+    extern "C" std::int32_t name(std::uint8_t SearchChar, const std::uint8_t* S, std::int32_t StartPos) {              \
+        return body(SearchChar, S, StartPos);                                                                          \
     }
 
-#define GLYPHTRACE_PLACED_FAMILY(family, body, offset_a, offset_b, offset_c, offset_d) \
-    GLYPHTRACE_PLACED_COPY(family##_a, offset_a, body)                                 \
-    GLYPHTRACE_PLACED_COPY(family##_b, offset_b, body)                                 \
-    GLYPHTRACE_PLACED_COPY(family##_c, offset_c, body)                                 \
+#define GLYPHTRACE_PLACED_FAMILY(family, body, offset_a, offset_b, offset_c, offset_d)                                 \
+    GLYPHTRACE_PLACED_COPY(family##_a, offset_a, body)                                                                 \
+    GLYPHTRACE_PLACED_COPY(family##_b, offset_b, body)                                                                 \
+    GLYPHTRACE_PLACED_COPY(family##_c, offset_c, body)                                                                 \
     GLYPHTRACE_PLACED_COPY(family##_d, offset_d, body)
 
 // A unit selects the kinds whose families it holds, and PlacePortableFamilies.inc

@@ -30,8 +30,7 @@ CandidateString::CandidateString(const CandidateString& other) : CandidateString
 }
 
 CandidateString::CandidateString(CandidateString&& other) noexcept
-    : block_(std::exchange(other.block_, nullptr)),
-      capacity_(std::exchange(other.capacity_, 0)),
+    : block_(std::exchange(other.block_, nullptr)), capacity_(std::exchange(other.capacity_, 0)),
       length_(std::exchange(other.length_, 0)) {}
 
 CandidateString& CandidateString::operator=(CandidateString other) noexcept {

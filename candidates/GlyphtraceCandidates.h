@@ -32,12 +32,12 @@ void ReleaseQrvDynFoldTable(void);
 /* Builds all three tables; safe to call more than once. */
 void GlyphtraceBuildFoldTables(void);
 
-#define GLYPHTRACE_DECLARE_COPY(author, tag, number, copy) \
+#define GLYPHTRACE_DECLARE_COPY(author, tag, number, copy)                                                             \
     int32_t Glyphtrace_##author##_##tag##_##number##_##copy(uint8_t SearchChar, const uint8_t* S, int32_t StartPos);
-#define GLYPHTRACE_FAMILY(author, tag, number, offset_a, offset_b, offset_c, offset_d) \
-    GLYPHTRACE_DECLARE_COPY(author, tag, number, a) \
-    GLYPHTRACE_DECLARE_COPY(author, tag, number, b) \
-    GLYPHTRACE_DECLARE_COPY(author, tag, number, c) \
+#define GLYPHTRACE_FAMILY(author, tag, number, offset_a, offset_b, offset_c, offset_d)                                 \
+    GLYPHTRACE_DECLARE_COPY(author, tag, number, a)                                                                    \
+    GLYPHTRACE_DECLARE_COPY(author, tag, number, b)                                                                    \
+    GLYPHTRACE_DECLARE_COPY(author, tag, number, c)                                                                    \
     GLYPHTRACE_DECLARE_COPY(author, tag, number, d)
 #include "GlyphtraceFamilies.def"
 #undef GLYPHTRACE_FAMILY

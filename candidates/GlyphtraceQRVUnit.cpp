@@ -9,7 +9,7 @@ namespace {
 
 // The argument checks all QRV scans share, in their order.
 static inline __attribute__((always_inline)) bool QrvArgumentsInRange(const std::uint8_t* S, std::int32_t StartPos,
-                                                                       TPosition& L) {
+                                                                      TPosition& L) {
     if (StartPos <= 0)
         return false;
     GLYPHTRACE_KEEP_TEST_ORDER();
@@ -46,11 +46,16 @@ GLYPHTRACE_BODY QRV_Pas_13_BODY(std::uint8_t SearchChar, const std::uint8_t* S, 
     const std::uint8_t folded = QrvFoldTable[SearchChar];
     TPosition p = StartPos;
     do {
-        if (QrvFoldTable[S[p - 1]] == folded) return p;
-        if (++p > L) return 0;
-        if (QrvFoldTable[S[p - 1]] == folded) return p;
-        if (++p > L) return 0;
-        if (QrvFoldTable[S[p - 1]] == folded) return p;
+        if (QrvFoldTable[S[p - 1]] == folded)
+            return p;
+        if (++p > L)
+            return 0;
+        if (QrvFoldTable[S[p - 1]] == folded)
+            return p;
+        if (++p > L)
+            return 0;
+        if (QrvFoldTable[S[p - 1]] == folded)
+            return p;
         ++p;
     } while (p <= L);
     return 0;
@@ -63,15 +68,24 @@ GLYPHTRACE_BODY QRV_Pas_16_BODY(std::uint8_t SearchChar, const std::uint8_t* S, 
     const std::uint8_t folded = QrvFoldTable[SearchChar];
     TPosition p = StartPos;
     do {
-        if (QrvFoldTable[S[p - 1]] == folded) return p;
-        if (++p > L) return 0;
-        if (QrvFoldTable[S[p - 1]] == folded) return p;
-        if (++p > L) return 0;
-        if (QrvFoldTable[S[p - 1]] == folded) return p;
-        if (++p > L) return 0;
-        if (QrvFoldTable[S[p - 1]] == folded) return p;
-        if (++p > L) return 0;
-        if (QrvFoldTable[S[p - 1]] == folded) return p;
+        if (QrvFoldTable[S[p - 1]] == folded)
+            return p;
+        if (++p > L)
+            return 0;
+        if (QrvFoldTable[S[p - 1]] == folded)
+            return p;
+        if (++p > L)
+            return 0;
+        if (QrvFoldTable[S[p - 1]] == folded)
+            return p;
+        if (++p > L)
+            return 0;
+        if (QrvFoldTable[S[p - 1]] == folded)
+            return p;
+        if (++p > L)
+            return 0;
+        if (QrvFoldTable[S[p - 1]] == folded)
+            return p;
         ++p;
     } while (p <= L);
     return 0;

@@ -33,10 +33,14 @@ GLYPHTRACE_BODY TMW_Pas_11_BODY(std::uint8_t SearchChar, const std::uint8_t* S, 
     const TComparands c = MakeComparands(SearchChar);
     TPosition p = StartPos;
     while (p <= L - 4) {
-        if (Matches(S[p - 1], c)) return p;
-        if (Matches(S[p], c)) return p + 1;
-        if (Matches(S[p + 1], c)) return p + 2;
-        if (Matches(S[p + 2], c)) return p + 3;
+        if (Matches(S[p - 1], c))
+            return p;
+        if (Matches(S[p], c))
+            return p + 1;
+        if (Matches(S[p + 1], c))
+            return p + 2;
+        if (Matches(S[p + 2], c))
+            return p + 3;
         p += 4;
     }
     while (p <= L) {

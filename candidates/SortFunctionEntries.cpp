@@ -34,7 +34,8 @@ std::int32_t VariantNumber(const std::string& name) {
         throw EConvertError("'" + name + "' has no variant number: a candidate name needs four underscores");
     const auto value = DecimalNumber(*field);
     if (!value)
-        throw EConvertError("'" + std::string(*field) + "' is not a valid integer value (variant number of '" + name + "')");
+        throw EConvertError("'" + std::string(*field) + "' is not a valid integer value (variant number of '" + name +
+                            "')");
     return *value;
 }
 

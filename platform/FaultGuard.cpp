@@ -71,12 +71,9 @@ std::string Hex(std::uintptr_t value) {
 
 std::string FaultName(const TFaultGuardFrame& frame) {
     switch (frame.Signal) {
-    case SIGSEGV:
-        return "Access violation";
-    case SIGBUS:
-        return "Bus error";
-    case SIGILL:
-        return frame.Code == ILL_PRVOPC ? "Privileged instruction" : "Invalid instruction";
+    case SIGSEGV: return "Access violation";
+    case SIGBUS: return "Bus error";
+    case SIGILL: return frame.Code == ILL_PRVOPC ? "Privileged instruction" : "Invalid instruction";
     case SIGFPE:
         switch (frame.Code) {
         case FPE_FLTINV: return "Floating point invalid operation";
@@ -88,8 +85,7 @@ std::string FaultName(const TFaultGuardFrame& frame) {
         case FPE_INTOVF: return "Integer overflow";
         default: return "Floating point fault";
         }
-    default:
-        return "Processor fault";
+    default: return "Processor fault";
     }
 }
 

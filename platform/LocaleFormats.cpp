@@ -34,9 +34,8 @@ public:
         if (localtime_r(&moment, &local) == nullptr || format.empty())
             return {};
         char text[256];
-        const std::size_t length = locale_ != nullptr
-                                       ? strftime_l(text, sizeof text, format.c_str(), &local, locale_)
-                                       : std::strftime(text, sizeof text, format.c_str(), &local);
+        const std::size_t length = locale_ != nullptr ? strftime_l(text, sizeof text, format.c_str(), &local, locale_)
+                                                      : std::strftime(text, sizeof text, format.c_str(), &local);
         return std::string(text, length);
     }
 

@@ -102,8 +102,7 @@ std::string ProfileFilePath(const std::string& fileName) {
     return std::string(home ? home : "") + "/.config/" + fileName;
 }
 
-int ReadProfileInteger(const std::string& section, const std::string& key, int fallback,
-                       const std::string& fileName) {
+int ReadProfileInteger(const std::string& section, const std::string& key, int fallback, const std::string& fileName) {
     std::vector<std::string> lines;
     try {
         lines = LoadLines(ProfileFilePath(fileName));

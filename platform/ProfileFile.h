@@ -12,8 +12,7 @@ std::string ProfileFilePath(const std::string& fileName);
 
 // The key's value as a decimal 32-bit integer; `fallback` when the file,
 // the section or the key is missing, the file cannot be read, or the value is no such integer.
-int ReadProfileInteger(const std::string& section, const std::string& key, int fallback,
-                       const std::string& fileName);
+int ReadProfileInteger(const std::string& section, const std::string& key, int fallback, const std::string& fileName);
 
 // Sets the key, adding it (and its section) when absent; creates the file and its folder.
 // Raises EOsError, and changes nothing, when the file is there but cannot be read.

@@ -22,8 +22,8 @@ struct TVersionRecord {
 
 enum class TVersionRecordStatus {
     Found,
-    Missing,   // unreadable file, not a 64-bit ELF file, or no such note
-    Malformed  // the note is there but does not hold a whole record
+    Missing,  // unreadable file, not a 64-bit ELF file, or no such note
+    Malformed // the note is there but does not hold a whole record
 };
 
 struct TVersionRecordLookup {

@@ -9,8 +9,7 @@ std::vector<std::string> LogHeaderLines(TLogKind kind, const TLogHeaderTexts& te
     return {
         "[" + texts.ShortDate + " " + texts.LongTime + "] Running \"" + texts.ProgramFileName + "\" " + run +
             " version " + texts.ProgramVersion + " with compiler settings: \"" + texts.BuildSettings + "\".",
-        "OS: \"" + texts.OsDescription + "\". CPU :\"" + texts.ProcessorDescription + " / " + texts.Extensions +
-            "\".",
+        "OS: \"" + texts.OsDescription + "\". CPU :\"" + texts.ProcessorDescription + " / " + texts.Extensions + "\".",
     };
 }
 

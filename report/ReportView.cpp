@@ -4,10 +4,10 @@
 #include "ReportRows.h"
 
 #include <algorithm>
-#include <string>
 #include <iterator>
 #include <optional>
 #include <set>
+#include <string>
 #include <string_view>
 
 namespace glyphtrace {
@@ -31,9 +31,8 @@ void TReportViewState::OrderByLastColumn(std::string_view decimalSeparator) {
     for (auto& line : lines_)
         keyed.push_back({TextToNumber(RowLastColumn(line), decimalSeparator), std::move(line)});
     // Stable, so equal keys (and all rows without a number) keep their order.
-    std::stable_sort(keyed.begin(), keyed.end(), [](const TKeyedRow& a, const TKeyedRow& b) {
-        return a.Key && (!b.Key || *a.Key < *b.Key);
-    });
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const TKeyedRow& a, const TKeyedRow& b) { return a.Key && (!b.Key || *a.Key < *b.Key); });
     lines_.clear();
     for (auto& row : keyed)
         lines_.push_back(std::move(row.Row));

@@ -7,13 +7,21 @@
 
 namespace glyphtrace {
 
-const std::array<std::string_view, kVendorCount> VendorSignatures = {
-    "",             "AuthenticAMD", "CentaurHauls", "CyrixInstead", "GenuineIntel", "GenuineTMx86",
-    "NexGenDriven", "RiseRiseRise", "UMC UMC UMC ", "Geode by NSC", "SiS SiS SiS "};
+const std::array<std::string_view, kVendorCount> VendorSignatures = {"",
+                                                                     "AuthenticAMD",
+                                                                     "CentaurHauls",
+                                                                     "CyrixInstead",
+                                                                     "GenuineIntel",
+                                                                     "GenuineTMx86",
+                                                                     "NexGenDriven",
+                                                                     "RiseRiseRise",
+                                                                     "UMC UMC UMC ",
+                                                                     "Geode by NSC",
+                                                                     "SiS SiS SiS "};
 
 const std::array<std::string_view, kVendorCount> VendorNames = {
-    "Unknown", "AMD",  "Centaur (VIA)", "Cyrix", "Intel",                  "Transmeta",
-    "NexGen",  "Rise", "UMC",           "National Semiconductor", "SiS"};
+    "Unknown", "AMD", "Centaur (VIA)",          "Cyrix", "Intel", "Transmeta", "NexGen",
+    "Rise",    "UMC", "National Semiconductor", "SiS"};
 
 const std::array<std::string_view, kTargetCount> TargetNames = {
     "RTLReplacement", "Blended_IA32", "Blended_MMX", "Blended_SSE", "Blended_SSE2", "Dothan",
@@ -93,18 +101,38 @@ void ApplyCacheDescriptor(ProcessorFacts& facts, std::uint8_t descriptor) {
         break;
     case 0x71: facts.CodeCacheKB = 16; break;
     case 0x72: facts.CodeCacheKB = 32; break;
-    case 0x0A: case 0x66: facts.DataCacheKB = 8; break;
-    case 0x0C: case 0x60: case 0x67: facts.DataCacheKB = 16; break;
-    case 0x2C: case 0x68: facts.DataCacheKB = 32; break;
+    case 0x0A:
+    case 0x66: facts.DataCacheKB = 8; break;
+    case 0x0C:
+    case 0x60:
+    case 0x67: facts.DataCacheKB = 16; break;
+    case 0x2C:
+    case 0x68: facts.DataCacheKB = 32; break;
     case 0x80:
         if (IsCyrixOrNsc(facts.Vendor))
             facts.CodeCacheKB = facts.DataCacheKB = 8;
         break;
-    case 0x39: case 0x3B: case 0x41: case 0x79: facts.Level2CacheKB = 128; break;
-    case 0x3C: case 0x42: case 0x7A: case 0x82: facts.Level2CacheKB = 256; break;
-    case 0x43: case 0x7B: case 0x7F: case 0x83: case 0x86: facts.Level2CacheKB = 512; break;
-    case 0x44: case 0x78: case 0x7C: case 0x84: case 0x87: facts.Level2CacheKB = 1024; break;
-    case 0x45: case 0x7D: case 0x85: facts.Level2CacheKB = 2048; break;
+    case 0x39:
+    case 0x3B:
+    case 0x41:
+    case 0x79: facts.Level2CacheKB = 128; break;
+    case 0x3C:
+    case 0x42:
+    case 0x7A:
+    case 0x82: facts.Level2CacheKB = 256; break;
+    case 0x43:
+    case 0x7B:
+    case 0x7F:
+    case 0x83:
+    case 0x86: facts.Level2CacheKB = 512; break;
+    case 0x44:
+    case 0x78:
+    case 0x7C:
+    case 0x84:
+    case 0x87: facts.Level2CacheKB = 1024; break;
+    case 0x45:
+    case 0x7D:
+    case 0x85: facts.Level2CacheKB = 2048; break;
     case 0x22: facts.Level3CacheKB = 512; break;
     case 0x23: facts.Level3CacheKB = 1024; break;
     case 0x25: facts.Level3CacheKB = 2048; break;
@@ -236,8 +264,7 @@ void SseProbe() {
 }
 
 const TDetectionProbes& MachineDetectionProbes() {
-    static const TDetectionProbes probes{&IdentificationAvailable, &FpuPresent, &GuardedIdentificationQuery,
-                                         &SseProbe};
+    static const TDetectionProbes probes{&IdentificationAvailable, &FpuPresent, &GuardedIdentificationQuery, &SseProbe};
     return probes;
 }
 

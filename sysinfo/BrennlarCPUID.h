@@ -12,20 +12,54 @@
 namespace glyphtrace {
 
 enum class ProcessorVendor : std::uint8_t {
-    Unknown, AMD, Centaur, Cyrix, Intel, Transmeta, NexGen, Rise, UMC, NSC, SiS
+    Unknown,
+    AMD,
+    Centaur,
+    Cyrix,
+    Intel,
+    Transmeta,
+    NexGen,
+    Rise,
+    UMC,
+    NSC,
+    SiS
 };
 inline constexpr std::size_t kVendorCount = 11;
 
 enum class BuildTarget : std::uint8_t {
-    RTLReplacement, Blended_IA32, Blended_MMX, Blended_SSE, Blended_SSE2,
-    Dothan, Yonah, Northwood, Presler, AMD_64, AMD_64X2
+    RTLReplacement,
+    Blended_IA32,
+    Blended_MMX,
+    Blended_SSE,
+    Blended_SSE2,
+    Dothan,
+    Yonah,
+    Northwood,
+    Presler,
+    AMD_64,
+    AMD_64X2
 };
 inline constexpr std::size_t kTargetCount = 11;
 // Targets from this one on are processor-specific; those before it are generic.
 inline constexpr BuildTarget kFirstSpecificTarget = BuildTarget::Dothan;
 
 enum class Extension : std::uint8_t {
-    FPU, TSC, CX8, SEP, CMOV, MMX, FXSR, SSE, SSE2, SSE3, MONITOR, CX16, LM, MMXEXT, ThreeDNowExt, ThreeDNow
+    FPU,
+    TSC,
+    CX8,
+    SEP,
+    CMOV,
+    MMX,
+    FXSR,
+    SSE,
+    SSE2,
+    SSE3,
+    MONITOR,
+    CX16,
+    LM,
+    MMXEXT,
+    ThreeDNowExt,
+    ThreeDNow
 };
 
 struct TExtensionSet {
@@ -39,11 +73,11 @@ struct TExtensionSet {
 
 struct ProcessorFacts {
     ProcessorVendor Vendor = ProcessorVendor::Unknown;
-    std::uint32_t Signature = 0;    // EAX of leaf 1
-    std::uint8_t Family = 0;        // effective family
-    std::uint8_t Model = 0;         // effective model
+    std::uint32_t Signature = 0; // EAX of leaf 1
+    std::uint8_t Family = 0;     // effective family
+    std::uint8_t Model = 0;      // effective model
     std::uint8_t BaseModel = 0;
-    std::uint16_t CodeCacheKB = 0;  // trace caches: thousands of micro-operations
+    std::uint16_t CodeCacheKB = 0; // trace caches: thousands of micro-operations
     std::uint16_t DataCacheKB = 0;
     std::uint16_t Level2CacheKB = 0;
     std::uint16_t Level3CacheKB = 0;

@@ -8,11 +8,7 @@ namespace glyphtrace {
 
 const TSystemProbes& MachineSystemProbes() {
     static const TSystemProbes probes{
-        &ExecuteCpuid,
-        &ProcessorClockHz,
-        &SystemProcessorCount,
-        &AnyOddApicId,
-        &UserDecimalSeparator,
+        &ExecuteCpuid, &ProcessorClockHz, &SystemProcessorCount, &AnyOddApicId, &UserDecimalSeparator,
     };
     return probes;
 }

@@ -14,7 +14,7 @@
 namespace glyphtrace {
 
 struct ProcessorTopology {
-    std::uint32_t LogicalCount = 0;    // processors the operating system reports
+    std::uint32_t LogicalCount = 0; // processors the operating system reports
     std::uint32_t ThreadsPerCore = 1;
     std::uint32_t CoresPerPackage = 1;
     bool operator==(const ProcessorTopology&) const = default;

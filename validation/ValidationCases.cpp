@@ -67,8 +67,8 @@ void TValidationCases::ReportFailure(int caseNumber, std::uint8_t SearchChar, co
         host_.ShowErrorBox(FailureText(caseNumber, SearchChar, S, StartPos));
 }
 
-bool TValidationCases::Expect(int caseNumber, std::uint8_t SearchChar, const CandidateString& S,
-                              std::int32_t StartPos, std::int32_t expected, bool& passed) {
+bool TValidationCases::Expect(int caseNumber, std::uint8_t SearchChar, const CandidateString& S, std::int32_t StartPos,
+                              std::int32_t expected, bool& passed) {
     std::int32_t result;
     try {
         result = GuardedCall(SearchChar, S.Data(), StartPos);
@@ -91,7 +91,9 @@ bool TValidationCases::ExpectReferenceAtEveryStart(int caseNumber, std::uint8_t 
     return true;
 }
 
-void TValidationCases::ShowRunning(int caseNumber) { host_.ShowStatus("Running Validate" + std::to_string(caseNumber)); }
+void TValidationCases::ShowRunning(int caseNumber) {
+    host_.ShowStatus("Running Validate" + std::to_string(caseNumber));
+}
 
 bool TValidationCases::Validate1() {
     ShowRunning(1);

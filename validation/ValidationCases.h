@@ -44,8 +44,7 @@ private:
     bool Expect(int caseNumber, std::uint8_t SearchChar, const CandidateString& S, std::int32_t StartPos,
                 std::int32_t expected, bool& passed);
     // Expect with the reference's result, for every start position from 0 to length + 1.
-    bool ExpectReferenceAtEveryStart(int caseNumber, std::uint8_t SearchChar, const CandidateString& S,
-                                     bool& passed);
+    bool ExpectReferenceAtEveryStart(int caseNumber, std::uint8_t SearchChar, const CandidateString& S, bool& passed);
     void ShowRunning(int caseNumber);
 
     TValidationHost& host_;

@@ -97,9 +97,9 @@ TEST_F(AnalysisCommandsTest, AlignmentShowsBothNamesAndSetsNoColour) {
     form->AlignmentSpreadAnalysis();
     EXPECT_EQ(AlignmentTexts(), (std::vector<std::string>{"100", "110", "9.5", "Q_1_a", "Q_1_c"}));
     EXPECT_EQ(toolkit.Repaints, repaints + 1) << "the spread of 0 between a and b is not shown";
-    for (const TEditState* edit : {&form->AlignSpreadBench1Edit, &form->AlignSpreadBench2Edit,
-                                   &form->AlignMaxSpreadBenchPercentageEdit, &form->AlignFunctionName1Edit,
-                                   &form->AlignFunctionName2Edit})
+    for (const TEditState* edit :
+         {&form->AlignSpreadBench1Edit, &form->AlignSpreadBench2Edit, &form->AlignMaxSpreadBenchPercentageEdit,
+          &form->AlignFunctionName1Edit, &form->AlignFunctionName2Edit})
         EXPECT_EQ(edit->Color, std::nullopt);
     EXPECT_EQ(RunToRunTexts(), std::vector<std::string>(4));
 }

@@ -14,8 +14,8 @@
 #include "X87Control.h"
 
 #include <algorithm>
-#include <set>
 #include <regex>
+#include <set>
 #include <sstream>
 
 using namespace glyphtrace;
@@ -34,8 +34,8 @@ std::uint32_t Advanced(std::uint32_t state, std::uint64_t draws) {
 // The three scores of a benchmark row, or none when the row is no benchmark row of `name` with `digit`.
 std::optional<std::array<long long, 3>> Scores(const std::string& row, const std::string& name, char digit) {
     std::smatch match;
-    if (!std::regex_match(row, match, std::regex(R"(([^\t]*)\t([0-9A-F])\t(\d+)\t(\d+)\t(\d+))")) ||
-        match[1] != name || match[2] != std::string(1, digit))
+    if (!std::regex_match(row, match, std::regex(R"(([^\t]*)\t([0-9A-F])\t(\d+)\t(\d+)\t(\d+))")) || match[1] != name ||
+        match[2] != std::string(1, digit))
         return std::nullopt;
     return std::array<long long, 3>{std::stoll(match[3]), std::stoll(match[4]), std::stoll(match[5])};
 }
@@ -209,8 +209,8 @@ TEST_F(BenchmarkCommandsTest, BenchmarkAllGivesEveryCopyItsRowAndTimesTheCopyAft
     ASSERT_EQ(lines.size(), 8u);
     for (int number = 1; number <= 8; ++number) {
         const std::string& line = lines[static_cast<std::size_t>(number - 1)];
-        EXPECT_TRUE(line.starts_with(std::to_string(number) + " of 8: Glyphtrace_ZZZ_Pas_" + std::to_string(number) +
-                                     "_a\t"))
+        EXPECT_TRUE(
+            line.starts_with(std::to_string(number) + " of 8: Glyphtrace_ZZZ_Pas_" + std::to_string(number) + "_a\t"))
             << line;
         EXPECT_EQ(number < 8, line.ends_with(" left")) << line;
     }
@@ -321,7 +321,7 @@ TEST_F(BenchmarkCommandsTest, BenchTestRunsBenchmarkAllThriceWithoutALogAndTheAn
         return name + "\t" + digit + "\t" + bench + "\t0\t" + bench;
     };
     EXPECT_EQ(form->ReportRichEdit.Lines(), (std::vector<std::string>{row(a, "100"), row(a, "100"), row(a, "103"),
-                                                                       row(b, "110"), row(b, "110"), row(b, "110")}));
+                                                                      row(b, "110"), row(b, "110"), row(b, "110")}));
     // Run to run: 100 against 103 of copy a, 2.955 %; alignment: a's 100 against b's 110, 9.52 %.
     EXPECT_EQ(form->MaxSpreadBenchPercentageEdit.Text, "3.0");
     EXPECT_EQ(form->MaxSpreadBenchPercentageEdit.Color, clYellow);
@@ -357,9 +357,12 @@ TEST(BenchmarkProgress, TimeLeftFromTheCopiesDoneSoFar) {
         int Done;
         int Total;
         const char* Text;
-    } cases[] = {{10, 1, 4, "about 30 s left"},       {100, 2, 5, "about 2 min 30 s left"},
-                 {3000, 1, 3, "about 1 h 40 min left"}, {59.6, 1, 2, "about 1 min 0 s left"},
-                 {5, 0, 3, ""},                       {5, 3, 3, ""}};
+    } cases[] = {{10, 1, 4, "about 30 s left"},
+                 {100, 2, 5, "about 2 min 30 s left"},
+                 {3000, 1, 3, "about 1 h 40 min left"},
+                 {59.6, 1, 2, "about 1 min 0 s left"},
+                 {5, 0, 3, ""},
+                 {5, 3, 3, ""}};
     for (const auto& c : cases)
         EXPECT_EQ(TimeLeftText(c.Elapsed, c.Done, c.Total), c.Text) << c.Elapsed << " " << c.Done;
     EXPECT_EQ(BenchmarkAllStatusText(1, 124, "n", ""), "Benchmark All: 1 of 124, n");

@@ -68,11 +68,10 @@ TEST_F(MainFormTest, StartUpEmptiesEveryEditBox) {
     TMainForm form(toolkit);
     EXPECT_EQ(form.SpreadBench1Edit.Text, "SpreadBench1Edit");
     form.FormCreate();
-    for (const TEditState* edit : {&form.SpreadBench1Edit, &form.SpreadBench2Edit, &form.FunctionNameEdit,
-                                   &form.MaxSpreadBenchPercentageEdit, &form.AlignSpreadBench1Edit,
-                                   &form.AlignSpreadBench2Edit, &form.AlignMaxSpreadBenchPercentageEdit,
-                                   &form.AlignFunctionName1Edit, &form.AlignFunctionName2Edit, &form.AlignCheckEdit,
-                                   &form.ResultEdit})
+    for (const TEditState* edit :
+         {&form.SpreadBench1Edit, &form.SpreadBench2Edit, &form.FunctionNameEdit, &form.MaxSpreadBenchPercentageEdit,
+          &form.AlignSpreadBench1Edit, &form.AlignSpreadBench2Edit, &form.AlignMaxSpreadBenchPercentageEdit,
+          &form.AlignFunctionName1Edit, &form.AlignFunctionName2Edit, &form.AlignCheckEdit, &form.ResultEdit})
         EXPECT_EQ(edit->Text, "");
 }
 
@@ -98,10 +97,10 @@ TEST_F(MainFormTest, StartUpComposesTheCaptionAndTheResultFileNamesOfThisMachine
     const std::string vendor(signature == VendorSignatures.end() ? "Unknown"
                                                                  : VendorNames[signature - VendorSignatures.begin()]);
     EXPECT_EQ(ExtensionsText().rfind(vendor, 0), 0u) << ExtensionsText();
-    const std::string identity = DetectedTarget >= kFirstSpecificTarget
-                                     ? target
-                                     : target + "_" + vendor + "_F" + std::to_string(system.Family) + "_M" +
-                                           std::to_string(system.Model);
+    const std::string identity =
+        DetectedTarget >= kFirstSpecificTarget
+            ? target
+            : target + "_" + vendor + "_F" + std::to_string(system.Family) + "_M" + std::to_string(system.Model);
     EXPECT_EQ(form.ValidationFileName, "Glyphtrace_1.0.4_Validation_" + identity + ".txt");
     EXPECT_EQ(form.BenchmarkFileName, "Glyphtrace_1.0.4_Benchmark_" + identity + ".txt");
     EXPECT_EQ(form.ResultsFileName, "Glyphtrace_1.0.4_Results_" + identity + ".txt");

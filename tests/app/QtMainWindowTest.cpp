@@ -64,13 +64,15 @@ protected:
     virtual bool WantsWholeRegistry() const { return false; }
 
     // A control by its name.
-    template <class Widget> Widget* Control(const char* name) {
+    template <class Widget>
+    Widget* Control(const char* name) {
         auto* widget = window.findChild<Widget*>(name);
         EXPECT_NE(widget, nullptr) << name;
         return widget;
     }
 
-    template <class Widget> Widget* Find(const QString& text) {
+    template <class Widget>
+    Widget* Find(const QString& text) {
         for (Widget* widget : window.findChildren<Widget*>())
             if (widget->text() == text)
                 return widget;

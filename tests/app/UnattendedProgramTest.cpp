@@ -105,7 +105,8 @@ TEST(UnattendedProgram, ClearThenValidateAllWritesOneBlockAndLeavesTheSettingsAl
     const auto rows = ExpectedPassedRows();
     ASSERT_EQ(lines.size(), rows.size() + 3);
     EXPECT_TRUE(std::regex_match(
-        lines[0], std::regex(R"(\[.+ .+\] Running "GlyphtraceBV" validation version 1\.0\.4 with compiler settings: ".*"\.)")))
+        lines[0],
+        std::regex(R"(\[.+ .+\] Running "GlyphtraceBV" validation version 1\.0\.4 with compiler settings: ".*"\.)")))
         << lines[0];
     EXPECT_TRUE(std::regex_match(lines[1], std::regex(R"(OS: ".+"\. CPU :".+ / .*"\.)"))) << lines[1];
     EXPECT_EQ(std::vector<std::string>(lines.begin() + 2, lines.end() - 1), rows);
@@ -165,8 +166,8 @@ TEST(UnattendedProgram, ClearThenBenchmarkAllWritesOneBlockOrderedByBench) {
     // One progress line per copy on standard error, in list order.
     const std::string progress = work.Read("progress.txt");
     for (std::size_t k = 1; k <= copies; ++k) {
-        const std::string line = std::to_string(k) + " of " + std::to_string(copies) + ": " +
-                                 std::string(kFewCopies[k - 1]) + "\t";
+        const std::string line =
+            std::to_string(k) + " of " + std::to_string(copies) + ": " + std::string(kFewCopies[k - 1]) + "\t";
         EXPECT_NE(progress.find(line), std::string::npos) << progress;
     }
 }

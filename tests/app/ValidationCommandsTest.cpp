@@ -13,8 +13,8 @@ namespace {
 class ValidationCommandsTest : public FormFixture {
 protected:
     std::string RowOf(std::size_t item, const char* verdict) const {
-        return FunctionEntries[item].Name + "\t" + AlignmentDigit(reinterpret_cast<const void*>(FunctionEntries[item].Address)) +
-               "\t" + verdict;
+        return FunctionEntries[item].Name + "\t" +
+               AlignmentDigit(reinterpret_cast<const void*>(FunctionEntries[item].Address)) + "\t" + verdict;
     }
     // Adds a broken candidate under a name that sorts after every real one.
     static void RegisterBroken(const char* name, TGlyphtraceFunction candidate) { RegisterFunction(name, candidate); }
@@ -80,7 +80,9 @@ TEST_F(ValidationCommandsTest, ValidateAllGoesOnPastBrokenCandidatesAndLogsOneBl
 
     const auto log = ReadTextLines(form->ValidationFileName);
     ASSERT_EQ(log.size(), expected.size() + 3);
-    EXPECT_TRUE(std::regex_match(log[0], std::regex(R"(\[.+ .+\] Running "app_tests" validation version \d+\.\d+\.\d+ with compiler settings: ".*"\.)")))
+    EXPECT_TRUE(std::regex_match(
+        log[0],
+        std::regex(R"(\[.+ .+\] Running "app_tests" validation version \d+\.\d+\.\d+ with compiler settings: ".*"\.)")))
         << log[0];
     EXPECT_TRUE(std::regex_match(log[1], std::regex(R"(OS: ".*"\. CPU :".* / .*"\.)"))) << log[1];
     EXPECT_EQ(std::vector<std::string>(log.begin() + 2, log.end() - 1), expected);
@@ -118,8 +120,9 @@ TEST_F(ValidationCommandsTest, EachValidateAllAppendsABlockWithTheWholeReport) {
     ASSERT_EQ(log.size(), 5u + 7u);
     EXPECT_EQ(log[2], RowOf(0, "Passed"));
     EXPECT_EQ(log[4], "");
-    EXPECT_EQ(std::vector<std::string>(log.begin() + 7, log.end() - 1),
-              (std::vector<std::string>{RowOf(0, "Passed"), RowOf(1, "Passed"), RowOf(0, "Passed"), RowOf(1, "Passed")}));
+    EXPECT_EQ(
+        std::vector<std::string>(log.begin() + 7, log.end() - 1),
+        (std::vector<std::string>{RowOf(0, "Passed"), RowOf(1, "Passed"), RowOf(0, "Passed"), RowOf(1, "Passed")}));
     EXPECT_EQ(work.Read(form->ValidationFileName).substr(0, log[0].size() + 2), log[0] + "\r\n");
 }
 

@@ -51,8 +51,8 @@ protected:
         return {calls.data(), calls.size(), loops, &entryPoint, ProcessMxcsr(), {-5, -5, -5}};
     }
     TSubBench2Block Block2(std::uint64_t loops) {
-        return {stringData.data(), stringData.size() / 4, loops, &entryPoint, ProcessMxcsr(), SubBench2SearchChar,
-                &RecordingDraw, {-5, -5, -5, -5}};
+        return {stringData.data(), stringData.size() / 4, loops,          &entryPoint,
+                ProcessMxcsr(),    SubBench2SearchChar,   &RecordingDraw, {-5, -5, -5, -5}};
     }
 
     const std::vector<TSubBench1Entry> table = BuildSubBench1Table();
@@ -94,8 +94,8 @@ TEST_F(TimedBlocksTest, SubBench2DrawsOnceFromTheSecondStringsLengthThenCallsIts
     EXPECT_EQ(gDrawBounds, expectedBounds);
     EXPECT_EQ(gCalls, expected);
     for (std::size_t i = 0; i < 4; ++i)
-        EXPECT_EQ(block.Results[i], GlyphtraceRef('F', std::get<1>(expected[expected.size() - 4 + i]),
-                                                  std::get<2>(expected.back())));
+        EXPECT_EQ(block.Results[i],
+                  GlyphtraceRef('F', std::get<1>(expected[expected.size() - 4 + i]), std::get<2>(expected.back())));
 }
 
 TEST_F(TimedBlocksTest, NoPassesMakeNoCallsAndKeepTheResults) {

@@ -87,8 +87,11 @@ TEST(SubBench1Table, SeventyFiveEntriesWithTheListedCharactersAndLengths) {
     EXPECT_EQ(table[60].S.Bytes(), "!\"#abcdGtYhRRd&&&&54#545GFeS1234DXvgt345");
     EXPECT_EQ(table[64].S.Bytes(), "abX" + std::string(31, '\xA4'));
     EXPECT_EQ(table[70].S.Bytes(), "abcde!\"#\xA4%&//)()=?X" + std::string(29, '"'));
-    EXPECT_EQ(table[71].S.Bytes(), "ABDCFERTYUUIOOPP\xC5" "abcdefX" + std::string(32, '('));
-    EXPECT_EQ(table[74].S.Bytes(), "ABDCFERTYUUIOOPP\xC5" "abcdefX");
+    EXPECT_EQ(table[71].S.Bytes(), "ABDCFERTYUUIOOPP\xC5"
+                                   "abcdefX" +
+                                       std::string(32, '('));
+    EXPECT_EQ(table[74].S.Bytes(), "ABDCFERTYUUIOOPP\xC5"
+                                   "abcdefX");
 }
 
 } // namespace

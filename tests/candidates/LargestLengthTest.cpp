@@ -26,7 +26,8 @@ public:
     LargestString() {
         page_ = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
         size_ = page_ + (std::size_t{1} << 31) + page_;
-        void* mapping = mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        void* mapping =
+            mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
         if (mapping == MAP_FAILED)
             return;
         mapping_ = static_cast<std::uint8_t*>(mapping);
@@ -67,8 +68,8 @@ TEST(LargestLengthDeathTest, EveryCopyStopsAtTheLastPosition) {
         GTEST_SKIP() << "cannot reserve 2 GiB of address space";
     const std::int32_t L = kLargestLength;
     s.Set(L - 30, 'q');
-    const NearEndCall calls[] = {
-        {'x', L, 0}, {'x', L - 1, 0}, {'x', L - 20, 0}, {'x', L - 40, 0}, {'Q', L - 40, L - 30}, {'x', L - 29, 0}};
+    const NearEndCall calls[] = {{'x', L, 0},      {'x', L - 1, 0},       {'x', L - 20, 0},
+                                 {'x', L - 40, 0}, {'Q', L - 40, L - 30}, {'x', L - 29, 0}};
     // Faults end the child; the name printed last says which copy.
     EXPECT_EXIT(
         {

@@ -36,10 +36,9 @@ struct ScalarFamily {
 void PrintTo(const ScalarFamily& family, std::ostream* out) { *out << family.Name; }
 
 const ScalarFamily kScalarFamilies[] = {
-    {"Glyphtrace_QRV_IA32_16"}, {"Glyphtrace_QRV_IA32_17"}, {"Glyphtrace_QRV_IA32_20"},
-    {"Glyphtrace_QRV_IA32_26"}, {"Glyphtrace_QRV_IA32_27"}, {"Glyphtrace_RSK_IA32_1"},
-    {"Glyphtrace_RSK_IA32_2"},  {"Glyphtrace_RSK_IA32_3"},  {"Glyphtrace_RSK_IA32_4"},
-    {"Glyphtrace_RSK_IA32_5"},  {"Glyphtrace_RSK_IA32_6", 1}, {"Glyphtrace_RSK_IA32_7"},
+    {"Glyphtrace_QRV_IA32_16"}, {"Glyphtrace_QRV_IA32_17"}, {"Glyphtrace_QRV_IA32_20"},   {"Glyphtrace_QRV_IA32_26"},
+    {"Glyphtrace_QRV_IA32_27"}, {"Glyphtrace_RSK_IA32_1"},  {"Glyphtrace_RSK_IA32_2"},    {"Glyphtrace_RSK_IA32_3"},
+    {"Glyphtrace_RSK_IA32_4"},  {"Glyphtrace_RSK_IA32_5"},  {"Glyphtrace_RSK_IA32_6", 1}, {"Glyphtrace_RSK_IA32_7"},
 };
 
 // One 'q' at every position of every length up to 14 (and no match at all), probed from
@@ -75,14 +74,15 @@ std::vector<std::string> DisagreementsWithDirtyArguments(std::span<const Candida
             const std::int32_t expected = GlyphtraceRef(probe.SearchChar, s.Data(), probe.StartPos);
             for (const auto& candidate : candidates) {
                 std::int32_t result = 0;
-                const bool flagClear =
-                    CallWithDirtyArgumentRegisters(candidate.Function, probe.SearchChar, s.Data(), probe.StartPos, &result);
+                const bool flagClear = CallWithDirtyArgumentRegisters(candidate.Function, probe.SearchChar, s.Data(),
+                                                                      probe.StartPos, &result);
                 const std::string call = candidate.Name + "(" + std::to_string(probe.SearchChar) + ", case " +
                                          std::to_string(index) + ", " + std::to_string(probe.StartPos) + ")";
                 if (!flagClear && found.size() < kMaxReported)
                     found.push_back(call + " left the direction flag set");
                 if (result != expected && found.size() < kMaxReported)
-                    found.push_back(call + " gave " + std::to_string(result) + ", expected " + std::to_string(expected));
+                    found.push_back(call + " gave " + std::to_string(result) + ", expected " +
+                                    std::to_string(expected));
             }
         }
     }
@@ -143,13 +143,27 @@ TEST_P(ScalarFamilyTest, GivesTheContractsResultsOnItsEdgeCases) {
     constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
     const ExpectedCall calls[] = {
         // Out-of-range start positions.
-        {"a", 'a', 0, 0}, {"a", 'a', kMin, 0}, {"a", 'a', 2, 0}, {"a", 'a', kMax, 0}, {"aaaa", 'a', 5, 0},
+        {"a", 'a', 0, 0},
+        {"a", 'a', kMin, 0},
+        {"a", 'a', 2, 0},
+        {"a", 'a', kMax, 0},
+        {"aaaa", 'a', 5, 0},
         // The zero bytes after the string never match; one inside it does.
-        {"abc", 0, 1, 0}, {"abcde", 0, 1, 0}, {"abcde", 0, 2, 0}, {std::string("ab\0c", 4), 0, 1, 3},
+        {"abc", 0, 1, 0},
+        {"abcde", 0, 1, 0},
+        {"abcde", 0, 2, 0},
+        {std::string("ab\0c", 4), 0, 1, 3},
         // An odd and an even number of positions, matching on S[L].
-        {"abcdE", 'e', 1, 5}, {"abcdE", 'e', 2, 5}, {"abcdE", 'e', 5, 5},
+        {"abcdE", 'e', 1, 5},
+        {"abcdE", 'e', 2, 5},
+        {"abcdE", 'e', 5, 5},
         // Pairs one bit 5 apart that are not letters: they pass the bit pre-test only.
-        {"`", 64, 1, 0}, {"@", 96, 1, 0}, {"{", 91, 1, 0}, {"[", 123, 1, 0}, {"`@", 64, 1, 2}, {"[{", 123, 1, 2},
+        {"`", 64, 1, 0},
+        {"@", 96, 1, 0},
+        {"{", 91, 1, 0},
+        {"[", 123, 1, 0},
+        {"`@", 64, 1, 2},
+        {"[{", 123, 1, 2},
     };
     for (const auto& copy : Copies()) {
         for (std::size_t after = GetParam().MinReadableAfter; after < kFencedDistances; ++after) {

@@ -27,22 +27,23 @@ protected:
 };
 
 TEST_F(SortFunctionEntriesTest, VariantNumbersCompareAsNumbers) {
-    Register({"Glyphtrace_RSK_IA32_2_a", "Glyphtrace_QRV_SSE2_10_a", "Glyphtrace_QRV_SSE2_9_a", "Glyphtrace_QRV_Pas_17_a"});
+    Register(
+        {"Glyphtrace_RSK_IA32_2_a", "Glyphtrace_QRV_SSE2_10_a", "Glyphtrace_QRV_SSE2_9_a", "Glyphtrace_QRV_Pas_17_a"});
     SortFunctionEntries();
     EXPECT_EQ(Names(), (std::vector<std::string>{"Glyphtrace_QRV_Pas_17_a", "Glyphtrace_QRV_SSE2_9_a",
                                                  "Glyphtrace_QRV_SSE2_10_a", "Glyphtrace_RSK_IA32_2_a"}));
 }
 
 TEST_F(SortFunctionEntriesTest, OrdersByAuthorThenTagThenNumberKeepingCopiesInOrder) {
-    Register({"Glyphtrace_TMW_Pas_11_a", "Glyphtrace_TMW_Pas_11_b", "Glyphtrace_QRV_SSE3_3_a", "Glyphtrace_QRV_IA32_16_a",
-              "Glyphtrace_QRV_SSE_1_a", "Glyphtrace_QRV_MMX_4_a", "Glyphtrace_QRV_SSE2_7_a", "Glyphtrace_QRV_Pas_10_a",
-              "Glyphtrace_RSK_Pas_1_a", "Glyphtrace_QRVX_Pas_1_a", "Glyphtrace_QR_Pas_1_a"});
+    Register({"Glyphtrace_TMW_Pas_11_a", "Glyphtrace_TMW_Pas_11_b", "Glyphtrace_QRV_SSE3_3_a",
+              "Glyphtrace_QRV_IA32_16_a", "Glyphtrace_QRV_SSE_1_a", "Glyphtrace_QRV_MMX_4_a", "Glyphtrace_QRV_SSE2_7_a",
+              "Glyphtrace_QRV_Pas_10_a", "Glyphtrace_RSK_Pas_1_a", "Glyphtrace_QRVX_Pas_1_a", "Glyphtrace_QR_Pas_1_a"});
     SortFunctionEntries();
-    EXPECT_EQ(Names(), (std::vector<std::string>{
-                           "Glyphtrace_QR_Pas_1_a", "Glyphtrace_QRV_Pas_10_a", "Glyphtrace_QRV_IA32_16_a",
-                           "Glyphtrace_QRV_MMX_4_a", "Glyphtrace_QRV_SSE_1_a", "Glyphtrace_QRV_SSE2_7_a",
-                           "Glyphtrace_QRV_SSE3_3_a", "Glyphtrace_QRVX_Pas_1_a", "Glyphtrace_RSK_Pas_1_a",
-                           "Glyphtrace_TMW_Pas_11_a", "Glyphtrace_TMW_Pas_11_b"}));
+    EXPECT_EQ(Names(),
+              (std::vector<std::string>{"Glyphtrace_QR_Pas_1_a", "Glyphtrace_QRV_Pas_10_a", "Glyphtrace_QRV_IA32_16_a",
+                                        "Glyphtrace_QRV_MMX_4_a", "Glyphtrace_QRV_SSE_1_a", "Glyphtrace_QRV_SSE2_7_a",
+                                        "Glyphtrace_QRV_SSE3_3_a", "Glyphtrace_QRVX_Pas_1_a", "Glyphtrace_RSK_Pas_1_a",
+                                        "Glyphtrace_TMW_Pas_11_a", "Glyphtrace_TMW_Pas_11_b"}));
 }
 
 TEST_F(SortFunctionEntriesTest, AnUnknownTagIsNeverSwappedPastInTheTagPass) {

@@ -33,12 +33,9 @@ struct Block16Family {
 std::ostream& operator<<(std::ostream& out, const Block16Family& family) { return out << family.Name; }
 
 const Block16Family kFamilies[] = {
-    {"Glyphtrace_QRV_SSE2_7", "movdqu", "movdqu", 0, 0},
-    {"Glyphtrace_QRV_SSE2_8", "movdqu", "movdqu", 0, 0},
-    {"Glyphtrace_QRV_SSE2_9", "movdqu", "movdqu", 1, 0},
-    {"Glyphtrace_QRV_SSE2_10", "movdqu", "movdqu", 2, 0},
-    {"Glyphtrace_QRV_SSE3_3", "lddqu", "movdqa", 0, 2},
-    {"Glyphtrace_QRV_SSE3_4", "lddqu", "movdqa", 0, 0},
+    {"Glyphtrace_QRV_SSE2_7", "movdqu", "movdqu", 0, 0}, {"Glyphtrace_QRV_SSE2_8", "movdqu", "movdqu", 0, 0},
+    {"Glyphtrace_QRV_SSE2_9", "movdqu", "movdqu", 1, 0}, {"Glyphtrace_QRV_SSE2_10", "movdqu", "movdqu", 2, 0},
+    {"Glyphtrace_QRV_SSE3_3", "lddqu", "movdqa", 0, 2},  {"Glyphtrace_QRV_SSE3_4", "lddqu", "movdqa", 0, 0},
     {"Glyphtrace_QRV_SSE3_5", "lddqu", "movdqa", 1, 0},
 };
 

@@ -83,7 +83,8 @@ std::vector<BlockCase> BlockCases() {
             cases.push_back({Filled(L, {{first + 2 * pair, 'Q'}, {first + 2 * pair + 1, 'q'}}), 'q', start,
                              start + 2 * static_cast<std::int32_t>(pair)});
         cases.push_back({Filled(L, {{first + 1, 'z'}, {first + 2, 'z'}}), 'Z', start, start + 1});
-        cases.push_back({Filled(L, {{first + 7, 'z'}, {first + 1, 'Z'}, {first + 2, 'z'}, {first + 6, 'z'}}), 'z', start, start + 1});
+        cases.push_back({Filled(L, {{first + 7, 'z'}, {first + 1, 'Z'}, {first + 2, 'z'}, {first + 6, 'z'}}), 'z',
+                         start, start + 1});
     }
     // L = 16 from 1: two blocks, no tail.
     cases.push_back({Filled(16, {}), 'a', 1, 0});
@@ -96,9 +97,9 @@ std::vector<BlockCase> BlockCases() {
     cases.push_back({Filled(23, {{1, 'm'}}), 'm', 2, 0});
     // Neighbours of the letter ranges, and bytes that turn negative or wrap when biased, match
     // only themselves, in every lane of a block and in the tail.
-    const std::pair<std::uint8_t, std::uint8_t> neighbours[] = {
-        {0x40, 0x60}, {0x5B, 0x7B}, {0x5E, 0x7E}, {0xE1, 0xC1}, {0xFB, 0xDB},
-        {0xFC, 0xDC}, {0xFD, 0xDD}, {0xFE, 0xDE}, {0xFF, 0xDF}, {0x61, 0x81}};
+    const std::pair<std::uint8_t, std::uint8_t> neighbours[] = {{0x40, 0x60}, {0x5B, 0x7B}, {0x5E, 0x7E}, {0xE1, 0xC1},
+                                                                {0xFB, 0xDB}, {0xFC, 0xDC}, {0xFD, 0xDD}, {0xFE, 0xDE},
+                                                                {0xFF, 0xDF}, {0x61, 0x81}};
     for (const auto& [one, other] : neighbours) {
         for (const auto& [in, search] : {std::pair{one, other}, std::pair{other, one}}) {
             const std::string block(23, static_cast<char>(in));

@@ -80,8 +80,8 @@ std::int64_t DirectSubBench2() {
     const std::int64_t fastest = FastestOf([&] {
         for (std::uint32_t pass = 0; pass < SubBench2Loops; ++pass)
             for (std::size_t j = 0; j < strings.size(); j += 4) {
-                const auto p = static_cast<std::int32_t>(RandomBelow(static_cast<std::uint32_t>(
-                    reinterpret_cast<const std::int32_t*>(strings[j + 1])[-1])));
+                const auto p = static_cast<std::int32_t>(
+                    RandomBelow(static_cast<std::uint32_t>(reinterpret_cast<const std::int32_t*>(strings[j + 1])[-1])));
                 r1 = CurrentFunction(SubBench2SearchChar, strings[j], p);
                 r2 = CurrentFunction(SubBench2SearchChar, strings[j + 1], p);
                 r3 = CurrentFunction(SubBench2SearchChar, strings[j + 2], p);
@@ -123,10 +123,16 @@ std::pair<const TCandidateFamily*, const TCandidateFamily*> FastestAndSlowestFam
     std::vector<std::pair<std::int64_t, const TCandidateFamily*>> times;
     for (const auto& family : CandidateFamilies()) {
         const TGlyphtraceFunction entryPoint = family.Copies[0];
-        TSubBench1Block block1{Workloads().Calls.data(), Workloads().Calls.size(), SubBench1Loops / 20, &entryPoint,
-                               ProcessMxcsr(), {}};
-        TSubBench2Block block2{Workloads().StringData.data(), Workloads().StringData.size() / 4, SubBench2Loops / 20,
-                               &entryPoint, ProcessMxcsr(), SubBench2SearchChar, &RandomBelow, {}};
+        TSubBench1Block block1{
+            Workloads().Calls.data(), Workloads().Calls.size(), SubBench1Loops / 20, &entryPoint, ProcessMxcsr(), {}};
+        TSubBench2Block block2{Workloads().StringData.data(),
+                               Workloads().StringData.size() / 4,
+                               SubBench2Loops / 20,
+                               &entryPoint,
+                               ProcessMxcsr(),
+                               SubBench2SearchChar,
+                               &RandomBelow,
+                               {}};
         // The fastest of several short runs, so that the first family does not pay for a cold machine.
         const std::int64_t time = FastestOf([&] {
             Guarded([&] {

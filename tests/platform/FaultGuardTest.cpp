@@ -86,7 +86,8 @@ TEST_F(FaultGuardTest, TheAccessedAddressIsNamed) {
         Guarded([] { return ReadNull(); });
         FAIL() << "no exception";
     } catch (const EProcessorFault& fault) {
-        EXPECT_NE(std::string(fault.what()).find("accessing address 0000000000000000"), std::string::npos) << fault.what();
+        EXPECT_NE(std::string(fault.what()).find("accessing address 0000000000000000"), std::string::npos)
+            << fault.what();
     }
 }
 

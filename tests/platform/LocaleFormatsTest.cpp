@@ -34,10 +34,19 @@ TEST(LocaleFormats, NumbersWithAGivenSeparator) {
         std::optional<double> Number;
     };
     for (const auto& c : std::vector<TCase>{
-             {"2.5", ".", 2.5},    {"2,5", ",", 2.5},         {"2.5", ",", std::nullopt}, {"2,5", ".", std::nullopt},
-             {" +12 ", ".", 12},   {"-3", ".", -3},           {"1e3", ".", 1000},         {"", ".", std::nullopt},
-             {"nan", ".", std::nullopt}, {"inf", ".", std::nullopt}, {"1e999", ".", std::nullopt},
-             {"12a", ".", std::nullopt}, {"Passe", ".", std::nullopt},
+             {"2.5", ".", 2.5},
+             {"2,5", ",", 2.5},
+             {"2.5", ",", std::nullopt},
+             {"2,5", ".", std::nullopt},
+             {" +12 ", ".", 12},
+             {"-3", ".", -3},
+             {"1e3", ".", 1000},
+             {"", ".", std::nullopt},
+             {"nan", ".", std::nullopt},
+             {"inf", ".", std::nullopt},
+             {"1e999", ".", std::nullopt},
+             {"12a", ".", std::nullopt},
+             {"Passe", ".", std::nullopt},
          })
         EXPECT_EQ(TextToNumber(c.Text, c.Separator), c.Number) << c.Text << " with " << c.Separator;
     EXPECT_EQ(FixedOneDecimal(2.955, "."), "3.0");

@@ -9,7 +9,9 @@ using namespace glyphtrace;
 
 namespace {
 
-std::uint8_t Touch(const volatile std::uint8_t* address) { return Guarded([=] { return *address; }); }
+std::uint8_t Touch(const volatile std::uint8_t* address) {
+    return Guarded([=] { return *address; });
+}
 
 TEST(PageProtection, APageMadeInaccessibleFaultsAndReadWriteGivesItBack) {
     const std::size_t page = SystemPageSize();

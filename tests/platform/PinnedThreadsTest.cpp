@@ -22,7 +22,8 @@ TEST(PinnedThreads, EachThreadRunsOnItsOwnProcessor) {
     const std::vector<unsigned> processors = LogicalProcessors();
     ASSERT_FALSE(processors.empty());
     std::vector<int> ranOn(processors.size(), -1);
-    RunPinnedThreads(processors, [&ranOn](std::size_t i) { ranOn[i] = sched_getcpu(); }, 1000ms);
+    RunPinnedThreads(
+        processors, [&ranOn](std::size_t i) { ranOn[i] = sched_getcpu(); }, 1000ms);
     for (std::size_t i = 0; i < processors.size(); ++i)
         EXPECT_EQ(ranOn[i], static_cast<int>(processors[i]));
 }
@@ -30,7 +31,8 @@ TEST(PinnedThreads, EachThreadRunsOnItsOwnProcessor) {
 TEST(PinnedThreads, AProcessorThatCannotBeUsedRaisesTheSystemError) {
     auto runs = std::make_shared<std::atomic<int>>(0);
     try {
-        RunPinnedThreads({LogicalProcessors().front(), CPU_SETSIZE - 1}, [runs](std::size_t) { ++*runs; }, 1000ms);
+        RunPinnedThreads(
+            {LogicalProcessors().front(), CPU_SETSIZE - 1}, [runs](std::size_t) { ++*runs; }, 1000ms);
         FAIL() << "no error";
     } catch (const EOsError& error) {
         EXPECT_EQ(error.ErrorCode, EINVAL);

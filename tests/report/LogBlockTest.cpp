@@ -16,8 +16,14 @@ using namespace glyphtrace;
 namespace {
 
 TLogHeaderTexts SampleTexts() {
-    return {"12/22/26", "3:04:05 AM", "GlyphtraceBV", "1.0.4", "-O2 -fno-pie",
-            "Debian GNU/Linux 12 (bookworm) Linux 6.1", "GenuineIntel Family 6 Model 85", "MMX SSE SSE2"};
+    return {"12/22/26",
+            "3:04:05 AM",
+            "GlyphtraceBV",
+            "1.0.4",
+            "-O2 -fno-pie",
+            "Debian GNU/Linux 12 (bookworm) Linux 6.1",
+            "GenuineIntel Family 6 Model 85",
+            "MMX SSE SSE2"};
 }
 
 TEST(LogBlock, HeaderLinesInTheirFormats) {
@@ -39,7 +45,8 @@ TEST(LogBlock, EachAppendAddsHeaderRowsAndAnEmptyLineWithCrLf) {
     AppendLogBlock(log, buffer, {"H1", "H2"}, {"a\t1\tPassed"});
     EXPECT_EQ(folder.Read("log.txt"), "H1\r\nH2\r\na\t1\tPassed\r\n\r\n");
     AppendLogBlock(log, buffer, {"H1", "H2"}, {"a\t1\tPassed", "b\t2\tFailed"});
-    EXPECT_EQ(folder.Read("log.txt"), "H1\r\nH2\r\na\t1\tPassed\r\n\r\nH1\r\nH2\r\na\t1\tPassed\r\nb\t2\tFailed\r\n\r\n");
+    EXPECT_EQ(folder.Read("log.txt"),
+              "H1\r\nH2\r\na\t1\tPassed\r\n\r\nH1\r\nH2\r\na\t1\tPassed\r\nb\t2\tFailed\r\n\r\n");
     EXPECT_EQ(buffer.size(), 9u);
 }
 

@@ -48,8 +48,8 @@ TEST(ReportView, PreparedViewIsEmptyWithTheFourTabStops) {
 }
 
 TEST(ReportView, OrdersNumericallyAndStably) {
-    TReportViewState view = ViewOf({"a\t1\t1\t1\t1000", "b\t1\t1\t1\t999", "c\tFailed\t9999\t9999\t9999",
-                                    "d\t2\t1\t1\t999", "e\t3\t1\t1\t12"});
+    TReportViewState view = ViewOf(
+        {"a\t1\t1\t1\t1000", "b\t1\t1\t1\t999", "c\tFailed\t9999\t9999\t9999", "d\t2\t1\t1\t999", "e\t3\t1\t1\t12"});
     view.OrderByLastColumn(".");
     EXPECT_EQ(view.Lines(), (std::vector<std::string>{"e\t3\t1\t1\t12", "b\t1\t1\t1\t999", "d\t2\t1\t1\t999",
                                                       "a\t1\t1\t1\t1000", "c\tFailed\t9999\t9999\t9999"}));
@@ -59,7 +59,8 @@ TEST(ReportView, OrdersNumericallyAndStably) {
 }
 
 TEST(ReportView, RowsWithoutANumberGoAfterTheNumbersInTheirOwnOrder) {
-    TReportViewState view = ViewOf({"v\t4\tPassed", "b\t1\t1\t1\t20", "no tab", "w\tB\tFailed", "a\tA", "c\t1\t1\t1\t3"});
+    TReportViewState view =
+        ViewOf({"v\t4\tPassed", "b\t1\t1\t1\t20", "no tab", "w\tB\tFailed", "a\tA", "c\t1\t1\t1\t3"});
     view.OrderByLastColumn(".");
     EXPECT_EQ(view.Lines(), (std::vector<std::string>{"c\t1\t1\t1\t3", "b\t1\t1\t1\t20", "v\t4\tPassed", "no tab",
                                                       "w\tB\tFailed", "a\tA"}));
@@ -75,8 +76,8 @@ TEST(ReportView, ReadsNumbersWithTheUsersDecimalSeparator) {
 }
 
 TEST(ReportView, CleanKeepsTheFirstRowOfEachExactName) {
-    TReportViewState view = ViewOf({"A_a\t4\tPassed", "A_b\t5\t1\t2\t3", "A_a\t4\t7\t8\t9", "a_a\t4\tFailed",
-                                    "A_b\t5\tPassed"});
+    TReportViewState view =
+        ViewOf({"A_a\t4\tPassed", "A_b\t5\t1\t2\t3", "A_a\t4\t7\t8\t9", "a_a\t4\tFailed", "A_b\t5\tPassed"});
     view.RemoveRepeatedNames();
     EXPECT_EQ(view.Lines(), (std::vector<std::string>{"A_a\t4\tPassed", "A_b\t5\t1\t2\t3", "a_a\t4\tFailed"}));
     TReportViewState distinct = ViewOf({"x\t1", "y\t2"});

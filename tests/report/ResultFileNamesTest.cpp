@@ -56,8 +56,8 @@ TEST(ProcessorIdentity, OnThisMachineItCarriesTheReportedFamilyAndModel) {
     const auto signature = std::find(VendorSignatures.begin(), VendorSignatures.end(), system.VendorId);
     const std::string vendor(signature == VendorSignatures.end() ? "Unknown"
                                                                  : VendorNames[signature - VendorSignatures.begin()]);
-    EXPECT_EQ(identity, target + "_" + vendor + "_F" + std::to_string(system.Family) + "_M" +
-                            std::to_string(system.Model));
+    EXPECT_EQ(identity,
+              target + "_" + vendor + "_F" + std::to_string(system.Family) + "_M" + std::to_string(system.Model));
 }
 
 } // namespace

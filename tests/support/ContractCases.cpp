@@ -34,7 +34,8 @@ std::string Printable(const std::string& bytes) {
     return out.str();
 }
 
-std::vector<PageFencedString> Placements(const ContractCase& c, std::size_t index, const ContractCheckOptions& options) {
+std::vector<PageFencedString> Placements(const ContractCase& c, std::size_t index,
+                                         const ContractCheckOptions& options) {
     std::vector<PageFencedString> placed;
     if (c.NonNullEmpty) {
         placed.push_back(PageFencedString::NonNullEmpty(c.Bytes.empty() ? 'a' : static_cast<std::uint8_t>(c.Bytes[0])));
@@ -102,12 +103,14 @@ std::vector<ContractCase> RandomContractSweep(std::uint32_t seed, int strings, i
         ContractCase c;
         const int length = below(101);
         for (int i = 0; i < length; ++i)
-            c.Bytes += below(2) ? kInterestingBytes[static_cast<std::size_t>(below(static_cast<int>(kInterestingBytes.size())))]
-                                : static_cast<char>(below(256));
+            c.Bytes +=
+                below(2)
+                    ? kInterestingBytes[static_cast<std::size_t>(below(static_cast<int>(kInterestingBytes.size())))]
+                    : static_cast<char>(below(256));
         for (int i = 0; i < probesPerString; ++i) {
-            const std::uint8_t searchChar = (length > 0 && below(2))
-                                                ? static_cast<std::uint8_t>(c.Bytes[static_cast<std::size_t>(below(length))])
-                                                : static_cast<std::uint8_t>(below(256));
+            const std::uint8_t searchChar =
+                (length > 0 && below(2)) ? static_cast<std::uint8_t>(c.Bytes[static_cast<std::size_t>(below(length))])
+                                         : static_cast<std::uint8_t>(below(256));
             c.Probes.push_back({searchChar, below(length + 4) - 1});
         }
         sweep.push_back(std::move(c));
@@ -150,7 +153,8 @@ std::vector<std::string> FindDisagreements(std::span<const CandidateUnderTest> c
                         if (broken & rule)
                             report(candidate, c, probe, text);
                     if (result != expected)
-                        report(candidate, c, probe, "gave " + std::to_string(result) + ", expected " + std::to_string(expected));
+                        report(candidate, c, probe,
+                               "gave " + std::to_string(result) + ", expected " + std::to_string(expected));
                     if (options.AfterCall)
                         if (const std::string problem = options.AfterCall(); !problem.empty())
                             report(candidate, c, probe, problem);

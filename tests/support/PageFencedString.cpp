@@ -61,11 +61,8 @@ void PageFencedString::Lay(std::uint8_t* first, std::string_view bytes, std::int
 }
 
 PageFencedString::PageFencedString(PageFencedString&& other) noexcept
-    : mapping_(std::exchange(other.mapping_, nullptr)),
-      mappingSize_(std::exchange(other.mappingSize_, 0)),
-      usableStart_(other.usableStart_),
-      usableEnd_(other.usableEnd_),
-      data_(other.data_) {}
+    : mapping_(std::exchange(other.mapping_, nullptr)), mappingSize_(std::exchange(other.mappingSize_, 0)),
+      usableStart_(other.usableStart_), usableEnd_(other.usableEnd_), data_(other.data_) {}
 
 PageFencedString::~PageFencedString() {
     if (mapping_)

@@ -15,7 +15,8 @@ using namespace glyphtrace;
 namespace {
 
 TDetectionProbes ProbesFor(const TRecordedProcessor& processor, bool sseFaults = false) {
-    return {[] { return true; }, [] { return true; }, processor.Query(), [sseFaults] {
+    return {[] { return true; }, [] { return true; }, processor.Query(),
+            [sseFaults] {
                 if (sseFaults)
                     throw EProcessorFault(SIGILL, "Invalid instruction");
             }};
@@ -74,7 +75,8 @@ TEST(DetectProcessor, VendorSignaturesAreLookedUpExactly) {
         EXPECT_EQ(Detect(processor).Vendor, static_cast<ProcessorVendor>(value)) << VendorSignatures[value];
     }
     // A near miss, an all-zero signature: unknown, while the other facts are still read.
-    for (const std::string_view signature : {std::string_view("GenuineIntei"), std::string_view("\0\0\0\0\0\0\0\0\0\0\0\0", 12)}) {
+    for (const std::string_view signature :
+         {std::string_view("GenuineIntei"), std::string_view("\0\0\0\0\0\0\0\0\0\0\0\0", 12)}) {
         TRecordedProcessor processor(1, signature);
         processor.Leaf1(0x0000'06D8, leaf1::SSE2Era);
         const ProcessorFacts facts = Detect(processor);
@@ -91,10 +93,10 @@ TEST(DetectProcessor, FeatureFlagsFollowTheirBitsAndVendorRules) {
               leaf1::SSE3 | leaf1::MONITOR | leaf1::CX16);
     amd.HighestExtendedLeaf(0x8000'0001).Set(0x8000'0001, {0, 0, 0, 1u << 29 | 1u << 22 | 1u << 30 | 1u << 31});
     const TExtensionSet flags = Detect(amd).Extensions;
-    for (Extension flag : {Extension::FPU, Extension::TSC, Extension::CX8, Extension::SEP, Extension::CMOV,
-                           Extension::MMX, Extension::FXSR, Extension::SSE, Extension::SSE2, Extension::SSE3,
-                           Extension::CX16, Extension::LM, Extension::MMXEXT, Extension::ThreeDNowExt,
-                           Extension::ThreeDNow})
+    for (Extension flag :
+         {Extension::FPU, Extension::TSC, Extension::CX8, Extension::SEP, Extension::CMOV, Extension::MMX,
+          Extension::FXSR, Extension::SSE, Extension::SSE2, Extension::SSE3, Extension::CX16, Extension::LM,
+          Extension::MMXEXT, Extension::ThreeDNowExt, Extension::ThreeDNow})
         EXPECT_TRUE(flags.Has(flag)) << static_cast<int>(flag);
     EXPECT_FALSE(flags.Has(Extension::MONITOR)) << "MONITOR is an Intel-only flag";
 
@@ -109,17 +111,15 @@ TEST(DetectProcessor, SepIsClearedBelowIntelSignature633) {
         std::uint32_t Signature;
         bool Sep;
     } cases[] = {
-        {"GenuineIntel", 0x0000'0612, false},
-        {"GenuineIntel", 0x0000'0632, false},
-        {"GenuineIntel", 0x0000'0633, true},
-        {"GenuineIntel", 0x0000'C632, false}, // bits 15..14 are masked off
-        {"GenuineIntel", 0x0000'0F29, true},
-        {"AuthenticAMD", 0x0000'0612, true},
+        {"GenuineIntel", 0x0000'0612, false}, {"GenuineIntel", 0x0000'0632, false},
+        {"GenuineIntel", 0x0000'0633, true},  {"GenuineIntel", 0x0000'C632, false}, // bits 15..14 are masked off
+        {"GenuineIntel", 0x0000'0F29, true},  {"AuthenticAMD", 0x0000'0612, true},
     };
     for (const auto& c : cases) {
         TRecordedProcessor processor(1, c.Vendor);
         processor.Leaf1(c.Signature, leaf1::SEP);
-        EXPECT_EQ(Detect(processor).Extensions.Has(Extension::SEP), c.Sep) << c.Vendor << " " << std::hex << c.Signature;
+        EXPECT_EQ(Detect(processor).Extensions.Has(Extension::SEP), c.Sep)
+            << c.Vendor << " " << std::hex << c.Signature;
     }
 }
 
@@ -197,10 +197,10 @@ TEST(DetectProcessor, EachDescriptorByteAloneSetsItsListedCacheOrNothing) {
         unsigned KB;
     };
     std::map<unsigned, TListed> listed = {
-        {0x06, {Code, 8}},     {0x08, {Code, 16}},    {0x30, {Code, 32}},    {0x70, {Code, 12}},
-        {0x71, {Code, 16}},    {0x72, {Code, 32}},    {0x0A, {Data, 8}},     {0x0C, {Data, 16}},
-        {0x2C, {Data, 32}},    {0x60, {Data, 16}},    {0x66, {Data, 8}},     {0x67, {Data, 16}},
-        {0x68, {Data, 32}},    {0x22, {Level3, 512}}, {0x23, {Level3, 1024}}, {0x25, {Level3, 2048}},
+        {0x06, {Code, 8}},      {0x08, {Code, 16}},    {0x30, {Code, 32}},     {0x70, {Code, 12}},
+        {0x71, {Code, 16}},     {0x72, {Code, 32}},    {0x0A, {Data, 8}},      {0x0C, {Data, 16}},
+        {0x2C, {Data, 32}},     {0x60, {Data, 16}},    {0x66, {Data, 8}},      {0x67, {Data, 16}},
+        {0x68, {Data, 32}},     {0x22, {Level3, 512}}, {0x23, {Level3, 1024}}, {0x25, {Level3, 2048}},
         {0x29, {Level3, 4096}},
     };
     for (unsigned d : {0x39, 0x3B, 0x41, 0x79})
@@ -273,20 +273,17 @@ TEST(DetectProcessor, CyrixAndNscReadDescriptors70hAnd80hTheirOwnWay) {
 
 TEST(DetectProcessor, ExtendedCacheLeavesReplaceLeaf2ByVendor) {
     const TCpuidResult level1{0, 0, 128u << 24, 64u << 24}; // ECX data, EDX code
-    const TCpuidResult level2{0, 0, 0x0102'0000, 0}; // ECX 31..24 = 1, 31..16 = 258
+    const TCpuidResult level2{0, 0, 0x0102'0000, 0};        // ECX 31..24 = 1, 31..16 = 258
     const struct {
         std::string_view Vendor;
         std::uint32_t Signature;
         unsigned Code, Data, Level2;
     } cases[] = {
         {"GenuineIntel", 0x0000'06D8, 32, 32, 258}, // leaf 8000_0005h does not count for Intel
-        {"CyrixInstead", 0x0000'0520, 32, 32, 258},
-        {"AuthenticAMD", 0x0000'0630, 64, 128, 64},      // Duron erratum
-        {"AuthenticAMD", 0x0000'0631, 64, 128, 258},     // the stepping counts too
-        {"AuthenticAMD", 0x0000'0640, 64, 128, 258},
-        {"CentaurHauls", 0x0000'0670, 64, 128, 1},       // ECX 31..24
-        {"CentaurHauls", 0x0000'0680, 64, 128, 1},
-        {"CentaurHauls", 0x0000'0690, 64, 128, 258},
+        {"CyrixInstead", 0x0000'0520, 32, 32, 258},  {"AuthenticAMD", 0x0000'0630, 64, 128, 64}, // Duron erratum
+        {"AuthenticAMD", 0x0000'0631, 64, 128, 258}, // the stepping counts too
+        {"AuthenticAMD", 0x0000'0640, 64, 128, 258}, {"CentaurHauls", 0x0000'0670, 64, 128, 1}, // ECX 31..24
+        {"CentaurHauls", 0x0000'0680, 64, 128, 1},   {"CentaurHauls", 0x0000'0690, 64, 128, 258},
     };
     for (const auto& c : cases) {
         TRecordedProcessor processor(2, c.Vendor);
@@ -352,9 +349,9 @@ TEST(MachineProbes, DetectedVendorFamilyAndModelAgreeWithTheOperatingSystem) {
     const struct {
         Extension Flag;
         const char* Name;
-    } flags[] = {{Extension::FPU, "fpu"}, {Extension::TSC, "tsc"},   {Extension::CX8, "cx8"},
-                 {Extension::CMOV, "cmov"}, {Extension::MMX, "mmx"}, {Extension::FXSR, "fxsr"},
-                 {Extension::SSE, "sse"},  {Extension::SSE2, "sse2"}, {Extension::SSE3, "pni"},
+    } flags[] = {{Extension::FPU, "fpu"},   {Extension::TSC, "tsc"},   {Extension::CX8, "cx8"},
+                 {Extension::CMOV, "cmov"}, {Extension::MMX, "mmx"},   {Extension::FXSR, "fxsr"},
+                 {Extension::SSE, "sse"},   {Extension::SSE2, "sse2"}, {Extension::SSE3, "pni"},
                  {Extension::CX16, "cx16"}, {Extension::LM, "lm"}};
     for (const auto& flag : flags)
         EXPECT_EQ(DetectedProcessor.Extensions.Has(flag.Flag), system.Flags.count(flag.Name) == 1) << flag.Name;

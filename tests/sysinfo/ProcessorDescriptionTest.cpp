@@ -60,7 +60,8 @@ TEST(ProcessorDescription, HexDigitWidthsFollowTheFamily) {
          "Pentium 4 [Northwood] (GenuineIntel, type 0, family 00F, model 02, stepping 9), 1733.0 MHz"},
         {"AuthenticAMD", 0x0002'0FB1, "AuthenticAMD, type 0, family 00F, model 2B, stepping 1, 1733.0 MHz"},
         {"AuthenticAMD", 0x0010'0F22, "AuthenticAMD, type 0, family 01F, model 02, stepping 2, 1733.0 MHz"},
-        {"AuthenticAMD", 0x0000'2F48, "AMD Athlon 64 (AuthenticAMD, type 2, family 00F, model 04, stepping 8), 1733.0 MHz"},
+        {"AuthenticAMD", 0x0000'2F48,
+         "AMD Athlon 64 (AuthenticAMD, type 2, family 00F, model 04, stepping 8), 1733.0 MHz"},
         {"CentaurHauls", 0x0000'06A9, "CentaurHauls, type 0, family 6, model A, stepping 9, 1733.0 MHz"},
     };
     for (const auto& c : cases) {
@@ -74,8 +75,9 @@ TEST(ProcessorDescription, ABrandStringLeadsAndTheNameTableIsNotUsed) {
     TRecordedProcessor processor(1, "GenuineIntel");
     processor.Leaf1(0x0000'06D8, 0);
     SetBrand(processor, std::string_view("  \x01\tIntel(R) Pentium(R) M \xAE processor  \0junk", 44));
-    EXPECT_EQ(TRecordedSystem(processor).Description(),
-              "Intel(R) Pentium(R) M \xAE processor   (GenuineIntel, type 0, family 6, model D, stepping 8), 1733.0 MHz");
+    EXPECT_EQ(
+        TRecordedSystem(processor).Description(),
+        "Intel(R) Pentium(R) M \xAE processor   (GenuineIntel, type 0, family 6, model D, stepping 8), 1733.0 MHz");
 
     SetBrand(processor, "");
     EXPECT_EQ(TRecordedSystem(processor).Description(),
@@ -109,8 +111,8 @@ TEST(ProcessorDescription, CountSuffixesFollowTheTopology) {
         processor.Leaf1(0x0000'06E8, leaf1::HTT, 0, c.PerPackage << 16).Set(4, {c.CoresLessOne << 26 | 1, 0, 0, 0});
         TRecordedSystem system(processor);
         system.LogicalCount = c.Logical;
-        EXPECT_EQ(system.Description(), std::string("GenuineIntel, type 0, family 6, model E, stepping 8, 1733.0 MHz") +
-                                            c.Suffix);
+        EXPECT_EQ(system.Description(),
+                  std::string("GenuineIntel, type 0, family 6, model E, stepping 8, 1733.0 MHz") + c.Suffix);
     }
 }
 
@@ -157,8 +159,9 @@ TEST(ReadTopologyAmd, CoresFromLeaf80000008hWithoutProbeThreadsWhenEachCoreHasOn
     EXPECT_EQ(ReadTopologyAmd(system.Probes()), (ProcessorTopology{2, 1, 2}));
     EXPECT_EQ(system.ApicProbes, 0);
     // Leaf 8000_0008h implies brand leaves; all-zero ones give an empty brand.
-    EXPECT_EQ(system.Description(), " (AuthenticAMD, type 0, family 00F, model 2B, stepping 1), 1733.0 MHz, 2 CPU cores, "
-                                    "1 physical CPUs");
+    EXPECT_EQ(system.Description(),
+              " (AuthenticAMD, type 0, family 00F, model 2B, stepping 1), 1733.0 MHz, 2 CPU cores, "
+              "1 physical CPUs");
 
     processor.Leaf1(0x0002'0FB1, leaf1::HTT, leaf1::SSE3, 4u << 16);
     system.OddApicId = false;
@@ -188,12 +191,18 @@ TEST(ProcessorName, CoversIntelAndAmdOnly) {
         unsigned Family, Model;
         const char* Name;
     } cases[] = {
-        {"GenuineIntel", 4, 1, "Intel 486 DX"},         {"GenuineIntel", 5, 8, "Intel Mobile Pentium MMX"},
-        {"GenuineIntel", 6, 13, "Intel Pentium M [Dothan]"}, {"GenuineIntel", 6, 12, ""},
-        {"GenuineIntel", 15, 4, "Pentium 4 [Prescott]"}, {"GenuineIntel", 15, 6, ""},
-        {"AuthenticAMD", 4, 15, "AMD Am5x86-WB"},       {"AuthenticAMD", 5, 13, "AMD K6-2+ / K6-III+"},
-        {"AuthenticAMD", 6, 10, "AMD Athlon [Barton]"}, {"AuthenticAMD", 15, 5, "AMD Athlon 64 FX / Opteron"},
-        {"AuthenticAMD", 16, 2, ""},                    {"CyrixInstead", 5, 2, ""},
+        {"GenuineIntel", 4, 1, "Intel 486 DX"},
+        {"GenuineIntel", 5, 8, "Intel Mobile Pentium MMX"},
+        {"GenuineIntel", 6, 13, "Intel Pentium M [Dothan]"},
+        {"GenuineIntel", 6, 12, ""},
+        {"GenuineIntel", 15, 4, "Pentium 4 [Prescott]"},
+        {"GenuineIntel", 15, 6, ""},
+        {"AuthenticAMD", 4, 15, "AMD Am5x86-WB"},
+        {"AuthenticAMD", 5, 13, "AMD K6-2+ / K6-III+"},
+        {"AuthenticAMD", 6, 10, "AMD Athlon [Barton]"},
+        {"AuthenticAMD", 15, 5, "AMD Athlon 64 FX / Opteron"},
+        {"AuthenticAMD", 16, 2, ""},
+        {"CyrixInstead", 5, 2, ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ProcessorName(c.Vendor, c.Family, c.Model), c.Name) << c.Vendor << " " << c.Family << " " << c.Model;

@@ -51,11 +51,10 @@ TEST_F(ValidationCasesTest, EveryPortableFamilyPassesWithTheStatusOfEachCase) {
         CurrentFunction = family.Copies[0];
         EXPECT_TRUE(cases.RunValidations()) << family.Name;
         EXPECT_TRUE(host.Boxes.empty()) << family.Name;
-        EXPECT_EQ(host.Statuses,
-                  (std::vector<std::string>{"Running Validate1", "Running Validate2", "Running Validate3",
-                                            "Running Validate4", "Running Validate5", "Running Validate6",
-                                            "Running Validate8", "Running Validate9", "Running Validate10",
-                                            "Running Validate11"}));
+        EXPECT_EQ(host.Statuses, (std::vector<std::string>{
+                                     "Running Validate1", "Running Validate2", "Running Validate3", "Running Validate4",
+                                     "Running Validate5", "Running Validate6", "Running Validate8", "Running Validate9",
+                                     "Running Validate10", "Running Validate11"}));
     }
 }
 
@@ -70,19 +69,50 @@ struct BrokenCase {
 
 TEST_F(ValidationCasesTest, EachBrokenCandidateFailsWhereItsFaultShows) {
     const BrokenCase table[] = {
-        {"AlwaysOne", &Broken_AlwaysOne, 1, {"Function failed in Validate1 SearchChar: B String: A Offset: 1"}, 'B', 1, 1},
+        {"AlwaysOne",
+         &Broken_AlwaysOne,
+         1,
+         {"Function failed in Validate1 SearchChar: B String: A Offset: 1"},
+         'B',
+         1,
+         1},
         {"FoldsByBit5", &Broken_FoldsByBit5, 2, {"Function failed in Validate2 SearchChar: "}, 0, 32, 1},
-        {"OnlyNullIsEmpty", &Broken_OnlyNullIsEmpty, 6, {"Function failed in Validate6 SearchChar: 0 String:  Offset: 1"},
-         '0', 0, 1},
-        {"ChangesRbxAtStart100", &Broken_ChangesRbxAtStart100, 7, {"Function failed in Validate7 SearchChar: "}, 0, 355,
+        {"OnlyNullIsEmpty",
+         &Broken_OnlyNullIsEmpty,
+         6,
+         {"Function failed in Validate6 SearchChar: 0 String:  Offset: 1"},
+         '0',
+         0,
+         1},
+        {"ChangesRbxAtStart100",
+         &Broken_ChangesRbxAtStart100,
+         7,
+         {"Function failed in Validate7 SearchChar: "},
+         0,
+         355,
          100},
-        {"ChangesR12ForA", &Broken_ChangesR12ForA, 7, {"Function failed in Validate7 SearchChar: A String: "}, 'A', 355,
+        {"ChangesR12ForA",
+         &Broken_ChangesR12ForA,
+         7,
+         {"Function failed in Validate7 SearchChar: A String: "},
+         'A',
+         355,
          -23},
         {"MmxWithoutEmms", &Broken_MmxWithoutEmms, 7, {"Function failed in Validate7 SearchChar: "}, 0, 355, -23},
-        {"LeavesDirectionFlagSetAfterRightResult", &Broken_LeavesDirectionFlagSetAfterRightResult, 7,
-         {"Function failed in Validate7 SearchChar: "}, 0, 355, -23},
-        {"UnmasksPrecisionException", &Broken_UnmasksPrecisionException, 7, {"Function failed in Validate7 SearchChar: "},
-         0, 355, -23},
+        {"LeavesDirectionFlagSetAfterRightResult",
+         &Broken_LeavesDirectionFlagSetAfterRightResult,
+         7,
+         {"Function failed in Validate7 SearchChar: "},
+         0,
+         355,
+         -23},
+        {"UnmasksPrecisionException",
+         &Broken_UnmasksPrecisionException,
+         7,
+         {"Function failed in Validate7 SearchChar: "},
+         0,
+         355,
+         -23},
         {"ReadsByteAfterEnd", &Broken_ReadsByteAfterEnd, 12, {}, {}, {}, {}},
     };
     for (const auto& broken : table) {
@@ -151,7 +181,8 @@ TEST_F(ValidationCasesTest, AFaultOnOneInputIsReportedAndTheCaseGoesOn) {
     Broken_FaultsLeft = 1; // the repeated call in the report then succeeds
     RecordedTarget = &Broken_FaultsOnLength5Start33;
     EXPECT_EQ(FirstFailingCase(&RecordingCandidate), 8);
-    EXPECT_EQ(host.Boxes, std::vector<std::string>{"Function failed in Validate8 SearchChar: X String: xxxxx Offset: 33"});
+    EXPECT_EQ(host.Boxes,
+              std::vector<std::string>{"Function failed in Validate8 SearchChar: X String: xxxxx Offset: 33"});
     EXPECT_EQ(Broken_FaultsLeft, 0);
     // The case went on to its last input: the longest string, the highest start position.
     EXPECT_EQ(LastCallLength, 3973);
@@ -191,10 +222,12 @@ TEST_F(ValidationCasesTest, TheRandomCasesContinueTheSharedGenerator) {
 }
 
 TEST(FailureText, EndsAtTheFirstZeroByte) {
-    EXPECT_EQ(FailureText(3, 'q', CandidateString("ab"), -7), "Function failed in Validate3 SearchChar: q String: ab Offset: -7");
+    EXPECT_EQ(FailureText(3, 'q', CandidateString("ab"), -7),
+              "Function failed in Validate3 SearchChar: q String: ab Offset: -7");
     EXPECT_EQ(FailureText(10, 'q', CandidateString(std::string("ab\0cd", 5)), 2),
               "Function failed in Validate10 SearchChar: q String: ab");
-    EXPECT_EQ(FailureText(11, 0xE9, CandidateString(), 0), "Function failed in Validate11 SearchChar: \xE9 String:  Offset: 0");
+    EXPECT_EQ(FailureText(11, 0xE9, CandidateString(), 0),
+              "Function failed in Validate11 SearchChar: \xE9 String:  Offset: 0");
 }
 
 } // namespace
