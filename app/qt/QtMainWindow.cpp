@@ -364,6 +364,7 @@ void QtMainWindow::Repaint() {
         showErrorDialogCheckBox_->setChecked(form_->ShowErrorDialogCheckBox.Checked);
     SyncEdits();
     SyncReport();
+    SyncReportCaret();
     SyncStatusBar();
     repaint();
 }
@@ -416,6 +417,19 @@ void QtMainWindow::SyncReport() {
     everything.mergeBlockFormat(paragraphs);
     report_->moveCursor(QTextCursor::End); // the newest row in sight
     shownReportLines_ = lines;
+}
+
+// A command that put the caret somewhere and asked to see it wins over the newest row.
+void QtMainWindow::SyncReportCaret() {
+    const int requests = form_->ReportRichEdit.ScrollToCaretRequests();
+    if (requests == shownScrollToCaretRequests_)
+        return;
+    QTextCursor caret(report_->document());
+    const auto last = static_cast<std::size_t>(std::max(report_->document()->characterCount() - 1, 0));
+    caret.setPosition(static_cast<int>(std::min(form_->ReportRichEdit.SelStart(), last)));
+    report_->setTextCursor(caret);
+    report_->ensureCursorVisible();
+    shownScrollToCaretRequests_ = requests;
 }
 
 void QtMainWindow::ProcessMessages() { QApplication::processEvents(); }

@@ -89,6 +89,7 @@ private:
     QFont SelectionItemFont(const std::vector<std::string>& items) const;
     QFont ReportFont(const std::vector<std::string>& names) const;
     void SyncReport();
+    void SyncReportCaret();
 
     TMainForm* form_ = nullptr;
     QtAboutDialog* aboutDialog_ = nullptr;
@@ -113,6 +114,7 @@ private:
     QCheckBox* showErrorDialogCheckBox_ = nullptr;
     QTextEdit* report_ = nullptr;
     std::vector<std::string> shownReportLines_;
+    int shownScrollToCaretRequests_ = 0;
     QStatusBar* statusBar_ = nullptr;
     QProgressBar* progress_ = nullptr;
 };

@@ -1,10 +1,12 @@
 #include "AboutUnit.h"
+#include "BrokenCandidates.h"
 #include "FormFixture.h"
 #include "FunctionRegistry.h"
 #include "MainUnit.h"
 #include "QtMainWindow.h"
 #include "QtPictures.h"
 #include "TempFolder.h"
+#include "TextFiles.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -22,6 +24,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTest>
 #include <QTextBlock>
@@ -434,6 +437,38 @@ TEST_F(QtMainWindowTest, ClicksRunTheCommandsAndTheViewShowsTheirState) {
     EXPECT_EQ(window.findChild<QStatusBar*>()->currentMessage(), "Validate Completed");
     Find<QPushButton>("Clear")->click();
     EXPECT_EQ(report->toPlainText(), "");
+}
+
+TEST_F(QtMainWindowTest, TheCheckAndBenchmarkButtonsReachTheirCommandsAndTheCaretRequestShowsTheTop) {
+    // A copy that faults at once: each benchmark is a failed row without minutes of timing.
+    KeepFirstEntries(0);
+    RegisterFunction("Glyphtrace_ZZZ_Pas_1_a", &Broken_FaultsAlways);
+    TMainForm faulting(window, {});
+    window.Bind(faulting);
+    faulting.HandleEvent([&] { faulting.FormCreate(); });
+    const std::string failed = "Glyphtrace_ZZZ_Pas_1_a\tFailed\t9999\t9999\t9999";
+
+    Find<QPushButton>("Align Check")->click();
+    EXPECT_EQ(faulting.ReportRichEdit.Lines().size(), 1u);
+    EXPECT_EQ(faulting.AlignCheckEdit.Color, clGreen);
+    Find<QPushButton>("Benchmark")->click();
+    Find<QPushButton>("Bench Test")->click();
+    EXPECT_EQ(faulting.ReportRichEdit.Lines().size(), 5u);
+    EXPECT_FALSE(FileExists(faulting.BenchmarkFileName)) << "Bench Test writes no log";
+    Find<QPushButton>("Benchmark All")->click();
+    EXPECT_EQ(faulting.ReportRichEdit.Lines().back(), failed);
+    EXPECT_TRUE(FileExists(faulting.BenchmarkFileName)) << "the button is the sender";
+
+    // Benchmark All leaves the caret at the top, where the best rows are.
+    for (int row = 0; row < 60; ++row)
+        faulting.ReportRichEdit.AppendRow(failed);
+    faulting.ReportRichEdit.SetSelStart(0);
+    faulting.ReportRichEdit.ScrollToCaret();
+    window.Repaint();
+    const auto* report = window.findChild<QTextEdit*>();
+    EXPECT_EQ(report->textCursor().position(), 0);
+    EXPECT_TRUE(report->viewport()->rect().contains(report->cursorRect())) << "the first row is in sight";
+    window.Bind(form);
 }
 
 // Ahead of the unattended run's test: once the program has been ended, no
