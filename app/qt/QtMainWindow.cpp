@@ -378,8 +378,10 @@ void QtMainWindow::SyncButtons() {
 void QtMainWindow::SyncEdits() {
     for (const auto& [widget, member] : edits_) {
         const TEditState& state = form_->*member;
-        if (const QString text = Latin1(state.Text); widget->text() != text)
+        if (const QString text = Latin1(state.Text); widget->text() != text) {
             widget->setText(text);
+            widget->setCursorPosition(0); // a name longer than the field shows its start, as a fresh edit would
+        }
         widget->setReadOnly(state.ReadOnly);
         const auto& colour = state.Color;
         ShowColours(widget,

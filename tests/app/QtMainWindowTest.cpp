@@ -283,6 +283,11 @@ TEST_F(QtMainWindowTest, EditsShowTheFormsTextAndColourAndTakeWhatIsTyped) {
     EXPECT_EQ(form.FunctionNameEdit.Text, "Glyphtrace_QRV_Pas_10_a");
     window.Repaint();
     EXPECT_EQ(writable->text(), "Glyphtrace_QRV_Pas_10_a");
+
+    // A name written by an analysis shows from its start, however narrow the field.
+    form.AlignFunctionName1Edit.Text = "Glyphtrace_QRV_SSE2_10_a";
+    window.Repaint();
+    EXPECT_EQ(Control<QLineEdit>("AlignFunctionName1Edit")->cursorPosition(), 0);
 }
 
 TEST_F(QtMainWindowTest, TheProgressBarShowsWhileThereIsATotal) {
