@@ -5,8 +5,13 @@
 #include "BenchmarkProgress.h"
 #include "FunctionRegistry.h"
 #include "LocaleFormats.h"
+#include "ProcessorChoice.h"
+#include "ProcessorSetting.h"
 #include "ReportRows.h"
+#include "RunSteadiness.h"
+#include "ThreadAffinity.h"
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
 
@@ -50,22 +55,53 @@ double SecondsSince(std::chrono::steady_clock::time_point start) {
 
 void TMainForm::ShowResult(const std::string& text) { ResultEdit.Text = text; }
 
-void TMainForm::BenchmarkCurrentCandidate() {
+bool TMainForm::BenchmarkCurrentCandidate(std::optional<unsigned> processor) {
     std::string name; // stays empty when no item is selected
     try {
         const int index = FunctionSelectionRadioGroup.ItemIndex();
         name = FunctionSelectionRadioGroup.Items().at(static_cast<std::size_t>(index));
         const char digit = AlignmentDigit(reinterpret_cast<const void*>(CurrentFunction));
         toolkit_.Repaint();
-        const double subBench1 = Benchmark.SubBench1();
-        const double subBench2 = Benchmark.SubBench2();
+        double subBench1 = 0;
+        double subBench2 = 0;
+        bool unsteady = false;
+        {
+            // Only the measurement is pinned: the window and validation keep the thread's own affinity.
+            std::optional<TPinnedCallingThread> pinned;
+            if (processor)
+                pinned.emplace(*processor);
+            subBench1 = Benchmark.SubBench1();
+            unsteady = IsUnsteady(BenchTimings);
+            subBench2 = Benchmark.SubBench2();
+            unsteady = IsUnsteady(BenchTimings) || unsteady;
+        }
         ReportRichEdit.AppendRow(
             BenchmarkRow(name, digit, subBench1, subBench2, subBench1 + subBench2, UserDecimalSeparator()));
+        if (unsteady)
+            StatusBar1.SimpleText += UnsteadyStatusMark;
         toolkit_.Repaint();
+        return unsteady;
     } catch (const std::exception&) {
         // A fault inside the candidate or a timing error: the message is not shown.
         ReportRichEdit.AppendRow(FailedBenchmarkRow(name));
+        return false;
     }
+}
+
+std::optional<unsigned> TMainForm::BenchmarkProcessor() {
+    const std::vector<unsigned> allowed = CallingThreadProcessors();
+    const TProcessorResolution resolution =
+        ResolveProcessor(BenchmarkProcessorSetting, allowed, ConfiguredProcessorCount(),
+                         [&] { return FastestProcessor(TimeEachProcessor(allowed, ProcessorProbe)); });
+    if (!resolution.Problem.empty()) {
+        // Said once: a modal box per command would only repeat it, and an unattended run must not wait for one.
+        if (ProgressLog)
+            *ProgressLog << resolution.Problem << std::endl;
+        else if (!processorProblemReported_)
+            toolkit_.ReportError(resolution.Problem);
+        processorProblemReported_ = true;
+    }
+    return resolution.Processor;
 }
 
 void TMainForm::OrderReport() {
@@ -76,42 +112,53 @@ void TMainForm::OrderReport() {
 void TMainForm::BenchmarkButtonClick() {
     BenchmarkButton.Caption = "Running";
     const TCaptionRestorer restorer(BenchmarkButton, "Benchmark");
-    BenchmarkCurrentCandidate();
+    const std::optional<unsigned> processor = BenchmarkProcessor();
+    const int index = FunctionSelectionRadioGroup.ItemIndex();
+    if (index >= 0)
+        StatusBar1.SimpleText = "Benchmark: " + FunctionSelectionRadioGroup.Items()[static_cast<std::size_t>(index)] +
+                                ProcessorText(processor);
+    BenchmarkCurrentCandidate(processor);
     OrderReport();
     RunToRunSpreadAnalysis();
     AlignmentSpreadAnalysis();
 }
 
-void TMainForm::BenchmarkAllButtonClick(const TButtonState* Sender) {
+void TMainForm::BenchmarkAllCopies(std::optional<unsigned> processor, std::vector<std::string>& unsteady) {
     BenchmarkAllButton.Caption = "Running";
     toolkit_.Repaint();
-    {
-        const TCaptionRestorer restorer(BenchmarkAllButton, "Benchmark All");
-        const TProgressHider hider(StatusBar1);
-        const int count = static_cast<int>(FunctionSelectionRadioGroup.Items().size());
-        StatusBar1.ProgressDone = 0;
-        StatusBar1.ProgressTotal = count;
-        const auto started = std::chrono::steady_clock::now();
-        std::string timeLeft;
-        for (int k = 0; k < count; ++k) {
-            FunctionSelectionRadioGroup.SetItemIndex(k);
-            // Shown by the repaint before the measurement; nothing of it runs while the candidate is timed.
-            StatusBar1.SimpleText = BenchmarkAllStatusText(
-                k + 1, count, FunctionSelectionRadioGroup.Items()[static_cast<std::size_t>(k)], timeLeft);
-            BenchmarkCurrentCandidate();
-            const std::string row = ReportRichEdit.Lines().back();
-            RunToRunSpreadAnalysis();
-            AlignmentSpreadAnalysis();
-            OrderReport();
-            ReportRichEdit.SetSelStart(0);
-            ReportRichEdit.ScrollToCaret();
-            StatusBar1.ProgressDone = k + 1;
-            timeLeft = TimeLeftText(SecondsSince(started), k + 1, count);
-            if (ProgressLog)
-                *ProgressLog << BenchmarkAllProgressLine(k + 1, count, row, timeLeft) << std::endl;
-        }
-        StatusBar1.SimpleText = "Benchmark All Completed";
+    const TCaptionRestorer restorer(BenchmarkAllButton, "Benchmark All");
+    const TProgressHider hider(StatusBar1);
+    const int count = static_cast<int>(FunctionSelectionRadioGroup.Items().size());
+    StatusBar1.ProgressDone = 0;
+    StatusBar1.ProgressTotal = count;
+    const auto started = std::chrono::steady_clock::now();
+    std::string timeLeft;
+    for (int k = 0; k < count; ++k) {
+        FunctionSelectionRadioGroup.SetItemIndex(k);
+        const std::string& name = FunctionSelectionRadioGroup.Items()[static_cast<std::size_t>(k)];
+        // Shown by the repaint before the measurement; nothing of it runs while the candidate is timed.
+        StatusBar1.SimpleText = BenchmarkAllStatusText(k + 1, count, name, processor, timeLeft);
+        const bool unsteadyCopy = BenchmarkCurrentCandidate(processor);
+        if (unsteadyCopy && std::ranges::find(unsteady, name) == unsteady.end())
+            unsteady.push_back(name);
+        const std::string row = ReportRichEdit.Lines().back();
+        RunToRunSpreadAnalysis();
+        AlignmentSpreadAnalysis();
+        OrderReport();
+        ReportRichEdit.SetSelStart(0);
+        ReportRichEdit.ScrollToCaret();
+        StatusBar1.ProgressDone = k + 1;
+        timeLeft = TimeLeftText(SecondsSince(started), k + 1, count);
+        if (ProgressLog)
+            *ProgressLog << BenchmarkAllProgressLine(k + 1, count, row, unsteadyCopy, timeLeft) << std::endl;
     }
+}
+
+void TMainForm::BenchmarkAllButtonClick(const TButtonState* Sender) {
+    const std::optional<unsigned> processor = BenchmarkProcessor();
+    std::vector<std::string> unsteady;
+    BenchmarkAllCopies(processor, unsteady);
+    StatusBar1.SimpleText = "Benchmark All Completed" + ProcessorText(processor) + UnsteadySummary(unsteady);
     if (!Sender)
         return;
     AppendLogBlock(BenchmarkFileName, ResultsBuffer, LogHeaderLines(TLogKind::Benchmark, LogHeaderTexts()),
@@ -122,8 +169,12 @@ void TMainForm::BenchTestButtonClick() {
     BenchTestButton.Caption = "Running";
     const TCaptionRestorer restorer(BenchTestButton, "Bench Test");
     toolkit_.Repaint();
+    // One choice for all three runs, so that their rows compare measurements on the same processor.
+    const std::optional<unsigned> processor = BenchmarkProcessor();
+    std::vector<std::string> unsteady;
     for (int run = 0; run < kBenchTestRuns; ++run)
-        BenchmarkAllButtonClick(nullptr);
+        BenchmarkAllCopies(processor, unsteady);
+    StatusBar1.SimpleText = "Bench Test Completed" + ProcessorText(processor) + UnsteadySummary(unsteady);
 }
 
 } // namespace glyphtrace

@@ -28,14 +28,35 @@ std::string TimeLeftText(double elapsedSeconds, int done, int total) {
     return text + " left";
 }
 
-std::string BenchmarkAllStatusText(int number, int total, std::string_view name, std::string_view timeLeft) {
+std::string ProcessorText(std::optional<unsigned> processor) {
+    return processor ? ", processor " + std::to_string(*processor) : std::string();
+}
+
+std::string BenchmarkAllStatusText(int number, int total, std::string_view name, std::optional<unsigned> processor,
+                                   std::string_view timeLeft) {
     return WithTimeLeft("Benchmark All: " + std::to_string(number) + " of " + std::to_string(total) + ", " +
-                            std::string(name),
+                            std::string(name) + ProcessorText(processor),
                         timeLeft);
 }
 
-std::string BenchmarkAllProgressLine(int number, int total, std::string_view row, std::string_view timeLeft) {
-    return WithTimeLeft(std::to_string(number) + " of " + std::to_string(total) + ": " + std::string(row), timeLeft);
+std::string BenchmarkAllProgressLine(int number, int total, std::string_view row, bool unsteady,
+                                     std::string_view timeLeft) {
+    return WithTimeLeft(std::to_string(number) + " of " + std::to_string(total) + ": " + std::string(row) +
+                            (unsteady ? " (unsteady)" : ""),
+                        timeLeft);
+}
+
+std::string UnsteadySummary(const std::vector<std::string>& unsteadyCopies) {
+    constexpr std::size_t kNamed = 3;
+    if (unsteadyCopies.empty())
+        return {};
+    std::string text = ", " + std::to_string(unsteadyCopies.size()) +
+                       (unsteadyCopies.size() == 1 ? " copy unsteady: " : " copies unsteady: ");
+    for (std::size_t i = 0; i < unsteadyCopies.size() && i < kNamed; ++i)
+        text += (i > 0 ? ", " : "") + unsteadyCopies[i];
+    if (unsteadyCopies.size() > kNamed)
+        text += ", ...";
+    return text;
 }
 
 } // namespace glyphtrace

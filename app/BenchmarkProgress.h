@@ -2,8 +2,10 @@
 // What Benchmark All shows of its progress: the copy in hand, its count and
 // an estimate of the time left from the copies measured so far.
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace glyphtrace {
 
@@ -11,10 +13,22 @@ namespace glyphtrace {
 // before the first copy is done and after the last.
 std::string TimeLeftText(double elapsedSeconds, int done, int total);
 
-// "Benchmark All: 3 of 124, name, about 3 min 20 s left" (the estimate only when there is one).
-std::string BenchmarkAllStatusText(int number, int total, std::string_view name, std::string_view timeLeft);
+// ", processor 5" when the measurements are pinned there; empty when they run anywhere.
+std::string ProcessorText(std::optional<unsigned> processor);
 
-// "3 of 124: row, about 3 min 20 s left", once the copy's row is there.
-std::string BenchmarkAllProgressLine(int number, int total, std::string_view row, std::string_view timeLeft);
+// "Benchmark All: 3 of 124, name, processor 5, about 3 min 20 s left" (processor and estimate only when there are).
+std::string BenchmarkAllStatusText(int number, int total, std::string_view name, std::optional<unsigned> processor,
+                                   std::string_view timeLeft);
+
+// What the status line adds while it shows a copy whose runs were unsteady.
+inline constexpr const char* UnsteadyStatusMark = " - unsteady: its runs spread over 5 %";
+
+// "3 of 124: row, about 3 min 20 s left", once the copy's row is there; "3 of 124: row (unsteady), …"
+// when its runs were unsteady.
+std::string BenchmarkAllProgressLine(int number, int total, std::string_view row, bool unsteady,
+                                     std::string_view timeLeft);
+
+// ", 4 copies unsteady: a, b, c, ..." naming the first three; empty when there are none.
+std::string UnsteadySummary(const std::vector<std::string>& unsteadyCopies);
 
 } // namespace glyphtrace

@@ -1,6 +1,7 @@
 #include "MainUnit.h"
 
 #include "FunctionRegistry.h"
+#include "ProcessorChoice.h"
 #include "ResultFileNames.h"
 #include "SortFunctionEntries.h"
 #include "SystemInfoUnit.h"
@@ -14,6 +15,7 @@ TMainForm::TMainForm(TFormToolkit& toolkit, std::vector<std::string> commandLine
       Benchmark(*this, counter, CounterFrequency, BenchTimings, SubBench1Table, SubBench2Strings, CurrentFunction),
       toolkit_(toolkit), counter_(counter) {
     FunctionSelectionRadioGroup.OnClick = [this] { FunctionSelectionRadioGroupClick(); };
+    ProcessorProbe = [this](unsigned) { return TimeProbeLoop(counter_); };
 }
 
 void TMainForm::FormCreate() {

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -70,6 +71,10 @@ public:
     std::vector<std::string> ResultsBuffer;
     // Where Benchmark All writes one line per measured copy; none in an interactive run.
     std::ostream* ProgressLog = nullptr;
+    // Where the timed blocks run: empty for anywhere, a processor number, or "auto" (switch P sets it for one run).
+    std::string BenchmarkProcessorSetting;
+    // Times the fixed loop that "auto" compares processors by; called pinned to the processor it is given.
+    std::function<std::int64_t(unsigned)> ProcessorProbe;
 
     // The create event: the start-up sequence.
     void FormCreate();
@@ -102,6 +107,9 @@ public:
     void AboutSpeedButtonClick();
     // The handler of the unattended-run message.
     void UnattendedRunMessage();
+    // The processor the next benchmark command pins its measurements to, chosen now for "auto";
+    // none for anywhere. An unusable setting is reported once and means anywhere.
+    std::optional<unsigned> BenchmarkProcessor();
 
     // Runs an event handler; an error that escapes it goes to the default error report.
     void HandleEvent(const std::function<void()>& handler);
@@ -112,8 +120,11 @@ private:
     void ShowErrorBox(const std::string& text) override;
     void ShowResult(const std::string& text) override;
 
-    // Appends the current candidate's benchmark row, or its failed row; never raises.
-    void BenchmarkCurrentCandidate();
+    // Appends the current candidate's benchmark row, or its failed row, measured on `processor` when
+    // there is one; never raises. True when its runs were unsteady; the status line then says so.
+    bool BenchmarkCurrentCandidate(std::optional<unsigned> processor);
+    // Benchmark All's measurements and analyses, adding the copies found unsteady to `unsteady`.
+    void BenchmarkAllCopies(std::optional<unsigned> processor, std::vector<std::string>& unsteady);
     // Orders the report by Bench when it holds more than one row.
     void OrderReport();
     // Shows the window and lets it paint once, with input kept out.
@@ -125,6 +136,7 @@ private:
 
     TFormToolkit& toolkit_;
     TCounter& counter_;
+    bool processorProblemReported_ = false;
 };
 
 } // namespace glyphtrace

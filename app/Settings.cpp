@@ -1,7 +1,9 @@
-// The one stored setting: the selection index, read at start-up and written on close.
+// The stored settings: the selection index, read at start-up and written on close, and the
+// processor the benchmarks run on, only ever read (switch P stands in for "auto" for one run).
 
 #include "MainUnit.h"
 
+#include "CommandLineSwitches.h"
 #include "ProfileFile.h"
 
 #include <string>
@@ -11,10 +13,14 @@ namespace glyphtrace {
 namespace {
 constexpr const char* kSettingsSection = "Settings";
 constexpr const char* kSelectedFunctionKey = "SelectedFunction";
+constexpr const char* kBenchmarkSection = "Benchmark";
+constexpr const char* kProcessorKey = "Processor";
 } // namespace
 
 void TMainForm::LoadSettings(const std::string& fileName) {
     FunctionSelectionRadioGroup.SetItemIndex(ReadProfileInteger(kSettingsSection, kSelectedFunctionKey, 0, fileName));
+    BenchmarkProcessorSetting =
+        HasSwitch(CommandLine, 'P') ? "auto" : ReadProfileString(kBenchmarkSection, kProcessorKey, "", fileName);
 }
 
 void TMainForm::SaveSettings(const std::string& fileName) {

@@ -102,12 +102,16 @@ std::string ProfileFilePath(const std::string& fileName) {
     return std::string(home ? home : "") + "/.config/" + fileName;
 }
 
-int ReadProfileInteger(const std::string& section, const std::string& key, int fallback, const std::string& fileName) {
+namespace {
+
+// The key's trimmed value, or none.
+std::optional<std::string> ProfileValue(const std::string& section, const std::string& key,
+                                        const std::string& fileName) {
     std::vector<std::string> lines;
     try {
         lines = LoadLines(ProfileFilePath(fileName));
     } catch (const EOsError&) {
-        return fallback; // an unreadable file reads as a missing one; writing it will say why
+        return std::nullopt; // an unreadable file reads as a missing one; writing it will say why
     }
     bool inSection = false;
     for (const auto& line : lines) {
@@ -115,12 +119,25 @@ int ReadProfileInteger(const std::string& section, const std::string& key, int f
             inSection = SameTextIgnoringCase(*name, section);
             continue;
         }
-        if (!inSection || !IsKeyLine(line, key))
-            continue;
-        const std::string_view value = Trimmed(std::string_view(line).substr(line.find('=') + 1));
-        return DecimalNumber(value.starts_with('+') ? value.substr(1) : value).value_or(fallback);
+        if (inSection && IsKeyLine(line, key))
+            return std::string(Trimmed(std::string_view(line).substr(line.find('=') + 1)));
     }
-    return fallback;
+    return std::nullopt;
+}
+
+} // namespace
+
+std::string ReadProfileString(const std::string& section, const std::string& key, const std::string& fallback,
+                              const std::string& fileName) {
+    return ProfileValue(section, key, fileName).value_or(fallback);
+}
+
+int ReadProfileInteger(const std::string& section, const std::string& key, int fallback, const std::string& fileName) {
+    const std::optional<std::string> text = ProfileValue(section, key, fileName);
+    if (!text)
+        return fallback;
+    const std::string_view value = *text;
+    return DecimalNumber(value.starts_with('+') ? value.substr(1) : value).value_or(fallback);
 }
 
 void WriteProfileString(const std::string& section, const std::string& key, const std::string& value,

@@ -10,6 +10,11 @@ namespace glyphtrace {
 // Where a profile file name resolves; a name with a folder is used as it is.
 std::string ProfileFilePath(const std::string& fileName);
 
+// The key's value with the blanks around it removed; `fallback` when the file, the section or
+// the key is missing or the file cannot be read. Reading never writes the file.
+std::string ReadProfileString(const std::string& section, const std::string& key, const std::string& fallback,
+                              const std::string& fileName);
+
 // The key's value as a decimal 32-bit integer; `fallback` when the file,
 // the section or the key is missing, the file cannot be read, or the value is no such integer.
 int ReadProfileInteger(const std::string& section, const std::string& key, int fallback, const std::string& fileName);

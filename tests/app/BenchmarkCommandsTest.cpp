@@ -214,7 +214,10 @@ TEST_F(BenchmarkCommandsTest, BenchmarkAllGivesEveryCopyItsRowAndTimesTheCopyAft
             << line;
         EXPECT_EQ(number < 8, line.ends_with(" left")) << line;
     }
-    EXPECT_EQ(form->StatusBar1.SimpleText, "Benchmark All Completed");
+    // Real copies on a busy machine may come out unsteady; the summary then says which.
+    EXPECT_TRUE(std::regex_match(form->StatusBar1.SimpleText,
+                                 std::regex(R"(Benchmark All Completed(, \d+ cop(y|ies) unsteady: .*)?)")))
+        << form->StatusBar1.SimpleText;
     EXPECT_EQ(form->StatusBar1.ProgressTotal, 0);
 
     const auto log = ReadTextLines(form->BenchmarkFileName);
@@ -365,9 +368,16 @@ TEST(BenchmarkProgress, TimeLeftFromTheCopiesDoneSoFar) {
                  {5, 3, 3, ""}};
     for (const auto& c : cases)
         EXPECT_EQ(TimeLeftText(c.Elapsed, c.Done, c.Total), c.Text) << c.Elapsed << " " << c.Done;
-    EXPECT_EQ(BenchmarkAllStatusText(1, 124, "n", ""), "Benchmark All: 1 of 124, n");
-    EXPECT_EQ(BenchmarkAllProgressLine(2, 3, "n\t4\t1\t2\t3", "about 5 s left"),
+    EXPECT_EQ(BenchmarkAllStatusText(1, 124, "n", std::nullopt, ""), "Benchmark All: 1 of 124, n");
+    EXPECT_EQ(BenchmarkAllStatusText(1, 124, "n", 0u, "about 5 s left"),
+              "Benchmark All: 1 of 124, n, processor 0, about 5 s left");
+    EXPECT_EQ(BenchmarkAllProgressLine(2, 3, "n\t4\t1\t2\t3", false, "about 5 s left"),
               "2 of 3: n\t4\t1\t2\t3, about 5 s left");
+    EXPECT_EQ(BenchmarkAllProgressLine(3, 3, "n\t4\t1\t2\t3", true, ""), "3 of 3: n\t4\t1\t2\t3 (unsteady)");
+    EXPECT_EQ(UnsteadySummary({}), "");
+    EXPECT_EQ(UnsteadySummary({"a"}), ", 1 copy unsteady: a");
+    EXPECT_EQ(UnsteadySummary({"a", "b", "c"}), ", 3 copies unsteady: a, b, c");
+    EXPECT_EQ(UnsteadySummary({"a", "b", "c", "d"}), ", 4 copies unsteady: a, b, c, ...");
 }
 
 } // namespace

@@ -1,0 +1,30 @@
+#pragma once
+// Choosing the processor the timed blocks run on: a short fixed loop is timed
+// on every processor the process may use, and the fastest one wins.
+
+#include "IntervalTiming.h"
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <vector>
+
+namespace glyphtrace {
+
+struct TProcessorTiming {
+    unsigned Processor;
+    std::int64_t Ticks;
+};
+
+// The processor with the fewest ticks; a tie goes to the lowest number. `timings` is not empty.
+unsigned FastestProcessor(std::span<const TProcessorTiming> timings);
+
+// Counter ticks of the fastest of a few runs of a fixed loop on the calling thread, a few
+// milliseconds in all. Raises the counter's errors.
+std::int64_t TimeProbeLoop(TCounter& counter);
+
+// Times probe(p) with the calling thread pinned to each p in turn; its affinity is given back after each.
+std::vector<TProcessorTiming> TimeEachProcessor(const std::vector<unsigned>& processors,
+                                                const std::function<std::int64_t(unsigned)>& probe);
+
+} // namespace glyphtrace

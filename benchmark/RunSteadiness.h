@@ -1,0 +1,17 @@
+#pragma once
+// Whether the repetitions of one sub-benchmark agree well enough for its
+// score to be trusted: the score is their fastest, and a median far above
+// it means the runs were disturbed.
+
+#include <cstdint>
+#include <span>
+
+namespace glyphtrace {
+
+// Fastest and median more than this many percent apart (spread as the analyses measure it).
+inline constexpr double UnsteadySpreadPercent = 5.0;
+
+// True when the fastest timing and the median of `timings` (not empty) spread by more than UnsteadySpreadPercent.
+bool IsUnsteady(std::span<const std::int64_t> timings);
+
+} // namespace glyphtrace

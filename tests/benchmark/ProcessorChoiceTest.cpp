@@ -1,0 +1,95 @@
+#include "ProcessorChoice.h"
+#include "ProcessorSetting.h"
+
+#include "ScriptedCounter.h"
+#include "ThreadAffinity.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace glyphtrace;
+
+namespace {
+
+TEST(ProcessorChoice, TheFastestOfTheRecordedTimingsWinsAndATieGoesToTheLowestNumber) {
+    const struct {
+        std::vector<TProcessorTiming> Timings;
+        unsigned Chosen;
+    } cases[] = {
+        {{{0, 500}}, 0},
+        {{{0, 900}, {1, 450}, {2, 460}, {3, 451}}, 1},
+        {{{0, 300}, {1, 200}, {2, 100}}, 2}, // the last one
+        {{{4, 70}, {7, 70}, {9, 80}}, 4},    // tie: the lower number
+        {{{9, 70}, {2, 80}, {5, 70}}, 5},    // tie, in whatever order they were recorded
+        {{{3, 0}, {1, 0}}, 1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FastestProcessor(c.Timings), c.Chosen) << c.Timings.size() << " timings";
+}
+
+TEST(ProcessorChoice, EachProcessorIsTimedPinnedToItAndTheThreadGetsItsSetBack) {
+    const std::vector<unsigned> allowed = CallingThreadProcessors();
+    std::vector<std::vector<unsigned>> ranOn;
+    const auto timings = TimeEachProcessor(allowed, [&](unsigned processor) {
+        ranOn.push_back(CallingThreadProcessors());
+        return static_cast<std::int64_t>(1000 - processor);
+    });
+    ASSERT_EQ(timings.size(), allowed.size());
+    for (std::size_t i = 0; i < allowed.size(); ++i) {
+        EXPECT_EQ(ranOn[i], std::vector<unsigned>{allowed[i]});
+        EXPECT_EQ(timings[i].Processor, allowed[i]);
+        EXPECT_EQ(timings[i].Ticks, 1000 - static_cast<std::int64_t>(allowed[i]));
+    }
+    EXPECT_EQ(CallingThreadProcessors(), allowed);
+}
+
+TEST(ProcessorChoice, TheProbeLoopKeepsItsFastestRunAndRaisesTheCounterErrors) {
+    ScriptedCounter counter;
+    counter.Readings = ScriptedCounter::ReadingsFor({40, 25, 31});
+    EXPECT_EQ(TimeProbeLoop(counter), 25);
+    counter.Reads = 0;
+    counter.Readings = {10, 20, 30, 5};
+    EXPECT_THROW(TimeProbeLoop(counter), std::runtime_error); // "Tick counter wrapped around"
+}
+
+TEST(ProcessorSetting, EachValueGivesItsProcessorOrAnywhereWithOneReason) {
+    const std::vector<unsigned> allowed{0, 1, 3, 5};
+    constexpr unsigned kConfigured = 8;
+    const struct {
+        const char* Value;
+        std::optional<unsigned> Processor;
+        const char* Problem; // a part of the message; empty for none
+        bool Chooses;
+    } cases[] = {
+        {"", std::nullopt, "", false},
+        {"0", 0u, "", false},
+        {"5", 5u, "", false},
+        {"auto", 3u, "", true},
+        {"AUTO", 3u, "", true},
+        {"junk", std::nullopt, "\"junk\" is neither a processor number nor \"auto\"", false},
+        {"3x", std::nullopt, "neither a processor number", false},
+        {"autom", std::nullopt, "neither a processor number", false},
+        {"-1", std::nullopt, "neither a processor number", false},
+        {"99999999999", std::nullopt, "neither a processor number", false},
+        {"8", std::nullopt, "\"8\" is not a processor of this machine (it has 8)", false},
+        {"2", std::nullopt, "\"2\" is not a processor this program may use", false},
+    };
+    for (const auto& c : cases) {
+        bool chose = false;
+        const TProcessorResolution resolution = ResolveProcessor(c.Value, allowed, kConfigured, [&] {
+            chose = true;
+            return 3u;
+        });
+        EXPECT_EQ(resolution.Processor, c.Processor) << c.Value;
+        EXPECT_EQ(chose, c.Chooses) << c.Value;
+        if (*c.Problem) {
+            EXPECT_NE(resolution.Problem.find(c.Problem), std::string::npos) << resolution.Problem;
+            EXPECT_NE(resolution.Problem.find("run on any processor"), std::string::npos) << resolution.Problem;
+        } else {
+            EXPECT_EQ(resolution.Problem, "") << c.Value;
+        }
+    }
+}
+
+} // namespace
