@@ -6,6 +6,7 @@
 #include "FaultGuard.h"
 #include "FunctionRegistry.h"
 #include "MainUnit.h"
+#include "NullToolkit.h"
 #include "StartupSequence.h"
 #include "X87Control.h"
 
@@ -20,20 +21,6 @@
 using namespace glyphtrace;
 
 namespace {
-
-class NullToolkit : public TFormToolkit {
-    void Repaint() override {}
-    void ProcessMessages() override {}
-    void ReportError(const std::string& message) override { std::fprintf(stderr, "error: %s\n", message.c_str()); }
-    void ShowMessageBox(const std::string&, const std::string&) override {}
-    std::optional<std::string> RunSaveDialog(const TSaveDialogOptions&) override { return std::nullopt; }
-    void PrintReport(const std::string&) override {}
-    void PostUnattendedRunMessage() override {}
-    void ShowWindow() override {}
-    void SetWindowEnabled(bool) override {}
-    void EndProgram() override {}
-    void ShowAboutDialog() override {}
-};
 
 double MillisecondsOf(const std::function<void()>& work) {
     const auto start = std::chrono::steady_clock::now();

@@ -7,6 +7,7 @@
 #include "FunctionRegistry.h"
 #include "IntervalTiming.h"
 #include "MainUnit.h"
+#include "NullToolkit.h"
 #include "StartupSequence.h"
 #include "X87Control.h"
 
@@ -19,20 +20,6 @@
 using namespace glyphtrace;
 
 namespace {
-
-class NullToolkit : public TFormToolkit {
-    void Repaint() override {}
-    void ProcessMessages() override {}
-    void ReportError(const std::string&) override {}
-    void ShowMessageBox(const std::string&, const std::string&) override {}
-    std::optional<std::string> RunSaveDialog(const TSaveDialogOptions&) override { return std::nullopt; }
-    void PrintReport(const std::string&) override {}
-    void PostUnattendedRunMessage() override {}
-    void ShowWindow() override {}
-    void SetWindowEnabled(bool) override {}
-    void EndProgram() override {}
-    void ShowAboutDialog() override {}
-};
 
 // The platform counter, adding up the span between each pair of readings: the timed blocks.
 class SummingCounter : public TCounter {
