@@ -7,6 +7,7 @@
  * else happens per call.
  */
 .intel_syntax noprefix
+#include "PreservedRegisters.inc"
 
     .section .rodata
     .p2align 1
@@ -17,12 +18,7 @@ ProcessX87ControlWord:
 
 /* Saves the preserved registers; the frame below them keeps rsp 16-aligned for the calls. */
 .macro ENTER_BLOCK frameSize
-    push rbx
-    push rbp
-    push r12
-    push r13
-    push r14
-    push r15
+    SAVE_PRESERVED_REGISTERS
     sub rsp, \frameSize
 .endm
 
@@ -34,12 +30,7 @@ ProcessX87ControlWord:
     fninit
     fldcw word ptr [rip + ProcessX87ControlWord]
     add rsp, \frameSize
-    pop r15
-    pop r14
-    pop r13
-    pop r12
-    pop rbp
-    pop rbx
+    RESTORE_PRESERVED_REGISTERS
     ret
 .endm
 
