@@ -5,8 +5,6 @@
 #include "BenchmarkProgress.h"
 #include "FunctionRegistry.h"
 #include "LocaleFormats.h"
-#include "ProcessorChoice.h"
-#include "ProcessorSetting.h"
 #include "ReportRows.h"
 #include "RunSteadiness.h"
 #include "ThreadAffinity.h"
@@ -55,44 +53,60 @@ double SecondsSince(std::chrono::steady_clock::time_point start) {
 
 void TMainForm::ShowResult(const std::string& text) { ResultEdit.Text = text; }
 
-bool TMainForm::BenchmarkCurrentCandidate(std::optional<unsigned> processor) {
-    std::string name; // stays empty when no item is selected
+TCopyMeasurement
+TMainForm::BenchmarkCurrentCandidate(const TProcessorResolution& placement,
+                                     const std::function<std::string(std::optional<unsigned>)>& statusFor) {
+    std::string name;      // stays empty when no item is selected
+    TCopyAttempt measured; // the attempt under way, also when it fails
+    int attempts = 0;
     try {
         const int index = FunctionSelectionRadioGroup.ItemIndex();
         name = FunctionSelectionRadioGroup.Items().at(static_cast<std::size_t>(index));
         const char digit = AlignmentDigit(reinterpret_cast<const void*>(CurrentFunction));
-        toolkit_.Repaint();
-        double subBench1 = 0;
-        double subBench2 = 0;
-        bool unsteady = false;
-        {
+        const auto attempt = [&] {
+            measured = {};
+            ++attempts;
+            std::optional<TProcessorTiming> choice;
+            measured.Processor = placement.Processor;
+            if (placement.Auto) {
+                choice = ChooseProcessor();
+                measured.Processor = choice->Processor;
+            }
+            StatusBar1.SimpleText = statusFor(measured.Processor);
+            toolkit_.Repaint();
             // Only the measurement is pinned: the window and validation keep the thread's own affinity.
             std::optional<TPinnedCallingThread> pinned;
-            if (processor)
-                pinned.emplace(*processor);
-            subBench1 = Benchmark.SubBench1();
-            unsteady = IsUnsteady(BenchTimings);
-            subBench2 = Benchmark.SubBench2();
-            unsteady = IsUnsteady(BenchTimings) || unsteady;
-        }
+            if (measured.Processor)
+                pinned.emplace(*measured.Processor);
+            measured.SubBench1 = Benchmark.SubBench1();
+            measured.Unsteady = IsUnsteady(BenchTimings);
+            measured.SubBench2 = Benchmark.SubBench2();
+            measured.Unsteady = IsUnsteady(BenchTimings) || measured.Unsteady;
+            if (choice)
+                measured.SlowedDown = ProcessorSlowedDown(choice->Ticks, ProcessorProbe(choice->Processor));
+            return measured;
+        };
+        // A number or anywhere is measured once, as the user set it; "auto" is there for steady scores.
+        const TCopyMeasurement measurement = MeasureUntilSteady(placement.Auto ? MaxCopyAttempts : 1, attempt);
+        const TCopyAttempt& kept = measurement.Kept;
         ReportRichEdit.AppendRow(
-            BenchmarkRow(name, digit, subBench1, subBench2, subBench1 + subBench2, UserDecimalSeparator()));
-        if (unsteady)
+            BenchmarkRow(name, digit, kept.SubBench1, kept.SubBench2, kept.Bench(), UserDecimalSeparator()));
+        StatusBar1.SimpleText = statusFor(kept.Processor);
+        if (kept.Unsteady)
             StatusBar1.SimpleText += UnsteadyStatusMark;
         toolkit_.Repaint();
-        return unsteady;
+        return measurement;
     } catch (const std::exception&) {
         // A fault inside the candidate or a timing error: the message is not shown.
         ReportRichEdit.AppendRow(FailedBenchmarkRow(name));
-        return false;
+        measured.Unsteady = false; // a failed row has no runs to judge
+        return {measured, attempts};
     }
 }
 
-std::optional<unsigned> TMainForm::BenchmarkProcessor() {
-    const std::vector<unsigned> allowed = CallingThreadProcessors();
+TProcessorResolution TMainForm::BenchmarkPlacement() {
     const TProcessorResolution resolution =
-        ResolveProcessor(BenchmarkProcessorSetting, allowed, ConfiguredProcessorCount(),
-                         [&] { return FastestProcessor(TimeEachProcessor(allowed, ProcessorProbe)); });
+        ResolveProcessor(BenchmarkProcessorSetting, CallingThreadProcessors(), ConfiguredProcessorCount());
     if (!resolution.Problem.empty()) {
         // Said once: a modal box per command would only repeat it, and an unattended run must not wait for one.
         if (ProgressLog)
@@ -101,7 +115,11 @@ std::optional<unsigned> TMainForm::BenchmarkProcessor() {
             toolkit_.ReportError(resolution.Problem);
         processorProblemReported_ = true;
     }
-    return resolution.Processor;
+    return resolution;
+}
+
+TProcessorTiming TMainForm::ChooseProcessor() {
+    return FastestProcessor(TimeEachProcessor(CallingThreadProcessors(), ProcessorProbe));
 }
 
 void TMainForm::OrderReport() {
@@ -112,18 +130,19 @@ void TMainForm::OrderReport() {
 void TMainForm::BenchmarkButtonClick() {
     BenchmarkButton.Caption = "Running";
     const TCaptionRestorer restorer(BenchmarkButton, "Benchmark");
-    const std::optional<unsigned> processor = BenchmarkProcessor();
-    const int index = FunctionSelectionRadioGroup.ItemIndex();
-    if (index >= 0)
-        StatusBar1.SimpleText = "Benchmark: " + FunctionSelectionRadioGroup.Items()[static_cast<std::size_t>(index)] +
-                                ProcessorText(processor);
-    BenchmarkCurrentCandidate(processor);
+    const TProcessorResolution placement = BenchmarkPlacement();
+    // Asked only once the current item's name has been read: with no item selected the status line stays.
+    BenchmarkCurrentCandidate(placement, [this](std::optional<unsigned> processor) {
+        const auto index = static_cast<std::size_t>(FunctionSelectionRadioGroup.ItemIndex());
+        return "Benchmark: " + FunctionSelectionRadioGroup.Items()[index] + ProcessorText(processor);
+    });
     OrderReport();
     RunToRunSpreadAnalysis();
     AlignmentSpreadAnalysis();
 }
 
-void TMainForm::BenchmarkAllCopies(std::optional<unsigned> processor, std::vector<std::string>& unsteady) {
+void TMainForm::BenchmarkAllCopies(const TProcessorResolution& placement, std::vector<std::string>& unsteady,
+                                   std::set<unsigned>& used) {
     BenchmarkAllButton.Caption = "Running";
     toolkit_.Repaint();
     const TCaptionRestorer restorer(BenchmarkAllButton, "Benchmark All");
@@ -136,11 +155,16 @@ void TMainForm::BenchmarkAllCopies(std::optional<unsigned> processor, std::vecto
     for (int k = 0; k < count; ++k) {
         FunctionSelectionRadioGroup.SetItemIndex(k);
         const std::string& name = FunctionSelectionRadioGroup.Items()[static_cast<std::size_t>(k)];
-        // Shown by the repaint before the measurement; nothing of it runs while the candidate is timed.
-        StatusBar1.SimpleText = BenchmarkAllStatusText(k + 1, count, name, processor, timeLeft);
-        const bool unsteadyCopy = BenchmarkCurrentCandidate(processor);
+        // Shown by the repaint before each measurement; nothing of it runs while the candidate is timed.
+        const TCopyMeasurement measurement =
+            BenchmarkCurrentCandidate(placement, [&](std::optional<unsigned> processor) {
+                return BenchmarkAllStatusText(k + 1, count, name, processor, timeLeft);
+            });
+        const bool unsteadyCopy = measurement.Kept.Unsteady;
         if (unsteadyCopy && std::ranges::find(unsteady, name) == unsteady.end())
             unsteady.push_back(name);
+        if (measurement.Kept.Processor)
+            used.insert(*measurement.Kept.Processor);
         const std::string row = ReportRichEdit.Lines().back();
         RunToRunSpreadAnalysis();
         AlignmentSpreadAnalysis();
@@ -150,15 +174,18 @@ void TMainForm::BenchmarkAllCopies(std::optional<unsigned> processor, std::vecto
         StatusBar1.ProgressDone = k + 1;
         timeLeft = TimeLeftText(SecondsSince(started), k + 1, count);
         if (ProgressLog)
-            *ProgressLog << BenchmarkAllProgressLine(k + 1, count, row, unsteadyCopy, timeLeft) << std::endl;
+            *ProgressLog << BenchmarkAllProgressLine(k + 1, count, row, measurement.Kept.Processor,
+                                                     measurement.Attempts, unsteadyCopy, timeLeft)
+                         << std::endl;
     }
 }
 
 void TMainForm::BenchmarkAllButtonClick(const TButtonState* Sender) {
-    const std::optional<unsigned> processor = BenchmarkProcessor();
+    const TProcessorResolution placement = BenchmarkPlacement();
     std::vector<std::string> unsteady;
-    BenchmarkAllCopies(processor, unsteady);
-    StatusBar1.SimpleText = "Benchmark All Completed" + ProcessorText(processor) + UnsteadySummary(unsteady);
+    std::set<unsigned> used;
+    BenchmarkAllCopies(placement, unsteady, used);
+    StatusBar1.SimpleText = "Benchmark All Completed" + ProcessorsText(used) + UnsteadySummary(unsteady);
     if (!Sender)
         return;
     AppendLogBlock(BenchmarkFileName, ResultsBuffer, LogHeaderLines(TLogKind::Benchmark, LogHeaderTexts()),
@@ -169,12 +196,13 @@ void TMainForm::BenchTestButtonClick() {
     BenchTestButton.Caption = "Running";
     const TCaptionRestorer restorer(BenchTestButton, "Bench Test");
     toolkit_.Repaint();
-    // One choice for all three runs, so that their rows compare measurements on the same processor.
-    const std::optional<unsigned> processor = BenchmarkProcessor();
+    // One reading of the setting for all three runs; "auto" still chooses before every measurement.
+    const TProcessorResolution placement = BenchmarkPlacement();
     std::vector<std::string> unsteady;
+    std::set<unsigned> used;
     for (int run = 0; run < kBenchTestRuns; ++run)
-        BenchmarkAllCopies(processor, unsteady);
-    StatusBar1.SimpleText = "Bench Test Completed" + ProcessorText(processor) + UnsteadySummary(unsteady);
+        BenchmarkAllCopies(placement, unsteady, used);
+    StatusBar1.SimpleText = "Bench Test Completed" + ProcessorsText(used) + UnsteadySummary(unsteady);
 }
 
 } // namespace glyphtrace

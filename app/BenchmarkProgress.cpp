@@ -29,7 +29,16 @@ std::string TimeLeftText(double elapsedSeconds, int done, int total) {
 }
 
 std::string ProcessorText(std::optional<unsigned> processor) {
-    return processor ? ", processor " + std::to_string(*processor) : std::string();
+    return processor ? ProcessorsText({*processor}) : std::string();
+}
+
+std::string ProcessorsText(const std::set<unsigned>& used) {
+    if (used.empty())
+        return {};
+    std::string text = used.size() == 1 ? ", processor " : ", processors ";
+    for (const unsigned processor : used)
+        text += (processor == *used.begin() ? "" : ", ") + std::to_string(processor);
+    return text;
 }
 
 std::string BenchmarkAllStatusText(int number, int total, std::string_view name, std::optional<unsigned> processor,
@@ -39,11 +48,12 @@ std::string BenchmarkAllStatusText(int number, int total, std::string_view name,
                         timeLeft);
 }
 
-std::string BenchmarkAllProgressLine(int number, int total, std::string_view row, bool unsteady,
-                                     std::string_view timeLeft) {
-    return WithTimeLeft(std::to_string(number) + " of " + std::to_string(total) + ": " + std::string(row) +
-                            (unsteady ? " (unsteady)" : ""),
-                        timeLeft);
+std::string BenchmarkAllProgressLine(int number, int total, std::string_view row, std::optional<unsigned> processor,
+                                     int attempts, bool unsteady, std::string_view timeLeft) {
+    return WithTimeLeft(
+        std::to_string(number) + " of " + std::to_string(total) + ": " + std::string(row) + ProcessorText(processor) +
+            (attempts > 1 ? ", measured " + std::to_string(attempts) + " times" : "") + (unsteady ? " (unsteady)" : ""),
+        timeLeft);
 }
 
 std::string UnsteadySummary(const std::vector<std::string>& unsteadyCopies) {

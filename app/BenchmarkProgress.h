@@ -3,6 +3,7 @@
 // an estimate of the time left from the copies measured so far.
 
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,9 @@ std::string TimeLeftText(double elapsedSeconds, int done, int total);
 
 // ", processor 5" when the measurements are pinned there; empty when they run anywhere.
 std::string ProcessorText(std::optional<unsigned> processor);
+// What a command's end says of where its copies ran: ", processor 5", ", processors 2, 5, 14"
+// (ascending), or empty when they ran anywhere.
+std::string ProcessorsText(const std::set<unsigned>& used);
 
 // "Benchmark All: 3 of 124, name, processor 5, about 3 min 20 s left" (processor and estimate only when there are).
 std::string BenchmarkAllStatusText(int number, int total, std::string_view name, std::optional<unsigned> processor,
@@ -23,10 +27,11 @@ std::string BenchmarkAllStatusText(int number, int total, std::string_view name,
 // What the status line adds while it shows a copy whose runs were unsteady.
 inline constexpr const char* UnsteadyStatusMark = " - unsteady: its runs spread over 5 %";
 
-// "3 of 124: row, about 3 min 20 s left", once the copy's row is there; "3 of 124: row (unsteady), …"
-// when its runs were unsteady.
-std::string BenchmarkAllProgressLine(int number, int total, std::string_view row, bool unsteady,
-                                     std::string_view timeLeft);
+// "3 of 124: row, processor 5, about 3 min 20 s left", once the copy's row is there (the processor
+// when it was pinned); "…, measured 2 times" when it was measured again; "… (unsteady)" when the runs
+// of the row's measurement were unsteady.
+std::string BenchmarkAllProgressLine(int number, int total, std::string_view row, std::optional<unsigned> processor,
+                                     int attempts, bool unsteady, std::string_view timeLeft);
 
 // ", 4 copies unsteady: a, b, c, ..." naming the first three; empty when there are none.
 std::string UnsteadySummary(const std::vector<std::string>& unsteadyCopies);

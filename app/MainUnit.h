@@ -5,7 +5,10 @@
 #include "FormToolkit.h"
 #include "IntervalTiming.h"
 #include "LogBlock.h"
+#include "ProcessorChoice.h"
+#include "ProcessorSetting.h"
 #include "ReportView.h"
+#include "SteadyAttempts.h"
 #include "SubBenchmarks.h"
 #include "TestSets.h"
 #include "ValidationCases.h"
@@ -15,6 +18,7 @@
 #include <functional>
 #include <optional>
 #include <ostream>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -107,9 +111,11 @@ public:
     void AboutSpeedButtonClick();
     // The handler of the unattended-run message.
     void UnattendedRunMessage();
-    // The processor the next benchmark command pins its measurements to, chosen now for "auto";
-    // none for anywhere. An unusable setting is reported once and means anywhere.
-    std::optional<unsigned> BenchmarkProcessor();
+    // Where the next benchmark command runs its measurements: anywhere, on one processor, or "auto".
+    // An unusable setting is reported once and means anywhere.
+    TProcessorResolution BenchmarkPlacement();
+    // "auto"'s choice: the processor whose probe is fastest now, with that probe's timing.
+    TProcessorTiming ChooseProcessor();
 
     // Runs an event handler; an error that escapes it goes to the default error report.
     void HandleEvent(const std::function<void()>& handler);
@@ -120,11 +126,17 @@ private:
     void ShowErrorBox(const std::string& text) override;
     void ShowResult(const std::string& text) override;
 
-    // Appends the current candidate's benchmark row, or its failed row, measured on `processor` when
-    // there is one; never raises. True when its runs were unsteady; the status line then says so.
-    bool BenchmarkCurrentCandidate(std::optional<unsigned> processor);
-    // Benchmark All's measurements and analyses, adding the copies found unsteady to `unsteady`.
-    void BenchmarkAllCopies(std::optional<unsigned> processor, std::vector<std::string>& unsteady);
+    // Appends the current candidate's benchmark row, or its failed row, measured where `placement`
+    // says; never raises. With "auto", a copy whose measurement was disturbed is measured again on a
+    // freshly chosen processor. The status line shows statusFor(the processor) during each
+    // measurement, and says so when the row's runs were unsteady. Returns the row's measurement (for
+    // a failed row: the failed attempt's processor, never unsteady).
+    TCopyMeasurement BenchmarkCurrentCandidate(const TProcessorResolution& placement,
+                                               const std::function<std::string(std::optional<unsigned>)>& statusFor);
+    // Benchmark All's measurements and analyses, adding the copies found unsteady to `unsteady` and
+    // the processors their rows were measured on to `used`.
+    void BenchmarkAllCopies(const TProcessorResolution& placement, std::vector<std::string>& unsteady,
+                            std::set<unsigned>& used);
     // Orders the report by Bench when it holds more than one row.
     void OrderReport();
     // Shows the window and lets it paint once, with input kept out.

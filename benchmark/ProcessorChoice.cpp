@@ -5,30 +5,39 @@
 namespace glyphtrace {
 
 namespace {
-// About a millisecond per run on a current processor; the fastest of a few
-// runs rides out one interruption.
+// About a millisecond per run on a processor that has its core to itself; the
+// fastest of a few runs rides out one interruption.
 constexpr std::uint32_t kProbeSteps = 1'000'000;
 constexpr int kProbeRuns = 3;
 } // namespace
 
-unsigned FastestProcessor(std::span<const TProcessorTiming> timings) {
+TProcessorTiming FastestProcessor(std::span<const TProcessorTiming> timings) {
     TProcessorTiming fastest = timings[0];
     for (const TProcessorTiming& timing : timings.subspan(1))
         if (timing.Ticks < fastest.Ticks || (timing.Ticks == fastest.Ticks && timing.Processor < fastest.Processor))
             fastest = timing;
-    return fastest.Processor;
+    return fastest;
 }
 
 std::int64_t TimeProbeLoop(TCounter& counter) {
     std::int64_t fastest = 0;
     for (int run = 0; run < kProbeRuns; ++run) {
         const std::int64_t start = ReadCounter(counter);
-        // A chain of dependent multiplies and shifts that the compiler cannot shorten.
-        volatile std::uint32_t sink = 0;
-        std::uint32_t state = 1;
-        for (std::uint32_t step = 0; step < kProbeSteps; ++step)
-            state = state * 134775813u + (state >> 7) + 1u;
-        sink = state;
+        // Six independent chains of simple integer operations keep the core's execution units
+        // busy, as the candidates do, so a second thread on the same core (a hyperthread
+        // sibling, or another guest's on a virtual machine) slows it down; a single chain of
+        // dependent multiplies would wait on its own latency and look as fast there.
+        std::uint64_t a = 1, b = 2, c = 3, d = 4, e = 5, f = 6;
+        for (std::uint32_t step = 0; step < kProbeSteps; ++step) {
+            a += b ^ step;
+            b += c >> 3;
+            c ^= d + step;
+            d += e << 1;
+            e ^= f + a;
+            f += a >> 5;
+            asm volatile("" : "+r"(a), "+r"(b), "+r"(c), "+r"(d), "+r"(e), "+r"(f)); // kept as written
+        }
+        volatile std::uint64_t sink = a + b + c + d + e + f;
         static_cast<void>(sink);
         const std::int64_t ticks = CounterDifference(start, ReadCounter(counter));
         if (run == 0 || ticks < fastest)

@@ -16,11 +16,12 @@ struct TProcessorTiming {
     std::int64_t Ticks;
 };
 
-// The processor with the fewest ticks; a tie goes to the lowest number. `timings` is not empty.
-unsigned FastestProcessor(std::span<const TProcessorTiming> timings);
+// The timing with the fewest ticks; a tie goes to the lowest processor number. `timings` is not empty.
+TProcessorTiming FastestProcessor(std::span<const TProcessorTiming> timings);
 
 // Counter ticks of the fastest of a few runs of a fixed loop on the calling thread, a few
-// milliseconds in all. Raises the counter's errors.
+// milliseconds in all; slower where another thread shares the processor's core. Raises the
+// counter's errors.
 std::int64_t TimeProbeLoop(TCounter& counter);
 
 // Times probe(p) with the calling thread pinned to each p in turn; its affinity is given back after each.

@@ -20,23 +20,24 @@ std::string Unpinned(std::string problem) {
 } // namespace
 
 TProcessorResolution ResolveProcessor(std::string_view value, const std::vector<unsigned>& allowed,
-                                      unsigned configuredCount, const std::function<unsigned()>& chooseAuto) {
+                                      unsigned configuredCount) {
     if (value.empty())
         return {};
     if (IsAuto(value))
-        return {chooseAuto(), {}};
+        return {std::nullopt, true, {}};
     std::string quoted = "\"";
     quoted.append(value).append("\"");
     const std::optional<std::int32_t> number = DecimalNumber(value);
     if (!number || *number < 0)
-        return {std::nullopt, Unpinned(quoted + " is neither a processor number nor \"auto\"")};
+        return {std::nullopt, false, Unpinned(quoted + " is neither a processor number nor \"auto\"")};
     const auto processor = static_cast<unsigned>(*number);
     if (processor >= configuredCount)
-        return {std::nullopt, Unpinned(quoted + " is not a processor of this machine (it has " +
-                                       std::to_string(configuredCount) + ")")};
+        return {
+            std::nullopt, false,
+            Unpinned(quoted + " is not a processor of this machine (it has " + std::to_string(configuredCount) + ")")};
     if (!std::ranges::binary_search(allowed, processor))
-        return {std::nullopt, Unpinned(quoted + " is not a processor this program may use")};
-    return {processor, {}};
+        return {std::nullopt, false, Unpinned(quoted + " is not a processor this program may use")};
+    return {processor, false, {}};
 }
 
 } // namespace glyphtrace

@@ -2,7 +2,6 @@
 // The stored choice of processor for the timed blocks: none (the thread runs
 // wherever the system puts it), one processor by number, or "auto".
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,15 +9,17 @@
 
 namespace glyphtrace {
 
-// The processor to pin to, none, and why not when the value cannot be used.
+// The processor to pin to, none, or "auto" (chosen afresh before each measurement), and why
+// none when the value cannot be used.
 struct TProcessorResolution {
     std::optional<unsigned> Processor;
+    bool Auto = false;
     std::string Problem; // empty unless the value is unusable
 };
 
 // value: the stored text (empty for none). allowed: the processors the process may use, ascending.
-// configuredCount: the machine's processors. chooseAuto: picks one of `allowed`, asked only for "auto".
+// configuredCount: the machine's processors.
 TProcessorResolution ResolveProcessor(std::string_view value, const std::vector<unsigned>& allowed,
-                                      unsigned configuredCount, const std::function<unsigned()>& chooseAuto);
+                                      unsigned configuredCount);
 
 } // namespace glyphtrace

@@ -18,4 +18,9 @@ bool IsUnsteady(std::span<const std::int64_t> timings) {
     return spread && *spread > UnsteadySpreadPercent;
 }
 
+bool ProcessorSlowedDown(std::int64_t probeWhenChosen, std::int64_t probeAfterwards) {
+    // A busy core-mate costs this probe up to half its speed; ordinary jitter stays well under a quarter.
+    return static_cast<double>(probeAfterwards) > 1.25 * static_cast<double>(probeWhenChosen);
+}
+
 } // namespace glyphtrace

@@ -371,9 +371,15 @@ TEST(BenchmarkProgress, TimeLeftFromTheCopiesDoneSoFar) {
     EXPECT_EQ(BenchmarkAllStatusText(1, 124, "n", std::nullopt, ""), "Benchmark All: 1 of 124, n");
     EXPECT_EQ(BenchmarkAllStatusText(1, 124, "n", 0u, "about 5 s left"),
               "Benchmark All: 1 of 124, n, processor 0, about 5 s left");
-    EXPECT_EQ(BenchmarkAllProgressLine(2, 3, "n\t4\t1\t2\t3", false, "about 5 s left"),
+    EXPECT_EQ(BenchmarkAllProgressLine(2, 3, "n\t4\t1\t2\t3", std::nullopt, 1, false, "about 5 s left"),
               "2 of 3: n\t4\t1\t2\t3, about 5 s left");
-    EXPECT_EQ(BenchmarkAllProgressLine(3, 3, "n\t4\t1\t2\t3", true, ""), "3 of 3: n\t4\t1\t2\t3 (unsteady)");
+    EXPECT_EQ(BenchmarkAllProgressLine(3, 3, "n\t4\t1\t2\t3", std::nullopt, 1, true, ""),
+              "3 of 3: n\t4\t1\t2\t3 (unsteady)");
+    EXPECT_EQ(BenchmarkAllProgressLine(2, 3, "n\t4\t1\t2\t3", 7u, 3, true, "about 5 s left"),
+              "2 of 3: n\t4\t1\t2\t3, processor 7, measured 3 times (unsteady), about 5 s left");
+    EXPECT_EQ(ProcessorsText({}), "");
+    EXPECT_EQ(ProcessorsText({4}), ", processor 4");
+    EXPECT_EQ(ProcessorsText({14, 2, 5}), ", processors 2, 5, 14");
     EXPECT_EQ(UnsteadySummary({}), "");
     EXPECT_EQ(UnsteadySummary({"a"}), ", 1 copy unsteady: a");
     EXPECT_EQ(UnsteadySummary({"a", "b", "c"}), ", 3 copies unsteady: a, b, c");

@@ -1,6 +1,7 @@
 // The processor the benchmarks run on (setting and switch P), that only the measurements are
 // pinned, and the word on unsteady copies.
 
+#include "BenchmarkProgress.h"
 #include "BrokenCandidates.h"
 #include "FormFixture.h"
 #include "ScriptedCounter.h"
@@ -100,7 +101,8 @@ TEST_F(BenchmarkProcessorTest, EachSettingPinsTheMeasurementOrLeavesItAnywhereAn
             EXPECT_EQ(seen, allowed) << "the window is never pinned";
         EXPECT_EQ(CallingThreadProcessors(), allowed);
         const bool automatic = c.File.find("uto") != std::string::npos;
-        EXPECT_EQ(probed.size(), automatic ? 2 * allowed.size() : 0u) << "auto chooses at every command";
+        // A faulting copy is not probed again afterwards: the fault would only repeat.
+        EXPECT_EQ(probed.size(), automatic ? 2 * allowed.size() : 0u) << "auto chooses before every measurement";
         EXPECT_EQ(form->StatusBar1.SimpleText,
                   "Benchmark: Glyphtrace_ZZZ_Pas_1_a" +
                       (c.Pinned ? ", processor " + std::to_string(*c.Pinned) : std::string()));
@@ -230,6 +232,104 @@ TEST_F(BenchmarkProcessorTest, AffinityComesBackAfterEachCopyFailedOrNotAndUnste
     // The log keeps its format: rows only.
     for (const auto& row : form->ReportRichEdit.Lines())
         EXPECT_EQ(row.find("unsteady"), std::string::npos) << row;
+}
+
+// "auto", two copies: the first measures steadily, but its processor is found slowed down afterwards;
+// the second's runs spread every time. Each copy is measured again on the processor chosen afresh,
+// the second at most three times; each row keeps its fastest measurement. Each real block runs in
+// full (about a second per measurement); the counter decides what the timings are.
+TEST_F(BenchmarkProcessorTest, AutoMeasuresADisturbedCopyAgainOnAFreshChoiceAndKeepsItsFastestMeasurement) {
+    RegisterOnly({&Broken_AlwaysOne, &Broken_AlwaysOne});
+    work.Write("config/GlyphtraceBV.Ini", "[Benchmark]\nProcessor=auto\n");
+    AffinityNotingCounter counter;
+    std::int64_t frequency = 0;
+    ASSERT_TRUE(counter.QueryFrequency(frequency));
+    const std::int64_t millisecond = frequency / 1000;
+    // Both sub-benchmarks' ten runs at `ms` milliseconds; SubBench1's last eight twice as long when unsteady.
+    const auto measurement = [&](std::int64_t ms, bool unsteady) {
+        std::vector<std::int64_t> timings(2 * BenchRuns, ms * millisecond);
+        for (std::size_t r = 2; unsteady && r < BenchRuns; ++r)
+            timings[r] *= 2;
+        return ScriptedCounter::ReadingsFor(timings);
+    };
+    const struct {
+        std::int64_t Ms;
+        bool Unsteady;
+        unsigned Favoured;            // the processor whose probe is fastest when this measurement is chosen
+        std::int64_t ProbeAfterwards; // the chosen one's probe after it: 50 as chosen, 100 slowed down
+    } script[] = {
+        {300, false, allowed.back(), 100}, // copy 1: steady, slowed down
+        {320, false, allowed.front(), 50}, // copy 1 again: steady, but slower; the first is kept
+        {310, true, allowed.back(), 50},   // copy 2: unsteady three times; the fastest is kept
+        {280, true, allowed.front(), 50},  {290, true, allowed.back(), 50},
+    };
+    for (const auto& step : script)
+        for (const std::int64_t reading : measurement(step.Ms, step.Unsteady))
+            counter.Readings.push_back(reading);
+    auto form = StartFormOn(counter);
+    std::vector<unsigned> probed;
+    std::size_t probes = 0;
+    form->ProcessorProbe = [&](unsigned processor) -> std::int64_t {
+        EXPECT_EQ(CallingThreadProcessors(), std::vector<unsigned>{processor}) << "probed where it runs";
+        probed.push_back(processor);
+        const std::size_t step = probes / (allowed.size() + 1);
+        const bool afterwards = probes++ % (allowed.size() + 1) == allowed.size();
+        if (step >= std::size(script))
+            return 100;
+        return afterwards ? script[step].ProbeAfterwards : processor == script[step].Favoured ? 50 : 100;
+    };
+    std::ostringstream progress;
+    form->ProgressLog = &progress;
+    std::vector<std::pair<std::string, std::vector<unsigned>>> statusAndAffinityAtRepaint;
+    toolkit.OnRepaint = [&] {
+        statusAndAffinityAtRepaint.emplace_back(form->StatusBar1.SimpleText, CallingThreadProcessors());
+    };
+
+    form->HandleEvent([&] { form->BenchmarkAllButtonClick(&form->BenchmarkAllButton); });
+
+    ASSERT_TRUE(toolkit.Errors.empty()) << toolkit.Errors[0];
+    EXPECT_EQ(counter.Reads, counter.Readings.size()) << "five measurements";
+    EXPECT_EQ(probed.size(), std::size(script) * (allowed.size() + 1));
+    ASSERT_EQ(counter.Seen.size(), counter.Readings.size());
+    for (std::size_t reading = 0; reading < counter.Seen.size(); ++reading)
+        EXPECT_EQ(counter.Seen[reading], std::vector<unsigned>{script[reading / (4 * BenchRuns)].Favoured})
+            << "reading " << reading;
+    for (const auto& [status, affinity] : statusAndAffinityAtRepaint)
+        EXPECT_EQ(affinity, allowed) << status;
+    EXPECT_EQ(CallingThreadProcessors(), allowed);
+
+    const auto at = [](unsigned processor) { return ", processor " + std::to_string(processor); };
+    const auto shown = [&](const std::string& start, const std::string& end) {
+        return std::ranges::any_of(statusAndAffinityAtRepaint, [&](const auto& seen) {
+            return seen.first.starts_with(start) && seen.first.ends_with(end);
+        });
+    };
+    const std::string first = "Benchmark All: 1 of 2, Glyphtrace_ZZZ_Pas_1_a";
+    const std::string second = "Benchmark All: 2 of 2, Glyphtrace_ZZZ_Pas_2_a";
+    EXPECT_TRUE(shown(first + at(allowed.back()), at(allowed.back())));
+    EXPECT_TRUE(shown(first + at(allowed.front()), at(allowed.front())));
+    EXPECT_TRUE(shown(second + at(allowed.front()) + ", about ", " left - unsteady: its runs spread over 5 %"))
+        << "the kept measurement's processor, marked";
+    EXPECT_EQ(form->StatusBar1.SimpleText, "Benchmark All Completed" +
+                                               ProcessorsText({allowed.back(), allowed.front()}) +
+                                               ", 1 copy unsteady: Glyphtrace_ZZZ_Pas_2_a");
+    // SubBench2 scales by 0.98.
+    const std::vector<std::string> rows{"Glyphtrace_ZZZ_Pas_1_a\t", "Glyphtrace_ZZZ_Pas_2_a\t"};
+    ASSERT_EQ(form->ReportRichEdit.Lines().size(), 2u);
+    EXPECT_TRUE(form->ReportRichEdit.Lines()[0].starts_with(rows[1]) &&
+                form->ReportRichEdit.Lines()[0].ends_with("\t280\t274\t554"))
+        << form->ReportRichEdit.Lines()[0];
+    EXPECT_TRUE(form->ReportRichEdit.Lines()[1].starts_with(rows[0]) &&
+                form->ReportRichEdit.Lines()[1].ends_with("\t300\t294\t594"))
+        << form->ReportRichEdit.Lines()[1];
+    std::vector<std::string> lines;
+    std::istringstream written(progress.str());
+    for (std::string line; std::getline(written, line);)
+        lines.push_back(line);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_TRUE(lines[0].find("\t594" + at(allowed.back()) + ", measured 2 times, about ") != std::string::npos)
+        << lines[0];
+    EXPECT_TRUE(lines[1].ends_with("\t554" + at(allowed.front()) + ", measured 3 times (unsteady)")) << lines[1];
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 using namespace glyphtrace;
@@ -24,8 +25,11 @@ TEST(ProcessorChoice, TheFastestOfTheRecordedTimingsWinsAndATieGoesToTheLowestNu
         {{{9, 70}, {2, 80}, {5, 70}}, 5},    // tie, in whatever order they were recorded
         {{{3, 0}, {1, 0}}, 1},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(FastestProcessor(c.Timings), c.Chosen) << c.Timings.size() << " timings";
+    for (const auto& c : cases) {
+        const TProcessorTiming fastest = FastestProcessor(c.Timings);
+        EXPECT_EQ(fastest.Processor, c.Chosen) << c.Timings.size() << " timings";
+        EXPECT_EQ(fastest.Ticks, std::ranges::min(c.Timings, {}, &TProcessorTiming::Ticks).Ticks) << "its own timing";
+    }
 }
 
 TEST(ProcessorChoice, EachProcessorIsTimedPinnedToItAndTheThreadGetsItsSetBack) {
@@ -60,13 +64,13 @@ TEST(ProcessorSetting, EachValueGivesItsProcessorOrAnywhereWithOneReason) {
         const char* Value;
         std::optional<unsigned> Processor;
         const char* Problem; // a part of the message; empty for none
-        bool Chooses;
+        bool Auto;
     } cases[] = {
         {"", std::nullopt, "", false},
         {"0", 0u, "", false},
         {"5", 5u, "", false},
-        {"auto", 3u, "", true},
-        {"AUTO", 3u, "", true},
+        {"auto", std::nullopt, "", true}, // chosen afresh before each measurement
+        {"AUTO", std::nullopt, "", true},
         {"junk", std::nullopt, "\"junk\" is neither a processor number nor \"auto\"", false},
         {"3x", std::nullopt, "neither a processor number", false},
         {"autom", std::nullopt, "neither a processor number", false},
@@ -76,13 +80,9 @@ TEST(ProcessorSetting, EachValueGivesItsProcessorOrAnywhereWithOneReason) {
         {"2", std::nullopt, "\"2\" is not a processor this program may use", false},
     };
     for (const auto& c : cases) {
-        bool chose = false;
-        const TProcessorResolution resolution = ResolveProcessor(c.Value, allowed, kConfigured, [&] {
-            chose = true;
-            return 3u;
-        });
+        const TProcessorResolution resolution = ResolveProcessor(c.Value, allowed, kConfigured);
         EXPECT_EQ(resolution.Processor, c.Processor) << c.Value;
-        EXPECT_EQ(chose, c.Chooses) << c.Value;
+        EXPECT_EQ(resolution.Auto, c.Auto) << c.Value;
         if (*c.Problem) {
             EXPECT_NE(resolution.Problem.find(c.Problem), std::string::npos) << resolution.Problem;
             EXPECT_NE(resolution.Problem.find("run on any processor"), std::string::npos) << resolution.Problem;

@@ -1,20 +1,22 @@
 // Bench Test's largest run-to-run spread over a few copies of different kinds, once with the
-// measurements anywhere and once pinned to the processor "auto" chooses, in one process, and the
-// time "auto" spends choosing. Run by hand: glyphtrace_bench_test_spread [copies] [rounds]
-// (default 8 copies, 1 round; each round runs both Bench Tests, unpinned first).
+// measurements anywhere and once with the processor setting "auto", in one process, with the time
+// "auto" spends probing the processors and the machine's load. Run by hand:
+// glyphtrace_bench_test_spread [copies] [rounds] (default 8 copies, 1 round; each round runs both
+// Bench Tests, anywhere first). The machine's other work is noise: compare within a round.
 
 #include "FaultGuard.h"
 #include "FunctionRegistry.h"
 #include "MainUnit.h"
 #include "NullToolkit.h"
 #include "StartupSequence.h"
+#include "ThreadAffinity.h"
 #include "X87Control.h"
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
-#include <optional>
 #include <string>
 #include <unistd.h>
 
@@ -26,6 +28,13 @@ double MillisecondsOf(const std::function<void()>& work) {
     const auto start = std::chrono::steady_clock::now();
     work();
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The 1, 5 and 15 minute load averages.
+std::string LoadAverages() {
+    std::string one, five, fifteen;
+    std::ifstream("/proc/loadavg") >> one >> five >> fifteen;
+    return one + " " + five + " " + fifteen;
 }
 
 } // namespace
@@ -49,6 +58,17 @@ int main(int argc, char** argv) {
     NullToolkit toolkit;
     TMainForm form(toolkit);
     form.FormCreate();
+    // Every probe of "auto" timed: the choice before each measurement and the check after it.
+    const std::function<std::int64_t(unsigned)> probe = form.ProcessorProbe;
+    double probingMs = 0;
+    int probes = 0;
+    form.ProcessorProbe = [&](unsigned processor) {
+        std::int64_t ticks = 0;
+        probingMs += MillisecondsOf([&] { ticks = probe(processor); });
+        ++probes;
+        return ticks;
+    };
+    const std::size_t processors = CallingThreadProcessors().size();
     std::printf("copies:");
     for (const auto& entry : kept)
         std::printf(" %s", entry.Name.c_str());
@@ -58,16 +78,21 @@ int main(int argc, char** argv) {
         for (const char* setting : {"", "auto"}) {
             form.BenchmarkProcessorSetting = setting;
             form.ClearButtonClick();
+            probingMs = 0;
+            probes = 0;
+            const std::string loadBefore = LoadAverages();
             const double ms = MillisecondsOf([&] { form.BenchTestButtonClick(); });
-            std::printf("round %d, %-8s Bench Test %.1f s: max spread %s %% (%s), status \"%s\"\n", round,
-                        *setting ? setting : "anywhere", ms / 1000, form.MaxSpreadBenchPercentageEdit.Text.c_str(),
-                        form.FunctionNameEdit.Text.c_str(), form.StatusBar1.SimpleText.c_str());
+            // Each measurement of "auto" probes every processor, then the chosen one again.
+            const std::size_t measurements = static_cast<std::size_t>(probes) / (processors + 1);
+            std::printf("round %d, %-8s Bench Test %.1f s: max spread %s %% (%s), %zu measurements of %zu rows, "
+                        "probing %.0f ms (%.1f ms a measurement), load %s -> %s, status \"%s\"\n",
+                        round, *setting ? setting : "anywhere", ms / 1000,
+                        form.MaxSpreadBenchPercentageEdit.Text.c_str(), form.FunctionNameEdit.Text.c_str(),
+                        measurements, form.ReportRichEdit.Lines().size(), probingMs,
+                        measurements ? probingMs / static_cast<double>(measurements) : 0.0, loadBefore.c_str(),
+                        LoadAverages().c_str(), form.StatusBar1.SimpleText.c_str());
+            std::fflush(stdout);
         }
-        form.BenchmarkProcessorSetting = "auto";
-        std::optional<unsigned> chosen;
-        const double choosing = MillisecondsOf([&] { chosen = form.BenchmarkProcessor(); });
-        std::printf("round %d, choosing: %.1f ms, processor %u\n", round, choosing, chosen.value_or(~0u));
-        std::fflush(stdout);
     }
     FinaliseUnits();
     return 0;
