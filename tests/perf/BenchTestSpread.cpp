@@ -6,12 +6,16 @@
 
 #include "FaultGuard.h"
 #include "FunctionRegistry.h"
+#include "LocaleFormats.h"
 #include "MainUnit.h"
 #include "NullToolkit.h"
+#include "ReportRows.h"
+#include "SpreadAnalysis.h"
 #include "StartupSequence.h"
 #include "ThreadAffinity.h"
 #include "X87Control.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +32,25 @@ double MillisecondsOf(const std::function<void()>& work) {
     const auto start = std::chrono::steady_clock::now();
     work();
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Each copy's Bench scores in the view and their widest spread, the figure the run-to-run analysis takes the largest
+// of.
+void PrintCopySpreads(const std::vector<TFunctionEntry>& copies, const std::vector<std::string>& rows) {
+    for (const auto& copy : copies) {
+        std::vector<double> benches;
+        for (const auto& row : rows)
+            if (RowName(row) == copy.Name)
+                benches.push_back(BenchValue(row, UserDecimalSeparator()));
+        double widest = 0;
+        for (std::size_t i = 0; i < benches.size(); ++i)
+            for (std::size_t j = i + 1; j < benches.size(); ++j)
+                widest = std::max(widest, Spread(benches[i], benches[j]).value_or(0));
+        std::printf("    %-26s %4.1f %%:", copy.Name.c_str(), widest);
+        for (const double bench : benches)
+            std::printf(" %.0f", bench);
+        std::printf("\n");
+    }
 }
 
 // The 1, 5 and 15 minute load averages.
@@ -91,6 +114,7 @@ int main(int argc, char** argv) {
                         measurements, form.ReportRichEdit.Lines().size(), probingMs,
                         measurements ? probingMs / static_cast<double>(measurements) : 0.0, loadBefore.c_str(),
                         LoadAverages().c_str(), form.StatusBar1.SimpleText.c_str());
+            PrintCopySpreads(kept, form.ReportRichEdit.Lines());
             std::fflush(stdout);
         }
     }
