@@ -77,7 +77,8 @@ public:
     std::ostream* ProgressLog = nullptr;
     // Where the timed blocks run: empty for anywhere, a processor number, or "auto" (switch P sets it for one run).
     std::string BenchmarkProcessorSetting;
-    // Times the fixed loop that "auto" compares processors by; called pinned to the processor it is given.
+    // Times the fixed loop that "auto" compares processors by, and checks the chosen one by after each
+    // measurement; called pinned to the processor it is given.
     std::function<std::int64_t(unsigned)> ProcessorProbe;
 
     // The create event: the start-up sequence.

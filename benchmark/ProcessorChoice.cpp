@@ -2,13 +2,17 @@
 
 #include "ThreadAffinity.h"
 
+#include <algorithm>
+#include <array>
+
 namespace glyphtrace {
 
 namespace {
-// About a millisecond per run on a processor that has its core to itself; the
-// fastest of a few runs rides out one interruption.
-constexpr std::uint32_t kProbeSteps = 1'000'000;
-constexpr int kProbeRuns = 3;
+// About half a millisecond per run on a processor that has its core to itself. The median of
+// five runs rides out an interruption, yet a processor whose core is shared most of the time
+// comes out slow: the fastest run would show it clean as soon as it was clean once.
+constexpr std::uint32_t kProbeSteps = 600'000;
+constexpr std::size_t kProbeRuns = 5;
 } // namespace
 
 TProcessorTiming FastestProcessor(std::span<const TProcessorTiming> timings) {
@@ -20,8 +24,8 @@ TProcessorTiming FastestProcessor(std::span<const TProcessorTiming> timings) {
 }
 
 std::int64_t TimeProbeLoop(TCounter& counter) {
-    std::int64_t fastest = 0;
-    for (int run = 0; run < kProbeRuns; ++run) {
+    std::array<std::int64_t, kProbeRuns> runs{};
+    for (std::int64_t& run : runs) {
         const std::int64_t start = ReadCounter(counter);
         // Six independent chains of simple integer operations keep the core's execution units
         // busy, as the candidates do, so a second thread on the same core (a hyperthread
@@ -39,11 +43,10 @@ std::int64_t TimeProbeLoop(TCounter& counter) {
         }
         volatile std::uint64_t sink = a + b + c + d + e + f;
         static_cast<void>(sink);
-        const std::int64_t ticks = CounterDifference(start, ReadCounter(counter));
-        if (run == 0 || ticks < fastest)
-            fastest = ticks;
+        run = CounterDifference(start, ReadCounter(counter));
     }
-    return fastest;
+    std::ranges::nth_element(runs, runs.begin() + kProbeRuns / 2);
+    return runs[kProbeRuns / 2];
 }
 
 std::vector<TProcessorTiming> TimeEachProcessor(const std::vector<unsigned>& processors,

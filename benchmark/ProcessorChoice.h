@@ -19,7 +19,7 @@ struct TProcessorTiming {
 // The timing with the fewest ticks; a tie goes to the lowest processor number. `timings` is not empty.
 TProcessorTiming FastestProcessor(std::span<const TProcessorTiming> timings);
 
-// Counter ticks of the fastest of a few runs of a fixed loop on the calling thread, a few
+// Counter ticks of the median of a few runs of a fixed loop on the calling thread, a few
 // milliseconds in all; slower where another thread shares the processor's core. Raises the
 // counter's errors.
 std::int64_t TimeProbeLoop(TCounter& counter);

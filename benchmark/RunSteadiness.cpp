@@ -19,8 +19,9 @@ bool IsUnsteady(std::span<const std::int64_t> timings) {
 }
 
 bool ProcessorSlowedDown(std::int64_t probeWhenChosen, std::int64_t probeAfterwards) {
-    // A busy core-mate costs this probe up to half its speed; ordinary jitter stays well under a quarter.
-    return static_cast<double>(probeAfterwards) > 1.25 * static_cast<double>(probeWhenChosen);
+    // A busy core-mate costs this probe up to half its speed; on a core of its own the probe
+    // repeats to within a twentieth.
+    return static_cast<double>(probeAfterwards) > 1.1 * static_cast<double>(probeWhenChosen);
 }
 
 } // namespace glyphtrace

@@ -14,8 +14,8 @@ inline constexpr double UnsteadySpreadPercent = 5.0;
 // True when the fastest timing and the median of `timings` (not empty) spread by more than UnsteadySpreadPercent.
 bool IsUnsteady(std::span<const std::int64_t> timings);
 
-// True when the processor's probe after a measurement took more than a quarter longer than when
-// the processor was chosen: something started sharing its core and probably slowed every run
+// True when the processor's probe after a measurement took more than a tenth longer than when
+// the processor was chosen: something started sharing its core and may have slowed every run
 // alike, which the runs' own spread cannot show.
 bool ProcessorSlowedDown(std::int64_t probeWhenChosen, std::int64_t probeAfterwards);
 

@@ -48,10 +48,11 @@ TEST(ProcessorChoice, EachProcessorIsTimedPinnedToItAndTheThreadGetsItsSetBack) 
     EXPECT_EQ(CallingThreadProcessors(), allowed);
 }
 
-TEST(ProcessorChoice, TheProbeLoopKeepsItsFastestRunAndRaisesTheCounterErrors) {
+TEST(ProcessorChoice, TheProbeLoopGivesItsMedianRunAndRaisesTheCounterErrors) {
     ScriptedCounter counter;
-    counter.Readings = ScriptedCounter::ReadingsFor({40, 25, 31});
-    EXPECT_EQ(TimeProbeLoop(counter), 25);
+    counter.Readings = ScriptedCounter::ReadingsFor({40, 25, 31, 90, 28}); // one slow run, one fast one
+    EXPECT_EQ(TimeProbeLoop(counter), 31);
+    EXPECT_EQ(counter.Reads, 10u);
     counter.Reads = 0;
     counter.Readings = {10, 20, 30, 5};
     EXPECT_THROW(TimeProbeLoop(counter), std::runtime_error); // "Tick counter wrapped around"

@@ -26,14 +26,14 @@ TEST(RunSteadiness, UnsteadyWhenTheMedianLiesMoreThanFivePercentAboveTheFastest)
         EXPECT_EQ(IsUnsteady(c.Timings), c.Unsteady) << c.Timings[0] << " " << c.Timings[1];
 }
 
-TEST(RunSteadiness, AProcessorHasSlowedDownWhenItsProbeTakesOverAQuarterLongerThanWhenChosen) {
+TEST(RunSteadiness, AProcessorHasSlowedDownWhenItsProbeTakesOverATenthLongerThanWhenChosen) {
     const struct {
         std::int64_t WhenChosen;
         std::int64_t Afterwards;
         bool SlowedDown;
     } cases[] = {
-        {1000, 1000, false}, {1000, 900, false}, {1000, 1250, false}, // a quarter is still jitter
-        {1000, 1251, true},  {1000, 2000, true},                      // a busy core-mate halves it
+        {1000, 1000, false}, {1000, 900, false}, {1000, 1100, false}, // a tenth is still jitter
+        {1000, 1101, true},  {1000, 2000, true},                      // a busy core-mate halves it
         {0, 0, false},       {0, 1, true},
     };
     for (const auto& c : cases)
