@@ -33,6 +33,8 @@ public:
     virtual void ShowAboutDialog() = 0;
     // Posts the unattended-run message; the form's handler runs once the message loop does.
     virtual void PostUnattendedRunMessage() = 0;
+    // Posts the message that shows the refused candidate libraries; handled like the one above.
+    virtual void PostLibraryRefusalsMessage() = 0;
     virtual void ShowWindow() = 0;
     virtual void SetWindowEnabled(bool enabled) = 0;
     // Ends the program once the running handler returns, without the close handler.

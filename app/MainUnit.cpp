@@ -33,6 +33,7 @@ void TMainForm::FormCreate() {
     ComposeCaption();
     BuildResultFileNames();
     ResultsBuffer.clear();
+    ReportLibraryRefusals();
     if (!CommandLine.empty())
         toolkit_.PostUnattendedRunMessage();
 }

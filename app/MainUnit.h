@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <iostream>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -71,6 +72,10 @@ public:
     std::vector<std::string> ResultsBuffer;
     // Where Benchmark All writes one line per measured copy; none in an interactive run.
     std::ostream* ProgressLog = nullptr;
+    // Why candidate libraries or rows of them were refused at start-up, one message each; shown
+    // once after start-up: in a box, or on `StandardError` in an unattended run.
+    std::vector<std::string> LibraryRefusals;
+    std::ostream* StandardError = &std::cerr;
     // Where the timed blocks run: empty for anywhere, a processor number, or "auto" (switch P sets it for one run).
     std::string BenchmarkProcessorSetting;
     // Times the fixed loop that "auto" compares processors by; called pinned to the processor it is given.
@@ -107,6 +112,8 @@ public:
     void AboutSpeedButtonClick();
     // The handler of the unattended-run message.
     void UnattendedRunMessage();
+    // The handler of the message that shows `LibraryRefusals`.
+    void LibraryRefusalsMessage();
     // The processor the next benchmark command pins its measurements to, chosen now for "auto";
     // none for anywhere. An unusable setting is reported once and means anywhere.
     std::optional<unsigned> BenchmarkProcessor();
@@ -129,6 +136,10 @@ private:
     void OrderReport();
     // Shows the window and lets it paint once, with input kept out.
     void PaintWindowOnce();
+    // True when the command line runs a command and ends the program.
+    bool RunsUnattended() const;
+    // The last start-up step: the refusals go where the run's user will see them.
+    void ReportLibraryRefusals();
 
     // The selected item's name and the current candidate's alignment digit, with the verdict.
     std::string ValidationRowOfCurrent(bool passed) const;

@@ -16,6 +16,8 @@ void TMainForm::PaintWindowOnce() {
     toolkit_.SetWindowEnabled(true);
 }
 
+bool TMainForm::RunsUnattended() const { return HasSwitch(CommandLine, 'B') || HasSwitch(CommandLine, 'V'); }
+
 void TMainForm::UnattendedRunMessage() {
     if (HasSwitch(CommandLine, 'C')) {
         // A log that cannot be deleted stays; the run goes on regardless.

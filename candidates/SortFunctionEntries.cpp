@@ -1,5 +1,6 @@
 #include "SortFunctionEntries.h"
 
+#include "CandidateNames.h"
 #include "FunctionRegistry.h"
 #include "TextScanning.h"
 
@@ -14,20 +15,6 @@ namespace glyphtrace {
 
 namespace {
 
-// The text between the k-th and (k + 1)-th underscore, or nothing when the name has fewer.
-std::optional<std::string_view> NameField(std::string_view name, int k) {
-    for (int found = 0; found < k; ++found) {
-        const int underscore = PlainCharPos('_', name);
-        if (underscore == 0)
-            return std::nullopt;
-        name.remove_prefix(static_cast<std::size_t>(underscore));
-    }
-    const int end = PlainCharPos('_', name);
-    if (end == 0)
-        return std::nullopt;
-    return name.substr(0, static_cast<std::size_t>(end - 1));
-}
-
 std::int32_t VariantNumber(const std::string& name) {
     const auto field = NameField(name, 3);
     if (!field)
@@ -39,7 +26,8 @@ std::int32_t VariantNumber(const std::string& name) {
     return *value;
 }
 
-constexpr std::array<std::string_view, 6> kTagRanks{"Pas", "IA32", "MMX", "SSE", "SSE2", "SSE3"};
+// AVX and later tags are for loaded candidates; no built-in copy carries one.
+constexpr std::array<std::string_view, 9> kTagRanks{"Pas", "IA32", "MMX", "SSE", "SSE2", "SSE3", "AVX", "AVX2", "AVX512"};
 
 std::optional<std::size_t> TagRank(const std::string& name) {
     const auto field = NameField(name, 2);

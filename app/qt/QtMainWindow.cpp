@@ -52,6 +52,7 @@ constexpr qreal kSmallestPointSize = 7.0;
 constexpr qreal kSmallestItemPointSize = 6.0; // the candidates' names, many and long, may go a little smaller
 // The unattended-run message: the first user message number plus one.
 const auto kUnattendedRunEvent = static_cast<QEvent::Type>(QEvent::User + 1);
+const auto kLibraryRefusalsEvent = static_cast<QEvent::Type>(QEvent::User + 2);
 
 struct TColumnCaption {
     const char* Caption;
@@ -476,6 +477,10 @@ void QtMainWindow::ShowAboutDialog() {
 
 void QtMainWindow::PostUnattendedRunMessage() { QCoreApplication::postEvent(this, new QEvent(kUnattendedRunEvent)); }
 
+void QtMainWindow::PostLibraryRefusalsMessage() {
+    QCoreApplication::postEvent(this, new QEvent(kLibraryRefusalsEvent));
+}
+
 void QtMainWindow::ShowWindow() { show(); }
 
 void QtMainWindow::SetWindowEnabled(bool enabled) { setEnabled(enabled); }
@@ -484,9 +489,12 @@ void QtMainWindow::SetWindowEnabled(bool enabled) { setEnabled(enabled); }
 void QtMainWindow::EndProgram() { QCoreApplication::exit(0); }
 
 bool QtMainWindow::event(QEvent* event) {
-    if (event->type() != kUnattendedRunEvent)
+    if (event->type() == kUnattendedRunEvent)
+        form_->HandleEvent([this] { form_->UnattendedRunMessage(); });
+    else if (event->type() == kLibraryRefusalsEvent)
+        form_->HandleEvent([this] { form_->LibraryRefusalsMessage(); });
+    else
         return QWidget::event(event);
-    form_->HandleEvent([this] { form_->UnattendedRunMessage(); });
     return true;
 }
 

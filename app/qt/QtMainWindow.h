@@ -45,6 +45,7 @@ public:
     void PrintReport(const std::string& jobTitle) override;
     void ShowAboutDialog() override;
     void PostUnattendedRunMessage() override;
+    void PostLibraryRefusalsMessage() override;
     void ShowWindow() override;
     void SetWindowEnabled(bool enabled) override;
     void EndProgram() override;
