@@ -17,11 +17,12 @@ std::vector<std::string> FilesEndingWith(const std::string& folder, const std::s
     std::vector<std::string> names;
     for (; entries != fs::directory_iterator(); entries.increment(error)) {
         const std::string name = entries->path().filename().string();
-        if (name.size() > suffix.size() && name.ends_with(suffix) && entries->is_regular_file(error))
+        std::error_code unreadable; // a dangling link is no file, and no reason to stop
+        if (name.size() > suffix.size() && name.ends_with(suffix) && entries->is_regular_file(unreadable))
             names.push_back(name);
-        if (error)
-            throw EFolderListingError(error.message());
     }
+    if (error)
+        throw EFolderListingError(error.message());
     std::sort(names.begin(), names.end());
     std::vector<std::string> paths;
     for (const auto& name : names)
