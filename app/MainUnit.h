@@ -13,8 +13,8 @@
 
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <iostream>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>

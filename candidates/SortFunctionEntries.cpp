@@ -27,7 +27,8 @@ std::int32_t VariantNumber(const std::string& name) {
 }
 
 // AVX and later tags are for loaded candidates; no built-in copy carries one.
-constexpr std::array<std::string_view, 9> kTagRanks{"Pas", "IA32", "MMX", "SSE", "SSE2", "SSE3", "AVX", "AVX2", "AVX512"};
+constexpr std::array<std::string_view, 9> kTagRanks{"Pas",  "IA32", "MMX",  "SSE",   "SSE2",
+                                                    "SSE3", "AVX",  "AVX2", "AVX512"};
 
 std::optional<std::size_t> TagRank(const std::string& name) {
     const auto field = NameField(name, 2);

@@ -13,7 +13,7 @@ namespace {
 constexpr std::uintptr_t kPageSize = 4096;
 
 inline __attribute__((always_inline)) std::int32_t XmpAvx2Body(std::uint8_t SearchChar, const std::uint8_t* S,
-                                                                std::int32_t StartPos) {
+                                                               std::int32_t StartPos) {
     if (StartPos < 1 || !S)
         return 0;
     std::int32_t length;

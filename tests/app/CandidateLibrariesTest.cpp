@@ -51,14 +51,15 @@ TEST_F(CandidateLibrariesTest, ALibraryRefusedWholeGetsOneMessageNamingTheFileAn
         std::string Reason; // the message is PATH ": refused: " and a reason that starts so
     };
     const Case cases[] = {
-        {Fixture("glyphtrace-fixture-wrong-version.so"), "it was built for interface version 2, this program has version 1"},
+        {Fixture("glyphtrace-fixture-wrong-version.so"),
+         "it was built for interface version 2, this program has version 1"},
         {Fixture("glyphtrace-fixture-no-list.so"), "it exports no function GlyphtraceCandidateList"},
         {Fixture("glyphtrace-fixture-null-list.so"), "GlyphtraceCandidateList returned no list"},
         {Fixture("glyphtrace-fixture-faulting-list.so"), "GlyphtraceCandidateList failed: Access violation"},
         {Fixture("glyphtrace-fixture-looping-list.so"), "GlyphtraceCandidateList failed: Time limit of 0.2 s exceeded"},
         {Fixture("glyphtrace-fixture-row-count-4097.so"), "its list has 4097 rows; from 0 to 4096 are allowed"},
-        {Fixture("glyphtrace-fixture-unresolved.so"), Fixture("glyphtrace-fixture-unresolved.so") +
-                                                          ": undefined symbol: GlyphtraceFixtureMissingSymbol"},
+        {Fixture("glyphtrace-fixture-unresolved.so"),
+         Fixture("glyphtrace-fixture-unresolved.so") + ": undefined symbol: GlyphtraceFixtureMissingSymbol"},
         {work.Path() + "/text.so", work.Path() + "/text.so: "},
         {work.Path() + "/missing.so", "No such file or directory"},
         {openToAll, "every user may change the file"},
@@ -77,18 +78,19 @@ TEST_F(CandidateLibrariesTest, BadRowsAreRefusedOneByOneAndTheOthersJoinAfterThe
     const std::string path = Fixture("glyphtrace-fixture-rows.so");
     std::vector<std::string> refusals;
     LoadCandidateLibrary(path, refusals);
-    EXPECT_EQ(refusals,
-              (std::vector<std::string>{
-                  path + ": row 2 refused: 'Glyphtrace_FIX_Pas_one_a': the variant number 'one' is not a decimal integer",
-                  path + ": row 3 refused: 'Glyphtrace_FIX_Pas_2': the name needs four underscores, as in "
-                         "Glyphtrace_AUTHOR_TAG_NUMBER_COPY",
-                  path + ": row 4 refused: 'Glyphtrace_FIX_Pas_3\t_a': the name holds a control character",
-                  path + ": row 5 refused: the row has no name",
-                  path + ": row 6 refused: the name is longer than 255 bytes",
-                  path + ": row 7 refused: 'Glyphtrace_RSK_Pas_1_a': the name is already registered",
-                  path + ": row 8 refused: 'Glyphtrace_FIX_AVX512_1_a': the name is already registered",
-                  path + ": row 9 refused: 'Glyphtrace_FIX_Pas_4_a': the entry point is null",
-              }));
+    EXPECT_EQ(
+        refusals,
+        (std::vector<std::string>{
+            path + ": row 2 refused: 'Glyphtrace_FIX_Pas_one_a': the variant number 'one' is not a decimal integer",
+            path + ": row 3 refused: 'Glyphtrace_FIX_Pas_2': the name needs four underscores, as in "
+                   "Glyphtrace_AUTHOR_TAG_NUMBER_COPY",
+            path + ": row 4 refused: 'Glyphtrace_FIX_Pas_3\t_a': the name holds a control character",
+            path + ": row 5 refused: the row has no name",
+            path + ": row 6 refused: the name is longer than 255 bytes",
+            path + ": row 7 refused: 'Glyphtrace_RSK_Pas_1_a': the name is already registered",
+            path + ": row 8 refused: 'Glyphtrace_FIX_AVX512_1_a': the name is already registered",
+            path + ": row 9 refused: 'Glyphtrace_FIX_Pas_4_a': the entry point is null",
+        }));
     EXPECT_EQ(LoadedNames(), (std::vector<std::string>{"Glyphtrace_FIX_AVX512_1_a", "Glyphtrace_FIX_Pas_-5_a_more"}));
     EXPECT_EQ(FunctionEntries[kBuiltInRows].Address('b', CandidateString("aBc").Data(), 1), 2);
 }
@@ -136,8 +138,8 @@ TEST_F(CandidateLibrariesTest, AnUnreadableCandidatesFolderIsToldAndTheArguments
 }
 
 TEST(CandidatesArguments, OnlyTheExactPrefixNamesALibraryAndItIsNoSwitch) {
-    const std::vector<std::string> arguments{"--candidates=a.so", "/V", "--candidates=", "--Candidates=b.so",
-                                             "x--candidates=c.so", "--candidates=/d/e.so"};
+    const std::vector<std::string> arguments{
+        "--candidates=a.so", "/V", "--candidates=", "--Candidates=b.so", "x--candidates=c.so", "--candidates=/d/e.so"};
     EXPECT_EQ(CandidatesArguments(arguments), (std::vector<std::string>{"a.so", "", "/d/e.so"}));
     EXPECT_FALSE(HasSwitch({"--candidates=/V", "--candidates=V"}, 'V'));
 }

@@ -186,9 +186,8 @@ TEST(UnattendedProgram, ValidateAllJudgesTheExampleLibrariesRowsInTheirOrderedPl
     work.Write("config/GlyphtraceBV.Ini", "[Watchdog]\r\nCallLimitSeconds=0.3\r\n");
     const std::string avx2 = GLYPHTRACE_EXAMPLE_AVX2;
     const std::string broken = GLYPHTRACE_EXAMPLE_BROKEN;
-    ASSERT_EQ(RunProgram(work.Path(), work.Path() + "/config",
-                         {"--candidates=" + avx2, "/V", "--candidates=" + broken}, GLYPHTRACE_PROGRAM,
-                         work.Path() + "/errors.txt"),
+    ASSERT_EQ(RunProgram(work.Path(), work.Path() + "/config", {"--candidates=" + avx2, "/V", "--candidates=" + broken},
+                         GLYPHTRACE_PROGRAM, work.Path() + "/errors.txt"),
               0);
 
     const auto lines = SplitCrLf(work.Read(ValidationLogName(work)));
@@ -200,12 +199,9 @@ TEST(UnattendedProgram, ValidateAllJudgesTheExampleLibrariesRowsInTheirOrderedPl
     const std::vector<std::string> loadedRows(lines.begin() + 2 + builtIn.size(), lines.end() - 1);
     const std::string anyDigit = "[0-9A-F]";
     const std::vector<std::string> expected{
-        "Glyphtrace_XBK_Pas_1_a\t" + anyDigit + "\tFailed",
-        "Glyphtrace_XBK_Pas_2_a\t" + anyDigit + "\tFailed",
-        "Glyphtrace_XMP_AVX2_1_a\t0\t" + avx2Verdict,
-        "Glyphtrace_XMP_AVX2_1_b\t4\t" + avx2Verdict,
-        "Glyphtrace_XMP_AVX2_1_c\t8\t" + avx2Verdict,
-        "Glyphtrace_XMP_AVX2_1_d\tC\t" + avx2Verdict,
+        "Glyphtrace_XBK_Pas_1_a\t" + anyDigit + "\tFailed", "Glyphtrace_XBK_Pas_2_a\t" + anyDigit + "\tFailed",
+        "Glyphtrace_XMP_AVX2_1_a\t0\t" + avx2Verdict,       "Glyphtrace_XMP_AVX2_1_b\t4\t" + avx2Verdict,
+        "Glyphtrace_XMP_AVX2_1_c\t8\t" + avx2Verdict,       "Glyphtrace_XMP_AVX2_1_d\tC\t" + avx2Verdict,
     };
     for (std::size_t i = 0; i < expected.size(); ++i)
         EXPECT_TRUE(std::regex_match(loadedRows[i], std::regex(expected[i]))) << loadedRows[i];

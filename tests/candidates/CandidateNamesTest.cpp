@@ -17,9 +17,9 @@ struct NameCase {
 TEST(CandidateNames, ANameNeedsFourUnderscoresADecimalVariantAndNoControlCharacter) {
     const NameCase cases[] = {
         {"Glyphtrace_XMP_AVX2_1_a", std::nullopt},
-        {"Glyphtrace_XMP_AVX2_-7_a", std::nullopt},           // the ordering reads a signed number
-        {"Glyphtrace_XMP_AVX2_10_a_extra", std::nullopt},     // more underscores are fine
-        {"Other_XMP_NEW_3_", std::nullopt},                   // only the underscores and the number count
+        {"Glyphtrace_XMP_AVX2_-7_a", std::nullopt},       // the ordering reads a signed number
+        {"Glyphtrace_XMP_AVX2_10_a_extra", std::nullopt}, // more underscores are fine
+        {"Other_XMP_NEW_3_", std::nullopt},               // only the underscores and the number count
         {"Glyphtrace_XMP_AVX2_1", "the name needs four underscores, as in Glyphtrace_AUTHOR_TAG_NUMBER_COPY"},
         {"", "the name needs four underscores, as in Glyphtrace_AUTHOR_TAG_NUMBER_COPY"},
         {"Glyphtrace_XMP_AVX2__a", "the variant number '' is not a decimal integer"},

@@ -22,7 +22,8 @@ TEST(UserFolders, TheVariablesWhenSetOtherwiseTheDefaultsUnderHome) {
     };
     setenv("HOME", "/home/u", 1);
     for (const auto& c : cases) {
-        for (const auto& [variable, value] : {std::pair{"XDG_CONFIG_HOME", c.ConfigHome}, {"XDG_DATA_HOME", c.DataHome}})
+        for (const auto& [variable, value] :
+             {std::pair{"XDG_CONFIG_HOME", c.ConfigHome}, {"XDG_DATA_HOME", c.DataHome}})
             value ? setenv(variable, value, 1) : unsetenv(variable);
         EXPECT_EQ(ConfigHomeFolder(), c.Config);
         EXPECT_EQ(DataHomeFolder(), c.Data);
