@@ -3,24 +3,7 @@
    returns and one that faults. */
 
 #include "GlyphtraceCandidateLibrary.h"
-
-#include <stddef.h>
-#include <string.h>
-
-/* Correct, so that only the name is wrong in the rows that use it. */
-static int32_t ScanByteByByte(uint8_t SearchChar, const uint8_t* S, int32_t StartPos) {
-    if (StartPos < 1 || !S)
-        return 0;
-    int32_t length;
-    memcpy(&length, S - 4, sizeof length);
-    const uint8_t upper = SearchChar >= 'a' && SearchChar <= 'z' ? SearchChar - 32 : SearchChar;
-    for (int32_t p = StartPos; p <= length; ++p) {
-        const uint8_t b = S[p - 1];
-        if ((b >= 'a' && b <= 'z' ? b - 32 : b) == upper)
-            return p;
-    }
-    return 0;
-}
+#include "ScanByteByByte.h"
 
 /* Never changed: read on every turn, the loop cannot be optimised away. */
 static volatile int kKeepLooping = 1;

@@ -497,6 +497,30 @@ TEST_F(QtMainWindowTest, TheFailureBoxShowsTheFailingStringAsItIs) {
     EXPECT_EQ(shownFormat, Qt::PlainText);
 }
 
+TEST_F(QtMainWindowTest, TheRefusedLibrariesBoxOpensOnceTheLoopRunsAndOnlyOnce) {
+    TMainForm form(window);
+    form.LibraryRefusals = {"/x/a.so: refused: it exports no function GlyphtraceCandidateList"};
+    window.Bind(form);
+    form.FormCreate();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr); // posted, not shown during start-up
+    int boxes = 0;
+    QString shownTitle, shownText;
+    QTimer::singleShot(0, [&] { // runs in the box's own loop
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            ++boxes;
+            shownTitle = box->windowTitle();
+            shownText = box->text();
+            box->accept();
+        }
+    });
+    QCoreApplication::sendPostedEvents(); // the loop's first round
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(boxes, 1);
+    EXPECT_EQ(shownTitle, "Candidate libraries");
+    EXPECT_EQ(shownText, "Refused at start-up; everything else started as usual:\n"
+                         "/x/a.so: refused: it exports no function GlyphtraceCandidateList");
+}
+
 TEST_F(QtMainWindowTest, ThePostedMessageRunsOnlyOnceTheLoopRuns) {
     TMainForm unattended(window, {"/V"});
     window.Bind(unattended);

@@ -27,13 +27,6 @@ std::vector<CandidateUnderTest> RowsOf(const char* path) {
     return rows;
 }
 
-std::vector<ContractProbe> EveryStart(std::size_t length, std::uint8_t searched) {
-    std::vector<ContractProbe> probes;
-    for (std::int32_t p = 0; p <= static_cast<std::int32_t>(length) + 1; ++p)
-        probes.push_back({searched, p});
-    return probes;
-}
-
 // One q or Q among dots at every position of every length up to three 32-byte blocks and a
 // tail, from every start: each lane, the tail read as a block or byte by byte, the last byte.
 std::vector<ContractCase> BlockBoundaryCases() {
@@ -43,7 +36,7 @@ std::vector<ContractCase> BlockBoundaryCases() {
             std::string bytes(length, '.');
             if (match > 0)
                 bytes[match - 1] = match % 2 ? 'q' : 'Q';
-            cases.push_back({bytes, false, EveryStart(length, 'q')});
+            cases.push_back({bytes, false, EveryStart(length, {'q'})});
         }
     }
     return cases;
