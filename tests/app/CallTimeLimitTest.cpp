@@ -6,6 +6,7 @@
 #include "FormFixture.h"
 #include "LoopingCandidates.h"
 #include "ReportRows.h"
+#include "TestCallTimeLimit.h"
 
 #include <algorithm>
 #include <chrono>
@@ -22,9 +23,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr std::chrono::milliseconds kLimit{300};
-// How late a row may come after the limit: the watchdog's look period and a busy machine.
-constexpr std::chrono::seconds kLateness{1};
 constexpr const char* kFastCopy = "Glyphtrace_QRV_SSE2_7_a";
 
 TEST(CallTimeLimitSetting, UsableValuesAndWhyTheOthersAreNot) {
@@ -80,7 +78,7 @@ protected:
     std::unique_ptr<TMainForm> StartFormWithShortLimit() {
         work.Write("config/GlyphtraceBV.Ini", "[Watchdog]\nCallLimitSeconds=0.3\n");
         auto form = StartForm();
-        EXPECT_EQ(CallTimeLimit(), kLimit);
+        EXPECT_EQ(CallTimeLimit(), kTestCallTimeLimit);
         // Each new row, with the time it took since the command started or since the row before.
         toolkit.OnRepaint = [this, form = form.get()] {
             const std::size_t rows = form->ReportRichEdit.Lines().size();
@@ -100,8 +98,8 @@ protected:
     void ExpectLooperRowsInTime(const std::vector<std::size_t>& looperRows) const {
         for (const std::size_t row : looperRows) {
             ASSERT_LT(row, rowTimes.size());
-            EXPECT_GE(rowTimes[row], kLimit) << "row " << row;
-            EXPECT_LT(rowTimes[row], kLimit + kLateness) << "row " << row;
+            EXPECT_GE(rowTimes[row], kTestCallTimeLimit) << "row " << row;
+            EXPECT_LT(rowTimes[row], kTestCallTimeLimit + kTestCallTimeLateness) << "row " << row;
         }
     }
     static std::string ValidationRow(const char* name, TGlyphtraceFunction candidate, const char* verdict) {
