@@ -11,6 +11,7 @@
 
 #include <pthread.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -118,6 +119,24 @@ TEST_F(CallWatchdogTest, ANewLimitHoldsForTheRegionsThatFollow) {
     const ScopedCallTimeLimit shorter{kTestCallTimeLimit / 2};
     ExpectCutAtTheLimit(TimeGuarded([] { Broken_NeverReturns(0, nullptr, 0); }), kTestCallTimeLimit / 2,
                         "shorter limit");
+}
+
+TEST_F(CallWatchdogTest, TimeInWhichTheWholeProcessStoodStillDoesNotCount) {
+    const pid_t self = getpid();
+    const TOutcome outcome = TimeGuarded([self] {
+        Spin(kTestCallTimeLimit / 4); // long enough for the watchdog to have seen the region
+        const pid_t child = fork();
+        if (child == 0) {
+            kill(self, SIGSTOP);
+            usleep(static_cast<useconds_t>(std::chrono::microseconds(2 * kTestCallTimeLimit).count()));
+            kill(self, SIGCONT);
+            _exit(0);
+        }
+        waitpid(child, nullptr, 0);   // stopped meanwhile
+        Spin(kTestCallTimeLimit / 4); // time for the watchdog to look again
+    });
+    EXPECT_FALSE(outcome.Message) << *outcome.Message;
+    EXPECT_GE(outcome.Took, 2 * kTestCallTimeLimit) << "the process was stopped";
 }
 
 TEST_F(CallWatchdogTest, TheLimitCountsFromTheOutermostGuardAndTheInnermostOneIsLeft) {
