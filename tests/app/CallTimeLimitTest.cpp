@@ -154,6 +154,20 @@ TEST_F(CallTimeLimitTest, ValidateAndValidateAllFailARoutineThatNeverReturnsInTi
     EXPECT_TRUE(toolkit.MessageBoxes.empty());
 }
 
+TEST_F(CallTimeLimitTest, TheRepeatOfAFailingCallForTheBoxIsCutToo) {
+    KeepFirstEntries(0);
+    RegisterFunction("Glyphtrace_ZZZ_Pas_1_a", &Broken_WrongThenNeverReturns);
+    auto form = StartFormWithShortLimit();
+    form->ShowErrorDialogCheckBox.Checked = true;
+    Broken_WrongThenNeverReturnsCalls = 0;
+    Run(*form, [&] { form->ValidateButtonClick(); });
+    EXPECT_EQ(Broken_WrongThenNeverReturnsCalls, 2u) << "the wrong result, then its repeat";
+    EXPECT_EQ(form->ReportRichEdit.Lines(), std::vector<std::string>{ValidationRow(
+                                                "Glyphtrace_ZZZ_Pas_1_a", &Broken_WrongThenNeverReturns, "Failed")});
+    ExpectLooperRowsInTime({0});
+    EXPECT_TRUE(toolkit.MessageBoxes.empty()) << "the repeat never returned, so there is nothing to show";
+}
+
 // The copy after the endless ones is a trivial one: its timed blocks (tens of milliseconds) stay
 // far below the short limit however busy the machine is, where a real copy's may come near it.
 TEST_F(CallTimeLimitTest, BenchmarkBenchmarkAllAndBenchTestGiveTheFailedRowInTimeAndMeasureTheNextCopy) {

@@ -64,6 +64,7 @@ struct TRun {
     double BenchmarkAllSeconds;
     double BenchSum;
     double LongestBlockSeconds;
+    std::string SlowestRow; // the ordered report's last row
 };
 
 TRun RunBoth(TMainForm& form, BlockTimingCounter& counter) {
@@ -76,6 +77,8 @@ TRun RunBoth(TMainForm& form, BlockTimingCounter& counter) {
     for (const std::string& row : form.ReportRichEdit.Lines())
         run.BenchSum += LastColumn(row);
     run.LongestBlockSeconds = static_cast<double>(counter.LongestTicks) / static_cast<double>(form.CounterFrequency);
+    if (!form.ReportRichEdit.Lines().empty())
+        run.SlowestRow = form.ReportRichEdit.Lines().back();
     return run;
 }
 
@@ -106,9 +109,9 @@ int main(int argc, char** argv) {
             SetCallTimeLimit(watching ? limit : std::chrono::nanoseconds(0));
             const TRun run = RunBoth(form, counter);
             std::printf("round %d, watchdog %-3s: Validate All %.2f s, Benchmark All %.1f s, Bench sum %.0f, "
-                        "longest timed block %.3f s\n",
+                        "longest timed block %.3f s, slowest row %s\n",
                         round, watching ? "on" : "off", run.ValidateAllSeconds, run.BenchmarkAllSeconds, run.BenchSum,
-                        run.LongestBlockSeconds);
+                        run.LongestBlockSeconds, run.SlowestRow.c_str());
             std::fflush(stdout);
             TRun& sum = watching ? on : off;
             sum.ValidateAllSeconds += run.ValidateAllSeconds;
