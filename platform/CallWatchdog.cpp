@@ -24,8 +24,8 @@ constexpr std::chrono::nanoseconds kShortestPeriod = std::chrono::milliseconds(5
 struct TWatchedThread {
     pthread_t Thread;
     const std::atomic<std::uint64_t>* Region;
-    std::uint64_t Seen;       // the region count at the last look
-    Clock::time_point SeenAt; // when Seen was first seen
+    std::uint64_t Seen;               // the region count at the last look
+    std::chrono::nanoseconds OpenFor; // how long Seen has been open, at least
 };
 
 struct TWatchdog {
@@ -42,16 +42,24 @@ TWatchdog& Watchdog() {
     return *watchdog;
 }
 
-void Look(TWatchedThread& watched, Clock::time_point now, std::chrono::nanoseconds limit) {
+std::chrono::nanoseconds LookPeriod(std::chrono::nanoseconds limit) {
+    return std::max(limit / kLooksPerLimit, kShortestPeriod);
+}
+
+// step: the time since the last look.
+void Look(TWatchedThread& watched, std::chrono::nanoseconds step, std::chrono::nanoseconds limit) {
     const std::uint64_t region = watched.Region->load(std::memory_order_relaxed);
     if (region != watched.Seen) {
         watched.Seen = region;
-        watched.SeenAt = now;
+        watched.OpenFor = {};
         return;
     }
     const bool open = (region & 1) != 0;
+    if (!open)
+        return;
+    watched.OpenFor += step;
     // Asked again at every later look: a nested guard may have swallowed the first word.
-    if (open && now - watched.SeenAt >= limit) {
+    if (watched.OpenFor >= limit) {
         sigval value{};
         value.sival_ptr = reinterpret_cast<void*>(static_cast<std::uintptr_t>(region));
         pthread_sigqueue(watched.Thread, call_watchdog_detail::WatchdogSignal(), value);
@@ -61,16 +69,22 @@ void Look(TWatchedThread& watched, Clock::time_point now, std::chrono::nanosecon
 [[noreturn]] void WatchForever() {
     TWatchdog& watchdog = Watchdog();
     std::unique_lock lock(watchdog.Mutex);
+    Clock::time_point lastLook = Clock::now();
     for (;;) {
         const std::chrono::nanoseconds limit = CallTimeLimit();
         if (limit.count() <= 0) {
             watchdog.LimitChanged.wait(lock);
+            lastLook = Clock::now();
             continue;
         }
-        watchdog.LimitChanged.wait_for(lock, std::max(limit / kLooksPerLimit, kShortestPeriod));
+        watchdog.LimitChanged.wait_for(lock, LookPeriod(limit));
         const Clock::time_point now = Clock::now();
+        // A look far later than asked for means the whole process stood still (stopped, the
+        // machine asleep): that time does not count against a call.
+        const auto step = std::min<std::chrono::nanoseconds>(now - lastLook, 2 * LookPeriod(limit));
+        lastLook = now;
         for (TWatchedThread& watched : watchdog.Threads)
-            Look(watched, now, CallTimeLimit());
+            Look(watched, step, CallTimeLimit());
     }
 }
 
@@ -131,7 +145,7 @@ void WatchCallingThread(const std::atomic<std::uint64_t>& region) {
     std::call_once(started, StartWatchdogThread);
     TWatchdog& watchdog = Watchdog();
     const std::lock_guard lock(watchdog.Mutex);
-    watchdog.Threads.push_back({pthread_self(), &region, region.load(std::memory_order_relaxed), Clock::now()});
+    watchdog.Threads.push_back({pthread_self(), &region, region.load(std::memory_order_relaxed), {}});
     tRegistration.Process = getpid();
 }
 

@@ -15,7 +15,22 @@ namespace glyphtrace {
 
 namespace {
 
-thread_local std::vector<char>* tAlternateStack = nullptr;
+// The thread's alternate signal stack, so that a candidate that damaged rsp can still be left.
+// One that is there already (a sanitizer gives every thread its own, and takes it down itself
+// when the thread ends) is kept; one of ours is taken down and freed when the thread ends.
+struct TAlternateStack {
+    bool Ready = false;
+    std::vector<char> Memory;
+    ~TAlternateStack() {
+        if (Memory.empty())
+            return;
+        stack_t off{};
+        off.ss_flags = SS_DISABLE;
+        sigaltstack(&off, nullptr);
+    }
+};
+
+thread_local TAlternateStack tAlternateStack;
 
 constexpr int kGuardedSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE};
 
@@ -74,14 +89,21 @@ void OnTimeLimit(int signal, siginfo_t* info, void* context) {
 }
 
 void InstallAlternateStack() {
-    if (tAlternateStack)
+    if (tAlternateStack.Ready)
         return;
-    tAlternateStack = new std::vector<char>(static_cast<std::size_t>(SIGSTKSZ) * 4);
+    const auto size = static_cast<std::size_t>(SIGSTKSZ) * 4;
     stack_t stack{};
-    stack.ss_sp = tAlternateStack->data();
-    stack.ss_size = tAlternateStack->size();
-    if (sigaltstack(&stack, nullptr) != 0)
+    if (sigaltstack(nullptr, &stack) != 0)
         throw std::runtime_error("sigaltstack failed");
+    if ((stack.ss_flags & SS_DISABLE) || stack.ss_size < static_cast<std::size_t>(SIGSTKSZ)) {
+        tAlternateStack.Memory.resize(size);
+        stack = {};
+        stack.ss_sp = tAlternateStack.Memory.data();
+        stack.ss_size = size;
+        if (sigaltstack(&stack, nullptr) != 0)
+            throw std::runtime_error("sigaltstack failed");
+    }
+    tAlternateStack.Ready = true;
 }
 
 std::string Hex(std::uintptr_t value) {

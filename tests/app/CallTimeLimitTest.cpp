@@ -1,11 +1,13 @@
 // The time limit of a candidate call: its setting, and every command that calls candidates
 // going on past a routine that never returns.
 
+#include "BrokenCandidates.h"
 #include "CallTimeLimitSetting.h"
 #include "CallWatchdog.h"
 #include "FormFixture.h"
 #include "LoopingCandidates.h"
 #include "ReportRows.h"
+#include "TestCallTimeLimit.h"
 
 #include <algorithm>
 #include <chrono>
@@ -22,10 +24,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr std::chrono::milliseconds kLimit{300};
-// How late a row may come after the limit: the watchdog's look period and a busy machine.
-constexpr std::chrono::seconds kLateness{1};
-constexpr const char* kFastCopy = "Glyphtrace_QRV_SSE2_7_a";
+constexpr const char* kRealCopy = "Glyphtrace_QRV_SSE2_7_a";
 
 TEST(CallTimeLimitSetting, UsableValuesAndWhyTheOthersAreNot) {
     const struct {
@@ -67,20 +66,21 @@ protected:
         SetCallTimeLimit(kDefaultCallTimeLimit);
         FormFixture::TearDown();
     }
-    // Two routines that never return, then a fast real copy, in this order after the start-up ordering.
-    void RegisterLoopersThenAFastCopy() {
-        const auto fast = std::ranges::find(FunctionEntries, std::string(kFastCopy), &TFunctionEntry::Name);
-        ASSERT_NE(fast, FunctionEntries.end());
-        fastCopy = fast->Address;
+    // Two routines that never return, then `next`, in this order after the start-up ordering.
+    static void RegisterLoopersThen(TGlyphtraceFunction next) {
         KeepFirstEntries(0);
         RegisterFunction("Glyphtrace_ZZZ_Pas_1_a", &Broken_NeverReturns);
         RegisterFunction("Glyphtrace_ZZZ_Pas_2_a", &Broken_NeverReturnsWithStateDamaged);
-        RegisterFunction("Glyphtrace_ZZZ_Pas_3_a", fastCopy);
+        RegisterFunction("Glyphtrace_ZZZ_Pas_3_a", next);
+    }
+    static TGlyphtraceFunction RealCopy() {
+        const auto real = std::ranges::find(FunctionEntries, std::string(kRealCopy), &TFunctionEntry::Name);
+        return real == FunctionEntries.end() ? nullptr : real->Address;
     }
     std::unique_ptr<TMainForm> StartFormWithShortLimit() {
         work.Write("config/GlyphtraceBV.Ini", "[Watchdog]\nCallLimitSeconds=0.3\n");
         auto form = StartForm();
-        EXPECT_EQ(CallTimeLimit(), kLimit);
+        EXPECT_EQ(CallTimeLimit(), kTestCallTimeLimit);
         // Each new row, with the time it took since the command started or since the row before.
         toolkit.OnRepaint = [this, form = form.get()] {
             const std::size_t rows = form->ReportRichEdit.Lines().size();
@@ -100,8 +100,8 @@ protected:
     void ExpectLooperRowsInTime(const std::vector<std::size_t>& looperRows) const {
         for (const std::size_t row : looperRows) {
             ASSERT_LT(row, rowTimes.size());
-            EXPECT_GE(rowTimes[row], kLimit) << "row " << row;
-            EXPECT_LT(rowTimes[row], kLimit + kLateness) << "row " << row;
+            EXPECT_GE(rowTimes[row], kTestCallTimeLimit) << "row " << row;
+            EXPECT_LT(rowTimes[row], kTestCallTimeLimit + kTestCallTimeLateness) << "row " << row;
         }
     }
     static std::string ValidationRow(const char* name, TGlyphtraceFunction candidate, const char* verdict) {
@@ -120,14 +120,15 @@ protected:
         return std::regex_match(row, std::regex(R"([^\t]+\t[0-9A-F]\t\d+\t\d+\t\d+)")) && !row.ends_with("\t9999");
     }
 
-    TGlyphtraceFunction fastCopy = nullptr;
     std::vector<Clock::duration> rowTimes;
     std::size_t rowsBefore = 0;
     Clock::time_point lastRowAt;
 };
 
 TEST_F(CallTimeLimitTest, ValidateAndValidateAllFailARoutineThatNeverReturnsInTimeAndGoOn) {
-    RegisterLoopersThenAFastCopy();
+    const TGlyphtraceFunction realCopy = RealCopy();
+    ASSERT_TRUE(realCopy);
+    RegisterLoopersThen(realCopy);
     auto form = StartFormWithShortLimit();
     form->ShowErrorDialogCheckBox.Checked = true;
     Broken_NeverReturnsCalls = 0;
@@ -146,15 +147,31 @@ TEST_F(CallTimeLimitTest, ValidateAndValidateAllFailARoutineThatNeverReturnsInTi
               (std::vector<std::string>{
                   ValidationRow("Glyphtrace_ZZZ_Pas_1_a", &Broken_NeverReturns, "Failed"),
                   ValidationRow("Glyphtrace_ZZZ_Pas_2_a", &Broken_NeverReturnsWithStateDamaged, "Failed"),
-                  ValidationRow("Glyphtrace_ZZZ_Pas_3_a", fastCopy, "Passed")}));
+                  ValidationRow("Glyphtrace_ZZZ_Pas_3_a", realCopy, "Passed")}));
     ExpectLooperRowsInTime({0, 1});
     EXPECT_EQ(Broken_NeverReturnsCalls, 2u);
     EXPECT_EQ(form->StatusBar1.SimpleText, "Validate All Completed");
     EXPECT_TRUE(toolkit.MessageBoxes.empty());
 }
 
+TEST_F(CallTimeLimitTest, TheRepeatOfAFailingCallForTheBoxIsCutToo) {
+    KeepFirstEntries(0);
+    RegisterFunction("Glyphtrace_ZZZ_Pas_1_a", &Broken_WrongThenNeverReturns);
+    auto form = StartFormWithShortLimit();
+    form->ShowErrorDialogCheckBox.Checked = true;
+    Broken_WrongThenNeverReturnsCalls = 0;
+    Run(*form, [&] { form->ValidateButtonClick(); });
+    EXPECT_EQ(Broken_WrongThenNeverReturnsCalls, 2u) << "the wrong result, then its repeat";
+    EXPECT_EQ(form->ReportRichEdit.Lines(), std::vector<std::string>{ValidationRow(
+                                                "Glyphtrace_ZZZ_Pas_1_a", &Broken_WrongThenNeverReturns, "Failed")});
+    ExpectLooperRowsInTime({0});
+    EXPECT_TRUE(toolkit.MessageBoxes.empty()) << "the repeat never returned, so there is nothing to show";
+}
+
+// The copy after the endless ones is a trivial one: its timed blocks (tens of milliseconds) stay
+// far below the short limit however busy the machine is, where a real copy's may come near it.
 TEST_F(CallTimeLimitTest, BenchmarkBenchmarkAllAndBenchTestGiveTheFailedRowInTimeAndMeasureTheNextCopy) {
-    RegisterLoopersThenAFastCopy();
+    RegisterLoopersThen(&Broken_AlwaysOne);
     auto form = StartFormWithShortLimit();
     Broken_NeverReturnsCalls = 0;
     Run(*form, [&] { form->BenchmarkButtonClick(); });

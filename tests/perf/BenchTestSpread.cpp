@@ -3,12 +3,11 @@
 // time "auto" spends choosing. Run by hand: glyphtrace_bench_test_spread [copies] [rounds]
 // (default 8 copies, 1 round; each round runs both Bench Tests, unpinned first).
 
-#include "FaultGuard.h"
 #include "FunctionRegistry.h"
 #include "MainUnit.h"
 #include "NullToolkit.h"
+#include "PerfProcess.h"
 #include "StartupSequence.h"
-#include "X87Control.h"
 
 #include <chrono>
 #include <cstdio>
@@ -16,7 +15,6 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <unistd.h>
 
 using namespace glyphtrace;
 
@@ -31,26 +29,16 @@ double MillisecondsOf(const std::function<void()>& work) {
 } // namespace
 
 int main(int argc, char** argv) {
-    SetProcessX87ControlWord();
-    InstallFaultGuard();
     const std::size_t copies = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 8;
     const int rounds = argc > 2 ? std::atoi(argv[2]) : 1;
     char folder[] = "/tmp/glyphtrace-spread-XXXXXX";
-    if (!mkdtemp(folder) || chdir(folder) != 0)
+    if (!StartPerfProcess(folder, copies)) // no settings file: the run sets its processor itself
         return 1;
-    setenv("XDG_CONFIG_HOME", folder, 1); // no settings file: the run sets its processor itself
-    InitialiseUnits();
-    // Every k-th copy of the ordered registry: the families of every kind, each a different one.
-    const std::size_t step = FunctionEntries.size() / copies;
-    std::vector<TFunctionEntry> kept;
-    for (std::size_t i = step / 2; i < FunctionEntries.size() && kept.size() < copies; i += step)
-        kept.push_back(FunctionEntries[i]);
-    FunctionEntries = kept;
     NullToolkit toolkit;
     TMainForm form(toolkit);
     form.FormCreate();
     std::printf("copies:");
-    for (const auto& entry : kept)
+    for (const auto& entry : FunctionEntries)
         std::printf(" %s", entry.Name.c_str());
     std::printf("\n");
 

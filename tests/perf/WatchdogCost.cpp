@@ -4,14 +4,13 @@
 // Run by hand: glyphtrace_watchdog_cost [copies] [rounds] (default every copy, 1 round; each
 // round runs on, off, then off, on, so that drift of the machine cancels out).
 
+#include "BlockTimingCounter.h"
 #include "CallWatchdog.h"
-#include "FaultGuard.h"
 #include "FunctionRegistry.h"
-#include "IntervalTiming.h"
 #include "MainUnit.h"
 #include "NullToolkit.h"
+#include "PerfProcess.h"
 #include "StartupSequence.h"
-#include "X87Control.h"
 
 #include <algorithm>
 #include <chrono>
@@ -19,7 +18,6 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
-#include <unistd.h>
 
 using namespace glyphtrace;
 
@@ -32,26 +30,6 @@ double SecondsOf(const std::function<void()>& work) {
     work();
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
-
-// The platform counter, keeping the longest span between a pair of readings: one timed block.
-class LongestBlockCounter : public TCounter {
-public:
-    bool QueryFrequency(std::int64_t& frequency) override { return PerformanceCounter().QueryFrequency(frequency); }
-    bool QueryCounter(std::int64_t& count) override {
-        if (!PerformanceCounter().QueryCounter(count))
-            return false;
-        if (started_)
-            Longest = std::max(Longest, count - start_);
-        start_ = count;
-        started_ = !started_;
-        return true;
-    }
-    std::int64_t Longest = 0;
-
-private:
-    std::int64_t start_ = 0;
-    bool started_ = false;
-};
 
 double LastColumn(const std::string& row) { return std::strtod(row.c_str() + row.rfind('\t') + 1, nullptr); }
 
@@ -86,50 +64,44 @@ struct TRun {
     double BenchmarkAllSeconds;
     double BenchSum;
     double LongestBlockSeconds;
+    std::string SlowestRow; // the ordered report's last row
 };
 
-TRun RunBoth(TMainForm& form, LongestBlockCounter& counter) {
+TRun RunBoth(TMainForm& form, BlockTimingCounter& counter) {
     TRun run{};
     form.ClearButtonClick();
     run.ValidateAllSeconds = SecondsOf([&] { form.ValidateAllButtonClick(); });
     form.ClearButtonClick();
-    counter.Longest = 0;
+    counter.LongestTicks = 0;
     run.BenchmarkAllSeconds = SecondsOf([&] { form.BenchmarkAllButtonClick(&form.BenchmarkAllButton); });
     for (const std::string& row : form.ReportRichEdit.Lines())
         run.BenchSum += LastColumn(row);
-    run.LongestBlockSeconds = static_cast<double>(counter.Longest) / static_cast<double>(form.CounterFrequency);
+    run.LongestBlockSeconds = static_cast<double>(counter.LongestTicks) / static_cast<double>(form.CounterFrequency);
+    if (!form.ReportRichEdit.Lines().empty())
+        run.SlowestRow = form.ReportRichEdit.Lines().back();
     return run;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    SetProcessX87ControlWord();
-    InstallFaultGuard();
     const std::size_t copies = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 0;
     const int rounds = argc > 2 ? std::atoi(argv[2]) : 1;
     char folder[] = "/tmp/glyphtrace-watchdog-XXXXXX";
-    if (!mkdtemp(folder) || chdir(folder) != 0)
+    if (!StartPerfProcess(folder, copies))
         return 1;
-    setenv("XDG_CONFIG_HOME", folder, 1); // no settings file: the default limit
-    InitialiseUnits();
-    if (copies > 0 && copies < FunctionEntries.size()) {
-        const std::size_t step = FunctionEntries.size() / copies;
-        std::vector<TFunctionEntry> kept;
-        for (std::size_t i = step / 2; i < FunctionEntries.size() && kept.size() < copies; i += step)
-            kept.push_back(FunctionEntries[i]);
-        FunctionEntries = kept;
-    }
     NullToolkit toolkit;
-    LongestBlockCounter counter;
+    BlockTimingCounter counter;
     TMainForm form(toolkit, {}, counter);
     form.FormCreate();
     const auto limit = CallTimeLimit();
     std::printf("%zu copies, limit %s\n", FunctionEntries.size(), CallTimeLimitText(limit).c_str());
+    std::fflush(stdout);
 
     const TLongestCase longestCase = LongestValidationCase(form);
     std::printf("longest validation case: Validate%d of %s, %.3f s\n", longestCase.Case, longestCase.Copy.c_str(),
                 longestCase.Seconds);
+    std::fflush(stdout);
 
     for (int round = 1; round <= rounds; ++round) {
         TRun on{}, off{};
@@ -137,9 +109,9 @@ int main(int argc, char** argv) {
             SetCallTimeLimit(watching ? limit : std::chrono::nanoseconds(0));
             const TRun run = RunBoth(form, counter);
             std::printf("round %d, watchdog %-3s: Validate All %.2f s, Benchmark All %.1f s, Bench sum %.0f, "
-                        "longest timed block %.3f s\n",
+                        "longest timed block %.3f s, slowest row %s\n",
                         round, watching ? "on" : "off", run.ValidateAllSeconds, run.BenchmarkAllSeconds, run.BenchSum,
-                        run.LongestBlockSeconds);
+                        run.LongestBlockSeconds, run.SlowestRow.c_str());
             std::fflush(stdout);
             TRun& sum = watching ? on : off;
             sum.ValidateAllSeconds += run.ValidateAllSeconds;

@@ -4,13 +4,14 @@
 #include "GlyphtraceCandidates.h"
 #include "HarnessState.h"
 #include "LoopingCandidates.h"
-#include "ScopedCallTimeLimit.h"
+#include "TestCallTimeLimit.h"
 #include "X87Control.h"
 
 #include <gtest/gtest.h>
 
 #include <pthread.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -26,10 +27,6 @@ using namespace std::chrono_literals;
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-constexpr std::chrono::milliseconds kLimit{300};
-// How late the watchdog may be: one look period plus a machine busy with other tests.
-constexpr std::chrono::seconds kLateness{1};
 
 // Busy for `span`, the way a slow but correct routine is.
 void Spin(std::chrono::nanoseconds span) {
@@ -61,7 +58,7 @@ void ExpectCutAtTheLimit(const TOutcome& outcome, std::chrono::nanoseconds limit
     EXPECT_EQ(outcome.Message->rfind("Time limit of " + CallTimeLimitText(limit) + " exceeded at address ", 0), 0u)
         << what << ": " << *outcome.Message;
     EXPECT_GE(outcome.Took, limit) << what;
-    EXPECT_LT(outcome.Took, limit + kLateness) << what;
+    EXPECT_LT(outcome.Took, limit + kTestCallTimeLateness) << what;
 }
 
 class CallWatchdogTest : public testing::Test {
@@ -70,7 +67,7 @@ protected:
         SetProcessX87ControlWord();
         InstallFaultGuard();
     }
-    ScopedCallTimeLimit limit{kLimit};
+    ScopedCallTimeLimit limit{kTestCallTimeLimit};
 };
 
 TEST(CallTimeLimitTextTest, WritesSecondsAsAPersonWould) {
@@ -83,7 +80,7 @@ TEST(CallTimeLimitTextTest, WritesSecondsAsAPersonWould) {
 TEST_F(CallWatchdogTest, ARoutineThatNeverReturnsIsCutAndEveryPieceOfStateIsPutBack) {
     for (const TGlyphtraceFunction routine : {&Broken_NeverReturns, &Broken_NeverReturnsWithStateDamaged}) {
         const TOutcome outcome = TimeGuarded([routine] { return routine('a', nullptr, 1); });
-        ExpectCutAtTheLimit(outcome, kLimit, "endless loop");
+        ExpectCutAtTheLimit(outcome, kTestCallTimeLimit, "endless loop");
         const THarnessState state = CurrentHarnessState();
         EXPECT_FALSE(state.DirectionFlag());
         EXPECT_EQ(state.Mxcsr & ~0x3Fu, ProcessMxcsr() & ~0x3Fu);
@@ -98,12 +95,13 @@ TEST_F(CallWatchdogTest, RegionsLeftByAFaultOrAnExceptionAreClosedAndTheNextEndl
     for (int round = 0; round < 2; ++round) {
         EXPECT_THROW(Guarded([] { return Broken_FaultsAlways('a', nullptr, 1); }), EProcessorFault);
         EXPECT_THROW(Guarded([] { throw std::logic_error("ordinary"); }), std::logic_error);
-        ExpectCutAtTheLimit(TimeGuarded([] { Broken_NeverReturns(0, nullptr, 0); }), kLimit, "after a fault");
+        ExpectCutAtTheLimit(TimeGuarded([] { Broken_NeverReturns(0, nullptr, 0); }), kTestCallTimeLimit,
+                            "after a fault");
     }
 }
 
 TEST_F(CallWatchdogTest, ManyShortRegionsLongerThanTheLimitTogetherAreNeverCut) {
-    const auto end = Clock::now() + 3 * kLimit;
+    const auto end = Clock::now() + 3 * kTestCallTimeLimit;
     int regions = 0;
     while (Clock::now() < end) {
         EXPECT_FALSE(TimeGuarded([] { Spin(1ms); }).Message);
@@ -114,12 +112,31 @@ TEST_F(CallWatchdogTest, ManyShortRegionsLongerThanTheLimitTogetherAreNeverCut) 
 
 TEST_F(CallWatchdogTest, WithoutALimitNothingIsCut) {
     const ScopedCallTimeLimit off{0ns};
-    EXPECT_FALSE(TimeGuarded([] { Spin(2 * kLimit); }).Message);
+    EXPECT_FALSE(TimeGuarded([] { Spin(2 * kTestCallTimeLimit); }).Message);
 }
 
 TEST_F(CallWatchdogTest, ANewLimitHoldsForTheRegionsThatFollow) {
-    const ScopedCallTimeLimit shorter{kLimit / 2};
-    ExpectCutAtTheLimit(TimeGuarded([] { Broken_NeverReturns(0, nullptr, 0); }), kLimit / 2, "shorter limit");
+    const ScopedCallTimeLimit shorter{kTestCallTimeLimit / 2};
+    ExpectCutAtTheLimit(TimeGuarded([] { Broken_NeverReturns(0, nullptr, 0); }), kTestCallTimeLimit / 2,
+                        "shorter limit");
+}
+
+TEST_F(CallWatchdogTest, TimeInWhichTheWholeProcessStoodStillDoesNotCount) {
+    const pid_t self = getpid();
+    const TOutcome outcome = TimeGuarded([self] {
+        Spin(kTestCallTimeLimit / 4); // long enough for the watchdog to have seen the region
+        const pid_t child = fork();
+        if (child == 0) {
+            kill(self, SIGSTOP);
+            usleep(static_cast<useconds_t>(std::chrono::microseconds(2 * kTestCallTimeLimit).count()));
+            kill(self, SIGCONT);
+            _exit(0);
+        }
+        waitpid(child, nullptr, 0);   // stopped meanwhile
+        Spin(kTestCallTimeLimit / 4); // time for the watchdog to look again
+    });
+    EXPECT_FALSE(outcome.Message) << *outcome.Message;
+    EXPECT_GE(outcome.Took, 2 * kTestCallTimeLimit) << "the process was stopped";
 }
 
 TEST_F(CallWatchdogTest, TheLimitCountsFromTheOutermostGuardAndTheInnermostOneIsLeft) {
@@ -140,7 +157,7 @@ TEST_F(CallWatchdogTest, TheLimitCountsFromTheOutermostGuardAndTheInnermostOneIs
         for (;;)
             Guarded([] { Spin(1ms); });
     });
-    ExpectCutAtTheLimit(outcome, kLimit, "short nested regions");
+    ExpectCutAtTheLimit(outcome, kTestCallTimeLimit, "short nested regions");
 
     // An inner guard's caller that swallows the exception and loops on is cut again.
     outcome = TimeGuarded([] {
@@ -150,7 +167,7 @@ TEST_F(CallWatchdogTest, TheLimitCountsFromTheOutermostGuardAndTheInnermostOneIs
         Broken_NeverReturns(0, nullptr, 0);
     });
     ASSERT_TRUE(outcome.Message);
-    EXPECT_LT(outcome.Took, 2 * kLimit + kLateness);
+    EXPECT_LT(outcome.Took, 2 * kTestCallTimeLimit + kTestCallTimeLateness);
 }
 
 TEST_F(CallWatchdogTest, ARegionInAnotherThreadIsCutThereWhileThisThreadGoesOn) {
@@ -166,14 +183,14 @@ TEST_F(CallWatchdogTest, ARegionInAnotherThreadIsCutThereWhileThisThreadGoesOn) 
         ++regionsHere;
     }
     thread.join();
-    ExpectCutAtTheLimit(other, kLimit, "other thread");
+    ExpectCutAtTheLimit(other, kTestCallTimeLimit, "other thread");
     EXPECT_GT(regionsHere, 10);
 
     // Threads that have ended are off the list: the next one is watched as the first was.
     for (int round = 0; round < 3; ++round)
         std::thread([] { Guarded([] { return 1; }); }).join();
     std::thread([&] { other = TimeGuarded([] { Broken_NeverReturns(0, nullptr, 0); }); }).join();
-    ExpectCutAtTheLimit(other, kLimit, "thread after ended threads");
+    ExpectCutAtTheLimit(other, kTestCallTimeLimit, "thread after ended threads");
 }
 
 TEST_F(CallWatchdogTest, OnlyTheWatchdogsWordForTheOpenRegionCutsIt) {
