@@ -5,7 +5,7 @@
 #include "CommandLineSwitches.h"
 #include "FormFixture.h"
 #include "FunctionRegistry.h"
-#include "ScopedCallTimeLimit.h"
+#include "TestCallTimeLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -56,7 +56,8 @@ TEST_F(CandidateLibrariesTest, ALibraryRefusedWholeGetsOneMessageNamingTheFileAn
         {Fixture("glyphtrace-fixture-no-list.so"), "it exports no function GlyphtraceCandidateList"},
         {Fixture("glyphtrace-fixture-null-list.so"), "GlyphtraceCandidateList returned no list"},
         {Fixture("glyphtrace-fixture-faulting-list.so"), "GlyphtraceCandidateList failed: Access violation"},
-        {Fixture("glyphtrace-fixture-looping-list.so"), "GlyphtraceCandidateList failed: Time limit of 0.2 s exceeded"},
+        {Fixture("glyphtrace-fixture-looping-list.so"),
+         "GlyphtraceCandidateList failed: Time limit of " + CallTimeLimitText(kTestCallTimeLimit) + " exceeded"},
         {Fixture("glyphtrace-fixture-row-count-4097.so"), "its list has 4097 rows; from 0 to 4096 are allowed"},
         {Fixture("glyphtrace-fixture-unresolved.so"),
          Fixture("glyphtrace-fixture-unresolved.so") + ": undefined symbol: GlyphtraceFixtureMissingSymbol"},
@@ -64,7 +65,7 @@ TEST_F(CandidateLibrariesTest, ALibraryRefusedWholeGetsOneMessageNamingTheFileAn
         {work.Path() + "/missing.so", "No such file or directory"},
         {openToAll, "every user may change the file"},
     };
-    const ScopedCallTimeLimit shortLimit(std::chrono::milliseconds(200));
+    const ScopedCallTimeLimit shortLimit(kTestCallTimeLimit);
     for (const auto& [path, reason] : cases) {
         std::vector<std::string> refusals;
         LoadCandidateLibrary(path, refusals);
