@@ -138,6 +138,23 @@ TEST_F(CandidateLibrariesTest, AnUnreadableCandidatesFolderIsToldAndTheArguments
     EXPECT_EQ(LoadedNames(), std::vector<std::string>{"Glyphtrace_FIX_Pas_1_a"});
 }
 
+TEST_F(CandidateLibrariesTest, LoadedCopiesAreListedInTheirOrderedPlaceAndAlignCheckComparesThem) {
+    std::vector<std::string> refusals;
+    LoadCandidateLibrary(GLYPHTRACE_EXAMPLE_AVX2, refusals);
+    ASSERT_TRUE(refusals.empty());
+    auto form = StartForm();
+    const auto& items = form->FunctionSelectionRadioGroup.Items();
+    ASSERT_EQ(items.size(), kBuiltInRows + 4);
+    EXPECT_EQ(items[kBuiltInRows - 1], "Glyphtrace_TMW_Pas_12_d"); // XMP sorts after the last built-in author
+    form->HandleEvent([&] { form->AlignCheckButtonClick(); });
+    EXPECT_EQ(form->AlignCheckEdit.Color, clGreen);
+    const auto& rows = form->ReportRichEdit.Lines();
+    ASSERT_EQ(rows.size(), items.size());
+    EXPECT_EQ(std::vector<std::string>(rows.end() - 4, rows.end()),
+              (std::vector<std::string>{"Glyphtrace_XMP_AVX2_1_a\t0", "Glyphtrace_XMP_AVX2_1_b\t4",
+                                        "Glyphtrace_XMP_AVX2_1_c\t8", "Glyphtrace_XMP_AVX2_1_d\tC"}));
+}
+
 TEST(CandidatesArguments, OnlyTheExactPrefixNamesALibraryAndItIsNoSwitch) {
     const std::vector<std::string> arguments{
         "--candidates=a.so", "/V", "--candidates=", "--Candidates=b.so", "x--candidates=c.so", "--candidates=/d/e.so"};
