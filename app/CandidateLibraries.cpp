@@ -12,17 +12,24 @@
 #include <cstring>
 #include <exception>
 #include <optional>
+#include <stdexcept>
 #include <unordered_set>
 
 namespace glyphtrace {
 
 namespace {
 
+// Why a library is refused whole.
+class ELibraryRefused : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 // A library's list and names may point anywhere, and its list function is its own code: every
 // read of them and the call run guarded, so a bad pointer refuses the library, not the program.
 // The guarded parts only read; the copies are made outside them.
 struct TCopiedRow {
-    std::optional<std::string> Name; // none for a null pointer
+    std::optional<std::string> Name; // none for a null pointer or a name too long to copy
     bool NameTooLong = false;
     TGlyphtraceFunction Entry = nullptr;
 };
@@ -42,49 +49,68 @@ TCopiedRow CopyRow(const TGlyphtraceCandidateRow* row) {
     copy.NameTooLong = raw.Length > kMaxCandidateNameLength;
     if (raw.Name && !copy.NameTooLong)
         copy.Name.emplace(raw.Name, raw.Length);
-    else if (raw.Name)
-        copy.Name.emplace();
     return copy;
 }
 
+// The name in quotes, a control character written as \xNN so that each refusal stays one line.
+std::string Quoted(const std::string& name) {
+    std::string quoted = "'";
+    for (const char c : name) {
+        if (static_cast<unsigned char>(c) >= 32 && c != 127) {
+            quoted += c;
+            continue;
+        }
+        const char* digits = "0123456789ABCDEF";
+        quoted += {'\\', 'x', digits[(c >> 4) & 0xF], digits[c & 0xF]};
+    }
+    return quoted + "'";
+}
+
 std::optional<std::string> RowFault(const TCopiedRow& row, const std::unordered_set<std::string>& registered) {
-    if (!row.Name)
-        return std::string("the row has no name");
     if (row.NameTooLong)
         return "the name is longer than " + std::to_string(kMaxCandidateNameLength) + " bytes";
+    if (!row.Name)
+        return std::string("the row has no name");
     if (auto fault = CandidateNameFault(*row.Name))
-        return "'" + *row.Name + "': " + *fault;
+        return Quoted(*row.Name) + ": " + *fault;
     if (registered.contains(*row.Name))
-        return "'" + *row.Name + "': the name is already registered";
+        return Quoted(*row.Name) + ": the name is already registered";
     if (!row.Entry)
-        return "'" + *row.Name + "': the entry point is null";
+        return Quoted(*row.Name) + ": the entry point is null";
     return std::nullopt;
 }
 
-// The library's list as it hands it over, or the reason it is refused whole.
+// The library's list as it hands it over; throws ELibraryRefused when it refuses the library whole.
 TGlyphtraceCandidateList ListOf(TSharedLibrary library) {
-    const auto listFunction = reinterpret_cast<TGlyphtraceCandidateListFunction>(
-        SharedLibrarySymbol(library, GLYPHTRACE_CANDIDATE_LIST_SYMBOL));
+    const std::string listName = GLYPHTRACE_CANDIDATE_LIST_SYMBOL;
+    const auto listFunction =
+        reinterpret_cast<TGlyphtraceCandidateListFunction>(SharedLibrarySymbol(library, listName.c_str()));
     if (!listFunction)
-        throw ESharedLibraryError(std::string("it exports no function ") + GLYPHTRACE_CANDIDATE_LIST_SYMBOL);
+        throw ELibraryRefused("it exports no function " + listName);
     const TGlyphtraceCandidateList* list = nullptr;
     try {
         list = Guarded([listFunction] { return listFunction(); });
-    } catch (const std::exception& error) {
-        throw ESharedLibraryError(std::string(GLYPHTRACE_CANDIDATE_LIST_SYMBOL) + " failed: " + error.what());
+    } catch (const std::exception& error) { // a fault, the time limit, or the library's own exception
+        throw ELibraryRefused(listName + " failed: " + error.what());
+    } catch (...) {
+        throw ELibraryRefused(listName + " failed with an exception");
     }
     if (!list)
-        throw ESharedLibraryError(std::string(GLYPHTRACE_CANDIDATE_LIST_SYMBOL) + " returned no list");
-    const TGlyphtraceCandidateList copy = Guarded([list] { return *list; });
+        throw ELibraryRefused(listName + " returned no list");
+    TGlyphtraceCandidateList copy{};
+    try {
+        copy = Guarded([list] { return *list; });
+    } catch (const EProcessorFault& error) {
+        throw ELibraryRefused(std::string("its list cannot be read: ") + error.what());
+    }
     if (copy.InterfaceVersion != GLYPHTRACE_CANDIDATE_INTERFACE_VERSION)
-        throw ESharedLibraryError("it was built for interface version " + std::to_string(copy.InterfaceVersion) +
-                                  ", this program has version " +
-                                  std::to_string(GLYPHTRACE_CANDIDATE_INTERFACE_VERSION));
+        throw ELibraryRefused("it was built for interface version " + std::to_string(copy.InterfaceVersion) +
+                              ", this program has version " + std::to_string(GLYPHTRACE_CANDIDATE_INTERFACE_VERSION));
     if (copy.Count < 0 || copy.Count > GLYPHTRACE_CANDIDATE_MAX_ROWS)
-        throw ESharedLibraryError("its list has " + std::to_string(copy.Count) + " rows; from 0 to " +
-                                  std::to_string(GLYPHTRACE_CANDIDATE_MAX_ROWS) + " are allowed");
+        throw ELibraryRefused("its list has " + std::to_string(copy.Count) + " rows; from 0 to " +
+                              std::to_string(GLYPHTRACE_CANDIDATE_MAX_ROWS) + " are allowed");
     if (copy.Count > 0 && !copy.Rows)
-        throw ESharedLibraryError("its list has " + std::to_string(copy.Count) + " rows but no row table");
+        throw ELibraryRefused("its list has " + std::to_string(copy.Count) + " rows but no row table");
     return copy;
 }
 

@@ -85,7 +85,7 @@ TEST_F(CandidateLibrariesTest, BadRowsAreRefusedOneByOneAndTheOthersJoinAfterThe
             path + ": row 2 refused: 'Glyphtrace_FIX_Pas_one_a': the variant number 'one' is not a decimal integer",
             path + ": row 3 refused: 'Glyphtrace_FIX_Pas_2': the name needs four underscores, as in "
                    "Glyphtrace_AUTHOR_TAG_NUMBER_COPY",
-            path + ": row 4 refused: 'Glyphtrace_FIX_Pas_3\t_a': the name holds a control character",
+            path + ": row 4 refused: 'Glyphtrace_FIX_Pas_3\\x09_a': the name holds a control character",
             path + ": row 5 refused: the row has no name",
             path + ": row 6 refused: the name is longer than 255 bytes",
             path + ": row 7 refused: 'Glyphtrace_RSK_Pas_1_a': the name is already registered",
