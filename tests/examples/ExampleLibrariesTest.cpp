@@ -60,9 +60,10 @@ TEST_F(ExampleAvx2Library, ListsOneFamilyInFourCopiesAtOffsets0To12) {
 TEST_F(ExampleAvx2Library, EveryCopyKeepsTheContractOnStringsFencedOnBothSides) {
     if (!__builtin_cpu_supports("avx2")) {
         // As for any missing instruction set: the copy faults with the illegal instruction.
+        const CandidateString a("a"); // outside the guard, which a fault leaves without destructors
         for (const auto& copy : copies) {
             try {
-                Guarded([&] { return copy.Function('a', CandidateString("a").Data(), 1); });
+                Guarded([&] { return copy.Function('a', a.Data(), 1); });
                 ADD_FAILURE() << copy.Name << " ran without AVX2";
             } catch (const EProcessorFault& fault) {
                 EXPECT_EQ(fault.Signal, SIGILL) << copy.Name;
@@ -85,8 +86,9 @@ TEST(ExampleBrokenLibrary, ListsABadNameADuplicateALoopAndAFault) {
     EXPECT_EQ(rows[2].Name, "Glyphtrace_XBK_Pas_1_a"); // never returns: the program's watchdog ends it
     EXPECT_EQ(rows[3].Name, "Glyphtrace_XBK_Pas_2_a");
     EXPECT_EQ(rows[0].Function('b', CandidateString("aBc").Data(), 1), 2); // only its name is wrong
+    const CandidateString a("a"); // outside the guard, which a fault leaves without destructors
     try {
-        Guarded([&] { return rows[3].Function('a', CandidateString("a").Data(), 1); });
+        Guarded([&] { return rows[3].Function('a', a.Data(), 1); });
         ADD_FAILURE() << "the faulting row returned";
     } catch (const EProcessorFault& fault) {
         EXPECT_EQ(fault.Signal, SIGSEGV);
