@@ -13,8 +13,9 @@
 
 namespace glyphtrace {
 
-// Far above the slowest correct copy's longest timed block (about 0.3 s) and
-// its longest single validation call (well under a millisecond).
+// Far above what a correct copy needs on a busy machine: 1.1 s for the longest
+// single timed block of any copy, 1.4 s for the longest whole validation case,
+// and much less for one validation call.
 inline constexpr std::chrono::seconds kDefaultCallTimeLimit{30};
 
 // Zero switches the watchdog off; it then only waits for a new limit.
