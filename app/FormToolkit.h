@@ -31,6 +31,8 @@ public:
     virtual void PrintReport(const std::string& jobTitle) = 0;
     // Shows the About dialog modally; returns when the user closes it.
     virtual void ShowAboutDialog() = 0;
+    // Shows the chart of the report view in its own window and returns at once; the chart follows the view.
+    virtual void ShowChartWindow() = 0;
     // Posts the unattended-run message; the form's handler runs once the message loop does.
     virtual void PostUnattendedRunMessage() = 0;
     virtual void ShowWindow() = 0;

@@ -105,6 +105,7 @@ public:
     void SaveAsSpeedButtonClick();
     void PrintSpeedButtonClick();
     void AboutSpeedButtonClick();
+    void ChartSpeedButtonClick();
     // The handler of the unattended-run message.
     void UnattendedRunMessage();
     // The processor the next benchmark command pins its measurements to, chosen now for "auto";

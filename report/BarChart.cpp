@@ -23,7 +23,9 @@ TValueRange ValueAxisRange(const TBarChart& chart, bool logarithmic) {
         return {0, highest > 0 ? highest * kHeadroom : 1};
     if (highest <= 0)
         return {1, 10};
-    const double low = std::pow(10.0, std::floor(std::log10(lowest)));
+    double low = std::pow(10.0, std::floor(std::log10(lowest)));
+    if (low >= lowest)
+        low /= 10; // a bar that starts at the axis' bottom would have no height
     double high = std::pow(10.0, std::ceil(std::log10(highest)));
     if (high <= low)
         high = low * 10; // every value the same power of ten

@@ -23,6 +23,7 @@ struct TBarCategory {
 struct TBarChart {
     std::string Title;
     std::string ValueTitle;
+    std::string CategoryTitle;
     std::vector<std::string> SlotNames; // what the bars of a category stand for, left to right
     std::vector<TBarCategory> Categories;
     // Said when there is nothing to draw, such as an empty view.
@@ -35,7 +36,7 @@ struct TValueRange {
 };
 
 // The value axis: from 0 to a little above the highest value; on a logarithmic axis from the power of ten
-// at or below the lowest positive value to the one at or above the highest. Values of 0 or below have no
+// below the lowest positive value to the one at or above the highest. Values of 0 or below have no
 // place on a logarithmic axis and are drawn as empty slots there. Without values: 0 to 1, or 1 to 10.
 TValueRange ValueAxisRange(const TBarChart& chart, bool logarithmic);
 

@@ -127,8 +127,12 @@ TBarChart ScoreChart(const std::vector<std::string>& rows, TChartScore score, st
     TBarChart chart;
     chart.Title = scoreName + " of every copy in the report view (lower is better)";
     chart.ValueTitle = scoreName + (score == TChartScore::SubBench2 ? " score (ms × 0.98)" : " score (ms)");
-    for (const char letter : kCopyLetters)
+    chart.CategoryTitle = "Candidates, each with its copies";
+    for (const char letter : kCopyLetters) {
         chart.SlotNames.push_back(std::string("_") + letter);
+        chart.CategoryTitle += " _" + std::string(1, letter);
+    }
+    chart.CategoryTitle += " from left to right";
     for (const auto* family : ordered) {
         TBarCategory category{FamilyLabel(family->first, family->second), family->second.Tag, {}};
         for (const TCopyRows& copy : family->second.Copies)

@@ -4,6 +4,7 @@
 #include "QtAboutDialog.h"
 #include "QtCentring.h"
 #include "QtPictures.h"
+#include "QtScoreChartWindow.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -164,6 +165,7 @@ void QtMainWindow::ConnectCommands() {
     ForwardClick(saveAsSpeedButton_, &TMainForm::SaveAsSpeedButtonClick);
     ForwardClick(printSpeedButton_, &TMainForm::PrintSpeedButtonClick);
     ForwardClick(aboutSpeedButton_, &TMainForm::AboutSpeedButtonClick);
+    ForwardClick(chartSpeedButton_, &TMainForm::ChartSpeedButtonClick);
     ForwardClick(benchmarkButton_, &TMainForm::BenchmarkButtonClick);
     ForwardClick(benchmarkAllButton_, [](TMainForm& form) { form.BenchmarkAllButtonClick(&form.BenchmarkAllButton); });
     ForwardClick(benchTestButton_, &TMainForm::BenchTestButtonClick);
@@ -223,6 +225,9 @@ void QtMainWindow::BuildSpeedButtons() {
     aboutSpeedButton_ =
         speedButton("AboutSpeedButton", SpeedButtonPicture("help-about", ":/pictures/About.xpm"), {}, 88);
     aboutSpeedButton_->setAccessibleName("About"); // it has no hint, but a screen reader still names it
+    // The slot at 120 is the export button's.
+    chartSpeedButton_ =
+        speedButton("ChartSpeedButton", SpeedButtonPicture("office-chart-bar", ":/pictures/Chart.xpm"), "Chart", 152);
 }
 
 void QtMainWindow::BuildSelectionControls() {
@@ -419,6 +424,8 @@ void QtMainWindow::SyncReport() {
     everything.mergeBlockFormat(paragraphs);
     report_->moveCursor(QTextCursor::End); // the newest row in sight
     shownReportLines_ = lines;
+    if (chartWindow_)
+        chartWindow_->ShowRows(lines);
 }
 
 // A command that put the caret somewhere and asked to see it wins over the newest row.
@@ -472,6 +479,20 @@ void QtMainWindow::ShowAboutDialog() {
     if (!aboutDialog_)
         throw std::logic_error("The About dialog has not been created");
     aboutDialog_->exec();
+}
+
+void QtMainWindow::ShowChartWindow() {
+    if (!chartWindow_) {
+        // Named like the saved results, so that a picture and its text file sort together.
+        std::string proposedName = form_->ResultsFileName;
+        if (const std::size_t dot = proposedName.rfind('.'); dot != std::string::npos)
+            proposedName.erase(dot);
+        chartWindow_ = new QtScoreChartWindow(this, proposedName + "_Chart");
+        chartWindow_->ShowRows(shownReportLines_);
+    }
+    chartWindow_->show();
+    chartWindow_->raise();
+    chartWindow_->activateWindow();
 }
 
 void QtMainWindow::PostUnattendedRunMessage() { QCoreApplication::postEvent(this, new QEvent(kUnattendedRunEvent)); }

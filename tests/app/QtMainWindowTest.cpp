@@ -5,6 +5,7 @@
 #include "MainUnit.h"
 #include "QtMainWindow.h"
 #include "QtPictures.h"
+#include "QtScoreChartWindow.h"
 #include "TempFolder.h"
 #include "TextFiles.h"
 
@@ -125,7 +126,8 @@ TEST_F(QtMainWindowTest, ControlsSitAtTheirDesignedPositions) {
         QRect Geometry;
     } speedButtons[] = {{"SaveAsSpeedButton", "Save Results", {24, 16, 23, 22}},
                         {"PrintSpeedButton", "Print Results", {56, 16, 23, 22}},
-                        {"AboutSpeedButton", "", {88, 16, 23, 22}}};
+                        {"AboutSpeedButton", "", {88, 16, 23, 22}},
+                        {"ChartSpeedButton", "Chart", {152, 16, 23, 22}}};
     for (const auto& button : speedButtons) {
         const auto* widget = Control<QToolButton>(button.Name);
         ASSERT_NE(widget, nullptr);
@@ -312,7 +314,7 @@ TEST_F(QtMainWindowTest, TheProgressBarShowsWhileThereIsATotal) {
 }
 
 TEST_F(QtMainWindowTest, EveryPictureHasANormalAndADisabledImage) {
-    for (const char* name : {"SaveAsSpeedButton", "PrintSpeedButton", "AboutSpeedButton"}) {
+    for (const char* name : {"SaveAsSpeedButton", "PrintSpeedButton", "AboutSpeedButton", "ChartSpeedButton"}) {
         const QIcon icon = Control<QToolButton>(name)->icon();
         const QImage normal = icon.pixmap(16, QIcon::Normal).toImage();
         const QImage disabled = icon.pixmap(16, QIcon::Disabled).toImage();
@@ -387,6 +389,31 @@ TEST_F(QtMainWindowTest, TheAboutButtonShowsTheOneAboutDialogAndOkOrEnterClosesI
     EXPECT_EQ(form.ReportRichEdit.Lines(), rowsBefore);
     EXPECT_EQ(form.FunctionSelectionRadioGroup.ItemIndex(), selectionBefore);
     EXPECT_EQ(window.windowTitle(), titleBefore);
+}
+
+TEST_F(QtMainWindowTest, TheChartButtonOpensOneChartWindowThatFollowsTheRepaints) {
+    form.ReportRichEdit.AppendRow("Glyphtrace_QRV_SSE2_7_a\t0\t100\t120\t220");
+    window.Repaint();
+    Control<QToolButton>("ChartSpeedButton")->click();
+    auto* chart = window.findChild<QtScoreChartWindow*>("ScoreChartWindow");
+    ASSERT_NE(chart, nullptr);
+    EXPECT_TRUE(chart->isVisible());
+    EXPECT_FALSE(chart->isModal());
+    ASSERT_EQ(chart->ShownChart().Categories.size(), 1u);
+    EXPECT_EQ(chart->ShownChart().Categories[0].Bars[0].Value, 220);
+
+    // A repaint during a command brings the new rows, as Benchmark All's do after every copy.
+    form.ReportRichEdit.AppendRow("Glyphtrace_RSK_IA32_2_b\t2\t300\t310\t610");
+    window.Repaint();
+    ASSERT_EQ(chart->ShownChart().Categories.size(), 2u);
+    EXPECT_EQ(chart->ShownChart().Categories[1].Bars[1].Value, 610);
+    EXPECT_EQ(chart->parentWidget(), &window) << "it closes with the main window";
+
+    chart->close();
+    Control<QToolButton>("ChartSpeedButton")->click();
+    EXPECT_EQ(window.findChildren<QWidget*>("ScoreChartWindow").size(), 1) << "the one window is shown again";
+    EXPECT_TRUE(chart->isVisible());
+    chart->close();
 }
 
 TEST_F(QtMainWindowTest, TheAboutDialogShowsItsDesign) {

@@ -165,8 +165,9 @@ TEST(ScoreChartData, ValueAxisRange) {
     const std::tuple<const char*, std::vector<std::optional<double>>, bool, double, double> cases[] = {
         {"linear", {120, none, 2000}, false, 0, 2100},
         {"logarithmic", {120, none, 2000}, true, 100, 10000},
-        {"logarithmic powers of ten", {100, 1000}, true, 100, 1000},
-        {"logarithmic one value", {100}, true, 100, 1000},
+        {"logarithmic powers of ten", {100, 1000}, true, 10, 1000},
+        {"logarithmic one value", {100}, true, 10, 100},
+        {"logarithmic within a decade", {300, 700}, true, 100, 1000},
         {"logarithmic without zero", {0, 35}, true, 10, 100},
         {"no values linear", {none}, false, 0, 1},
         {"no values logarithmic", {none}, true, 1, 10},
