@@ -58,10 +58,8 @@ auto FamilyOrder(std::string_view family) {
                            DecimalNumber(variant).value_or(INT_MAX), family);
 }
 
-// The family without the routine's name that every candidate's starts with.
 std::string FamilyLabel(std::string_view family, const TFamily& rows) {
-    const std::size_t underscore = family.find('_');
-    std::string label(underscore == std::string_view::npos ? family : family.substr(underscore + 1));
+    std::string label(WithoutRoutineName(family));
     std::string failed;
     for (std::size_t copy = 0; copy < kCopyLetters.size(); ++copy)
         if (rows.Copies[copy].Failed && !rows.Copies[copy].Value)

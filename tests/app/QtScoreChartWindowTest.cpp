@@ -2,9 +2,9 @@
 #include "TempFolder.h"
 
 #include <QApplication>
-#include <QBarCategoryAxis>
-#include <QBarSeries>
+#include <QAbstractBarSeries>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
+#include <utility>
 
 using namespace glyphtrace;
 
@@ -35,17 +37,41 @@ protected:
         static_cast<void>(application);
     }
 
-    QList<QBarSeries*> Series() const {
-        QList<QBarSeries*> series;
-        for (QAbstractSeries* one : window.Chart()->series())
-            series.append(qobject_cast<QBarSeries*>(one));
-        return series;
+    // The one stacked series that holds every bar.
+    QAbstractBarSeries* Bars() const {
+        const QList<QAbstractSeries*> series = window.Chart()->series();
+        EXPECT_EQ(series.size(), 1);
+        return series.isEmpty() ? nullptr : qobject_cast<QAbstractBarSeries*>(series.front());
+    }
+    // A bar: its value and its set, found by category and slot; none when nothing stands there.
+    std::optional<std::pair<double, QBarSet*>> Bar(int category, int slot) const {
+        const int position = category * 5 + slot; // four slots and a gap
+        std::optional<std::pair<double, QBarSet*>> bar;
+        for (QBarSet* set : Bars()->barSets())
+            if (set->at(position) != 0) {
+                EXPECT_FALSE(bar) << "two sets at " << position;
+                bar = std::pair{set->at(position), set};
+            }
+        return bar;
+    }
+    double Value(int category, int slot) const {
+        const auto bar = Bar(category, slot);
+        return bar ? bar->first : 0;
     }
     QStringList Categories() const {
-        const auto axes = window.Chart()->axes(Qt::Horizontal);
-        return axes.isEmpty() ? QStringList() : qobject_cast<QBarCategoryAxis*>(axes.front())->categories();
+        auto* axis = qobject_cast<QCategoryAxis*>(window.Chart()->axes(Qt::Horizontal).value(0));
+        EXPECT_NE(axis, nullptr);
+        return axis ? axis->categoriesLabels() : QStringList();
     }
-    QAbstractAxis* ValueAxis() const { return window.Chart()->axes(Qt::Vertical).value(0); }
+    QAbstractAxis* ValueAxis() const {
+        QAbstractAxis* shown = nullptr;
+        for (QAbstractAxis* axis : window.Chart()->axes(Qt::Vertical))
+            if (axis->isVisible()) {
+                EXPECT_EQ(shown, nullptr) << "two value axes shown";
+                shown = axis;
+            }
+        return shown;
+    }
 
     QWidget owner;
     QtScoreChartWindow window{&owner, "Glyphtrace_Results_Test_Chart"};
@@ -56,24 +82,22 @@ protected:
     };
 };
 
-TEST_F(QtScoreChartWindowTest, DrawsOneSeriesPerInstructionSetWithABarSetPerCopy) {
+TEST_F(QtScoreChartWindowTest, DrawsEveryCopyInItsSlotColouredByItsInstructionSet) {
     window.ShowRows(rows);
     window.show();
     EXPECT_EQ(Categories(), (QStringList{"QRV_Pas_10", "QRV_SSE2_7 (failed: c)"}));
-    const QList<QBarSeries*> series = Series();
-    ASSERT_EQ(series.size(), 2);
-    for (QBarSeries* one : series)
-        ASSERT_EQ(one->count(), 4);
-    const double low = qobject_cast<QValueAxis*>(ValueAxis())->min();
-    EXPECT_EQ(low, 0);
-    // Pas: only _d measured, in the first category; the SSE2 category is empty in this series.
-    EXPECT_EQ(series[0]->barSets()[3]->at(0), 2000);
-    EXPECT_EQ(series[0]->barSets()[0]->at(0), low) << "a validation row is no score";
-    EXPECT_EQ(series[0]->barSets()[3]->at(1), low);
-    EXPECT_EQ(series[1]->barSets()[0]->at(1), 270);
-    EXPECT_EQ(series[1]->barSets()[1]->at(1), 220);
-    EXPECT_EQ(series[1]->barSets()[2]->at(1), low) << "a failed copy is missing, not 9999";
-    EXPECT_NE(series[0]->barSets()[0]->color(), series[1]->barSets()[0]->color());
+    EXPECT_EQ(Bars()->count(), 8) << "a bar set per instruction set and copy";
+    EXPECT_EQ(Value(0, 3), 2000);
+    EXPECT_FALSE(Bar(0, 0)) << "a validation row is no score";
+    EXPECT_EQ(Value(1, 0), 270);
+    EXPECT_EQ(Value(1, 1), 220);
+    EXPECT_FALSE(Bar(1, 2)) << "a failed copy is missing, not 9999";
+    EXPECT_FALSE(Bar(1, 3));
+    for (const QBarSet* set : Bars()->barSets())
+        EXPECT_EQ(set->at(4), 0) << "the gap between the categories stays empty";
+    EXPECT_NE(Bar(0, 3)->second->color().hue(), Bar(1, 0)->second->color().hue()) << "Pas and SSE2 differ";
+    EXPECT_EQ(Bar(1, 0)->second->color().hue(), Bar(1, 1)->second->color().hue()) << "one instruction set";
+    EXPECT_NE(Bar(1, 0)->second->color(), Bar(1, 1)->second->color()) << "copies apart";
     EXPECT_GE(qobject_cast<QValueAxis*>(ValueAxis())->max(), 2000);
     EXPECT_LT(qobject_cast<QValueAxis*>(ValueAxis())->max(), 9999);
 }
@@ -86,17 +110,18 @@ TEST_F(QtScoreChartWindowTest, TheScoreChoiceAndTheLogarithmicAxisRedraw) {
     EXPECT_EQ(choice->currentText(), "Bench");
     choice->setCurrentText("SubBench1");
     EXPECT_EQ(window.State().Score, TChartScore::SubBench1);
-    EXPECT_EQ(Series()[1]->barSets()[1]->at(1), 100);
+    EXPECT_EQ(Value(1, 1), 100);
     EXPECT_TRUE(ValueAxis()->titleText().startsWith("SubBench1"));
     choice->setCurrentText("SubBench2");
-    EXPECT_EQ(Series()[0]->barSets()[3]->at(0), 1100);
+    EXPECT_EQ(Value(0, 3), 1100);
 
     window.findChild<QCheckBox*>("LogarithmicAxis")->setChecked(true);
     auto* logarithmic = qobject_cast<QLogValueAxis*>(ValueAxis());
     ASSERT_NE(logarithmic, nullptr);
     EXPECT_EQ(logarithmic->min(), 100);
     EXPECT_EQ(logarithmic->max(), 10000);
-    EXPECT_EQ(Series()[1]->barSets()[2]->at(1), 100) << "an empty slot sits on the axis' bottom";
+    EXPECT_EQ(Value(1, 0), 140);
+    EXPECT_FALSE(Bar(1, 2));
     window.findChild<QCheckBox*>("LogarithmicAxis")->setChecked(false);
     EXPECT_NE(qobject_cast<QValueAxis*>(ValueAxis()), nullptr);
 }
@@ -104,12 +129,13 @@ TEST_F(QtScoreChartWindowTest, TheScoreChoiceAndTheLogarithmicAxisRedraw) {
 TEST_F(QtScoreChartWindowTest, ABarsToolTipShowsItsRow) {
     window.ShowRows(rows);
     window.show();
-    const QList<QBarSeries*> series = Series();
-    QBarSet* sse2CopyB = series[1]->barSets()[1];
-    EXPECT_EQ(window.BarToolTip(sse2CopyB, 1), "Glyphtrace_QRV_SSE2_7_b   4   100   120   220");
-    EXPECT_EQ(window.BarToolTip(sse2CopyB, 0), "") << "the SSE2 series has nothing in the Pas category";
-    EXPECT_EQ(window.BarToolTip(series[1]->barSets()[2], 1), "") << "the failed copy has no bar";
-    emit series[1]->hovered(true, 1, sse2CopyB);
+    QBarSet* sse2CopyB = Bar(1, 1)->second;
+    const int position = 1 * 5 + 1;
+    EXPECT_EQ(window.BarToolTip(sse2CopyB, position).toStdString(), "Glyphtrace_QRV_SSE2_7_b   4   100   120   220");
+    EXPECT_EQ(window.BarToolTip(sse2CopyB, 0 * 5 + 1), "") << "the SSE2 set has nothing in the Pas category";
+    EXPECT_EQ(window.BarToolTip(sse2CopyB, 1 * 5 + 2), "") << "nor in another copy's slot";
+    EXPECT_EQ(window.BarToolTip(sse2CopyB, 4), "") << "nor in the gap";
+    emit Bars()->hovered(true, position, sse2CopyB);
     EXPECT_EQ(QToolTip::text().toStdString(), "Glyphtrace_QRV_SSE2_7_b   4   100   120   220");
 }
 
@@ -120,6 +146,7 @@ TEST_F(QtScoreChartWindowTest, WithoutScoresTheChartSaysWhyAndDrawsNothing) {
         window.show();
         EXPECT_TRUE(window.Chart()->series().isEmpty());
         EXPECT_TRUE(window.Chart()->title().startsWith("The report view"));
+        EXPECT_EQ(ValueAxis(), nullptr);
     }
 }
 
@@ -127,12 +154,13 @@ TEST_F(QtScoreChartWindowTest, FollowsTheRowsAtOnceWhenShownAndOnShowingWhenHidd
     window.ShowRows(rows);
     EXPECT_TRUE(window.Chart()->series().isEmpty()) << "a hidden window draws nothing";
     window.show();
-    EXPECT_EQ(Series().size(), 2);
+    EXPECT_EQ(Categories().size(), 2);
     std::vector<std::string> more = rows;
     more.push_back("Glyphtrace_RSK_IA32_2_a\t2\t300\t310\t610");
     window.ShowRows(more);
-    EXPECT_EQ(Series().size(), 3);
+    EXPECT_EQ(Categories().size(), 3);
     EXPECT_EQ(Categories().back(), "RSK_IA32_2");
+    EXPECT_EQ(Value(2, 0), 610);
 }
 
 TEST_F(QtScoreChartWindowTest, SavesValidPngAndSvgFiles) {
