@@ -2,6 +2,7 @@
 
 #include "CandidateNames.h"
 #include "FilePaths.h"
+#include "ReportRowFields.h"
 
 #include <algorithm>
 #include <charconv>
@@ -12,12 +13,13 @@ namespace glyphtrace {
 
 namespace {
 
-// The copies with a usable Bench score; each export names a copy once.
+// The copies with a usable Bench score; of several rows of a copy (Bench Test) the fastest, as the chart shows.
 std::map<std::string, double, std::less<>> BenchScores(const TResultsExport& results) {
     std::map<std::string, double, std::less<>> scores;
     for (const TExportedScore& score : results.Scores)
         if (score.Bench && *score.Bench > 0)
-            scores.emplace(score.Name, *score.Bench);
+            if (const auto [entry, added] = scores.emplace(score.Name, *score.Bench); !added)
+                entry->second = std::min(entry->second, *score.Bench);
     return scores;
 }
 
@@ -60,9 +62,8 @@ TBarChart RatioChart(const TExportComparison& comparison) {
     chart.CategoryTitle = "Copies measured in both, by ratio";
     chart.SlotNames = {"B / A"};
     for (const TScoreRatio& ratio : comparison.Ratios) {
-        TBarCategory category{std::string(WithoutRoutineName(ratio.Name)),
-                              std::string(CandidateNameField(ratio.Name, 2).value_or("")),
-                              {}};
+        const auto parts = CandidateNameParts(ratio.Name);
+        TBarCategory category{std::string(WithoutRoutineName(ratio.Name)), parts ? parts->Tag : "", {}};
         category.Bars.push_back({ratio.Ratio, ratio.Name + "\nBench " + Number(ratio.BenchA, 0) + " in " + nameA +
                                                   ", " + Number(ratio.BenchB, 0) + " in " + nameB + ": ratio " +
                                                   Number(ratio.Ratio, 3)});

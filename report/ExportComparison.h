@@ -23,8 +23,9 @@ struct TExportComparison {
     std::vector<TScoreRatio> Ratios; // ascending, equal ratios by name
 };
 
-// Every copy with a Bench score above 0 in both exports. Raises std::runtime_error naming the file at fault
-// when there is none: an export without any Bench score, or two exports of other candidates.
+// Every copy with a Bench score above 0 in both exports; a copy with several rows counts with its fastest. Raises
+// std::runtime_error naming the file at fault when there is none: an export without any Bench score, or two exports of
+// other candidates.
 TExportComparison CompareExports(const TResultsExport& a, const TResultsExport& b);
 
 // One category per copy, in the comparison's order, with its ratio as the one bar.

@@ -1,12 +1,10 @@
 #include "ScoreChartData.h"
 
 #include "CandidateNames.h"
-#include "LocaleFormats.h"
-#include "TextScanning.h"
+#include "ReportRowFields.h"
 
 #include <algorithm>
 #include <array>
-#include <climits>
 #include <limits>
 #include <map>
 #include <optional>
@@ -17,21 +15,12 @@ namespace glyphtrace {
 namespace {
 
 constexpr std::array<char, 4> kCopyLetters{'a', 'b', 'c', 'd'};
-constexpr std::size_t kBenchmarkRowFields = 5; // name, digit or "Failed", SubBench1, SubBench2, Bench
 
-std::vector<std::string_view> Fields(std::string_view row) {
-    std::vector<std::string_view> fields;
-    for (std::size_t tab; (tab = row.find('\t')) != std::string_view::npos; row.remove_prefix(tab + 1))
-        fields.push_back(row.substr(0, tab));
-    fields.push_back(row);
-    return fields;
-}
-
-// The copy's index 0..3, when the name ends in "_a" to "_d" after a non-empty candidate name.
-std::optional<std::size_t> CopyIndex(std::string_view name) {
-    if (name.size() < 3 || name[name.size() - 2] != '_')
+// The copy's index 0..3 for "a" to "d".
+std::optional<std::size_t> CopyIndex(std::string_view copy) {
+    if (copy.size() != 1)
         return std::nullopt;
-    const auto letter = std::find(kCopyLetters.begin(), kCopyLetters.end(), name.back());
+    const auto letter = std::find(kCopyLetters.begin(), kCopyLetters.end(), copy.front());
     if (letter == kCopyLetters.end())
         return std::nullopt;
     return static_cast<std::size_t>(letter - kCopyLetters.begin());
@@ -45,21 +34,28 @@ struct TCopyRows {
 };
 
 struct TFamily {
-    std::string Tag;
+    TCandidateNameParts Name;
     std::array<TCopyRows, 4> Copies;
 };
 
-// Author, tag rank, variant number: the selection list's order; unknown tags and numbers go last.
-auto FamilyOrder(std::string_view family) {
-    const std::string_view tag = CandidateNameField(family, 2).value_or("");
-    const std::string_view variant = family.substr(std::min(family.size(), family.rfind('_') + 1));
-    return std::make_tuple(CandidateNameField(family, 1).value_or(""),
-                           InstructionSetRank(tag).value_or(std::numeric_limits<std::size_t>::max()),
-                           DecimalNumber(variant).value_or(INT_MAX), family);
+// Author, tag rank, variant number: the selection list's order; unknown tags go last.
+auto FamilyOrder(const TFamily& family) {
+    return std::make_tuple(std::string_view(family.Name.Author),
+                           InstructionSetRank(family.Name.Tag).value_or(std::numeric_limits<std::size_t>::max()),
+                           family.Name.Variant, std::string_view(family.Name.Family));
 }
 
-std::string FamilyLabel(std::string_view family, const TFamily& rows) {
-    std::string label(WithoutRoutineName(family));
+std::optional<double> ScoreOf(const TRowFields& fields, TChartScore score) {
+    switch (score) {
+    case TChartScore::SubBench1: return fields.SubBench1;
+    case TChartScore::SubBench2: return fields.SubBench2;
+    case TChartScore::Bench: break;
+    }
+    return fields.Bench;
+}
+
+std::string FamilyLabel(const TFamily& rows) {
+    std::string label(WithoutRoutineName(rows.Name.Family));
     std::string failed;
     for (std::size_t copy = 0; copy < kCopyLetters.size(); ++copy)
         if (rows.Copies[copy].Failed && !rows.Copies[copy].Value)
@@ -70,9 +66,9 @@ std::string FamilyLabel(std::string_view family, const TFamily& rows) {
 }
 
 std::string ToolTip(const TCopyRows& rows) {
-    std::string text;
-    for (const std::string_view field : Fields(rows.Row))
-        text.append(text.empty() ? "" : "   ").append(field);
+    std::string text = rows.Row;
+    for (std::size_t tab; (tab = text.find('\t')) != std::string::npos;)
+        text.replace(tab, 1, "   ");
     if (rows.Measured > 1)
         text += "\nfastest of " + std::to_string(rows.Measured) + " rows of this copy";
     return text;
@@ -92,34 +88,32 @@ std::string_view ChartScoreName(TChartScore score) {
 TBarChart ScoreChart(const std::vector<std::string>& rows, TChartScore score, std::string_view decimalSeparator) {
     std::map<std::string, TFamily, std::less<>> families;
     for (const std::string& row : rows) {
-        const std::vector<std::string_view> fields = Fields(row);
-        const auto copy = CopyIndex(fields.front());
-        if (fields.size() != kBenchmarkRowFields || !copy)
-            continue; // validation, alignment or foreign rows carry no score
-        const bool failed = fields[1] == "Failed";
-        const auto value = TextToNumber(fields[2 + static_cast<std::size_t>(score)], decimalSeparator);
-        if (!failed && (fields[1].size() != 1 || !value))
-            continue;
-        const std::string_view name = fields.front();
-        TFamily& family = families[std::string(name.substr(0, name.size() - 2))];
-        family.Tag = CandidateNameField(name, 2).value_or("");
+        const TRowFields fields = ReadRowFields(row, decimalSeparator);
+        if (fields.Kind != TRowKind::Benchmark && fields.Kind != TRowKind::FailedBenchmark)
+            continue; // validation, alignment and other rows carry no score
+        const auto name = CandidateNameParts(fields.Name);
+        const auto copy = name ? CopyIndex(name->Copy) : std::nullopt;
+        if (!copy)
+            continue; // not a candidate's copy
+        TFamily& family = families.try_emplace(name->Family, TFamily{*name, {}}).first->second;
         TCopyRows& copyRows = family.Copies[*copy];
-        if (failed) {
+        if (fields.Kind == TRowKind::FailedBenchmark) {
             copyRows.Failed = true;
             continue;
         }
+        const double value = *ScoreOf(fields, score);
         ++copyRows.Measured;
-        if (!copyRows.Value || *value < *copyRows.Value) {
+        if (!copyRows.Value || value < *copyRows.Value) {
             copyRows.Value = value;
             copyRows.Row = row;
         }
     }
 
-    std::vector<const std::pair<const std::string, TFamily>*> ordered;
-    for (const auto& family : families)
+    std::vector<const TFamily*> ordered;
+    for (const auto& [name, family] : families)
         ordered.push_back(&family);
     std::sort(ordered.begin(), ordered.end(),
-              [](const auto* a, const auto* b) { return FamilyOrder(a->first) < FamilyOrder(b->first); });
+              [](const TFamily* a, const TFamily* b) { return FamilyOrder(*a) < FamilyOrder(*b); });
 
     const std::string scoreName(ChartScoreName(score));
     TBarChart chart;
@@ -131,9 +125,9 @@ TBarChart ScoreChart(const std::vector<std::string>& rows, TChartScore score, st
         chart.CategoryTitle += " _" + std::string(1, letter);
     }
     chart.CategoryTitle += " from left to right";
-    for (const auto* family : ordered) {
-        TBarCategory category{FamilyLabel(family->first, family->second), family->second.Tag, {}};
-        for (const TCopyRows& copy : family->second.Copies)
+    for (const TFamily* family : ordered) {
+        TBarCategory category{FamilyLabel(*family), family->Name.Tag, {}};
+        for (const TCopyRows& copy : family->Copies)
             category.Bars.push_back(copy.Value ? TBar{copy.Value, ToolTip(copy)} : TBar{});
         chart.Categories.push_back(std::move(category));
     }

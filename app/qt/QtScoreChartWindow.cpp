@@ -37,7 +37,7 @@ namespace glyphtrace {
 
 namespace {
 constexpr QSize kInitialSize{1100, 640};
-constexpr qreal kBarWidth = 0.9; // of a position: the copies stand close together
+constexpr qreal kBarWidth = 0.9;      // of a position: the copies stand close together
 constexpr int kSlotLightening = 18;   // percent each later slot is lighter, so that copies stay apart
 constexpr int kUprightLabelsUpTo = 8; // more categories than this get their labels turned upright
 const char* const kPngFilter = "PNG picture (*.png)";
@@ -281,8 +281,8 @@ void QtScoreChartWindow::RunCompareDialogs() {
     const QString fileA = QFileDialog::getOpenFileName(this, "Compare: the first export (A)", {}, filter);
     if (fileA.isEmpty())
         return;
-    const QString fileB =
-        QFileDialog::getOpenFileName(this, "Compare: the second export (B), shown as B / A", QFileInfo(fileA).path(), filter);
+    const QString fileB = QFileDialog::getOpenFileName(this, "Compare: the second export (B), shown as B / A",
+                                                       QFileInfo(fileA).path(), filter);
     if (!fileB.isEmpty())
         CompareExports(fileA, fileB);
 }

@@ -1,8 +1,9 @@
 #include "QtScoreChartWindow.h"
+#include "ResultsJson.h"
 #include "TempFolder.h"
 
-#include <QApplication>
 #include <QAbstractBarSeries>
+#include <QApplication>
 #include <QBarSet>
 #include <QCategoryAxis>
 #include <QChart>
@@ -11,6 +12,8 @@
 #include <QFile>
 #include <QImage>
 #include <QLogValueAxis>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSvgRenderer>
 #include <QToolTip>
 #include <QValueAxis>
@@ -189,6 +192,47 @@ TEST_F(QtScoreChartWindowTest, SavesValidPngAndSvgFiles) {
     } catch (const std::runtime_error& error) {
         EXPECT_NE(std::string(error.what()).find(inMissingFolder.toStdString()), std::string::npos) << error.what();
     }
+}
+
+TEST_F(QtScoreChartWindowTest, ComparesTwoExportsAndABadOneLeavesTheChartAsItWas) {
+    const TempFolder folder;
+    const auto exported = [&](const char* name, const std::vector<std::string>& exportedRows) {
+        const std::string path = folder.Path() + "/" + name;
+        WriteResultsJson(path, TExportContext{}, exportedRows, ".");
+        return QString::fromStdString(path);
+    };
+    const QString a =
+        exported("A.json", {"Glyphtrace_QRV_SSE2_7_a\t0\t100\t100\t200", "Glyphtrace_RSK_IA32_2_b\t0\t100\t100\t200"});
+    const QString b =
+        exported("B.json", {"Glyphtrace_QRV_SSE2_7_a\t0\t50\t50\t100", "Glyphtrace_RSK_IA32_2_b\t0\t150\t150\t300"});
+    folder.Write("Cut.json", folder.Read("B.json").substr(0, 40));
+    window.ShowRows(rows);
+    window.show();
+    auto* scoreChoice = window.findChild<QComboBox*>("ScoreChoice");
+    auto* reportScores = window.findChild<QPushButton*>("ReportScores");
+    EXPECT_TRUE(scoreChoice->isEnabled());
+    EXPECT_FALSE(reportScores->isEnabled());
+
+    // A bad file first: a message that does not wait, and the view's scores stay.
+    const QString cut = QString::fromStdString(folder.Path() + "/Cut.json");
+    EXPECT_FALSE(window.CompareExports(a, cut));
+    auto* box = window.findChild<QMessageBox*>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->text().contains(cut)) << box->text().toStdString();
+    EXPECT_TRUE(box->text().contains("truncated")) << box->text().toStdString();
+    box->close();
+    EXPECT_EQ(Categories(), (QStringList{"QRV_Pas_10", "QRV_SSE2_7 (failed: c)"}));
+
+    ASSERT_TRUE(window.CompareExports(a, b));
+    EXPECT_EQ(Categories(), (QStringList{"QRV_SSE2_7_a", "RSK_IA32_2_b"}));
+    EXPECT_EQ(Bars()->barSets().size(), 2) << "one slot per category, a set per instruction set";
+    EXPECT_FALSE(scoreChoice->isEnabled()) << "the ratios are Bench's";
+    EXPECT_TRUE(reportScores->isEnabled());
+    EXPECT_TRUE(window.Chart()->title().contains("B.json"));
+
+    reportScores->click();
+    EXPECT_EQ(Categories(), (QStringList{"QRV_Pas_10", "QRV_SSE2_7 (failed: c)"}));
+    EXPECT_TRUE(scoreChoice->isEnabled());
 }
 
 } // namespace

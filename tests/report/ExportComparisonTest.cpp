@@ -6,10 +6,15 @@ using namespace glyphtrace;
 
 namespace {
 
-TResultsExport Export(std::string fileName, std::vector<TExportedScore> scores) {
+TResultsExport Export(std::string fileName, const std::vector<std::pair<std::string, std::optional<double>>>& benches) {
     TResultsExport results;
     results.FileName = std::move(fileName);
-    results.Scores = std::move(scores);
+    for (const auto& [name, bench] : benches) {
+        TExportedScore score;
+        score.Name = name;
+        score.Bench = bench;
+        results.Scores.push_back(score);
+    }
     return results;
 }
 
@@ -58,6 +63,17 @@ TEST(ExportComparison, RatiosOfTheCopiesInBothSortedAscending) {
               "Glyphtrace_QRV_SSE2_7_b\nBench 400 in A.json, 600 in B.json: ratio 1.500");
     EXPECT_NE(chart.Title.find("B.json"), std::string::npos);
     EXPECT_NE(chart.Title.find("A.json"), std::string::npos);
+}
+
+TEST(ExportComparison, ACopyWithSeveralRowsComparesItsFastest) {
+    // Bench Test leaves three rows per copy in the view, and the export keeps them all.
+    const TResultsExport a = Export("A.json", {{"Glyphtrace_QRV_SSE2_7_a", 210},
+                                               {"Glyphtrace_QRV_SSE2_7_a", std::nullopt},
+                                               {"Glyphtrace_QRV_SSE2_7_a", 200}});
+    const TResultsExport b = Export("B.json", {{"Glyphtrace_QRV_SSE2_7_a", 150}, {"Glyphtrace_QRV_SSE2_7_a", 160}});
+    const TExportComparison comparison = CompareExports(a, b);
+    ASSERT_EQ(comparison.Ratios.size(), 1u);
+    EXPECT_DOUBLE_EQ(comparison.Ratios[0].Ratio, 0.75);
 }
 
 TEST(ExportComparison, CopiesWithoutABenchScoreOnEitherSideAreLeftOut) {
