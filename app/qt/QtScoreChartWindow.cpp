@@ -44,7 +44,7 @@ const char* const kPngFilter = "PNG picture (*.png)";
 const char* const kSvgFilter = "SVG drawing (*.svg)";
 
 QColor SlotColour(const std::string& tag, std::size_t slot) {
-    const TChartColour colour = InstructionSetColour(tag);
+    const TColor colour = InstructionSetColour(tag);
     return QColor(colour.Red, colour.Green, colour.Blue).lighter(100 + kSlotLightening * static_cast<int>(slot));
 }
 

@@ -6,6 +6,7 @@
 #include "QtMainWindow.h"
 #include "QtPictures.h"
 #include "QtScoreChartWindow.h"
+#include "QtTestApplication.h"
 #include "TempFolder.h"
 #include "TextFiles.h"
 
@@ -47,15 +48,7 @@ namespace {
 
 class QtMainWindowTest : public FormFixture {
 protected:
-    static void SetUpTestSuite() {
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        static int argc = 1;
-        static char name[] = "QtMainWindowTest";
-        static char* argv[] = {name, nullptr};
-        // Never destroyed: at exit it would outlive Qt's own statics.
-        static const QApplication* application = new QApplication(argc, argv);
-        static_cast<void>(application);
-    }
+    static void SetUpTestSuite() { StartQtTestApplication(); }
     void SetUp() override {
         FormFixture::SetUp();
         if (HasFatalFailure())

@@ -1,4 +1,5 @@
 #include "QtScoreChartWindow.h"
+#include "QtTestApplication.h"
 #include "ResultsJson.h"
 #include "TempFolder.h"
 
@@ -30,15 +31,7 @@ namespace {
 
 class QtScoreChartWindowTest : public testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        static int argc = 1;
-        static char name[] = "QtScoreChartWindowTest";
-        static char* argv[] = {name, nullptr};
-        // Never destroyed: at exit it would outlive Qt's own statics.
-        static const QApplication* application = new QApplication(argc, argv);
-        static_cast<void>(application);
-    }
+    static void SetUpTestSuite() { StartQtTestApplication(); }
 
     // The one stacked series that holds every bar.
     QAbstractBarSeries* Bars() const {

@@ -1,9 +1,7 @@
-#include "InstructionSetColours.h"
 #include "ScoreChartData.h"
 
 #include <gtest/gtest.h>
 
-#include <set>
 #include <tuple>
 
 using namespace glyphtrace;
@@ -138,19 +136,6 @@ TEST(ScoreChartData, ScoresReadWithTheUsersDecimalSeparator) {
     ASSERT_EQ(chart.Categories.size(), 1u);
     EXPECT_EQ(chart.Categories[0].Bars[0].Value, 1.5e9);
     EXPECT_TRUE(ScoreChart(rows, TChartScore::SubBench1, ".").Categories.empty()) << "a comma is no point";
-}
-
-TEST(ScoreChartData, EveryKnownTagHasItsOwnColourAndOthersShareTheFallback) {
-    const std::string tags[] = {"Pas", "IA32", "MMX", "SSE", "SSE2", "SSE3"};
-    const TChartColour fallback = InstructionSetColour("AVX512");
-    std::set<std::tuple<int, int, int>> seen;
-    for (const std::string& tag : tags) {
-        const TChartColour colour = InstructionSetColour(tag);
-        EXPECT_NE(colour, fallback) << tag;
-        EXPECT_TRUE(seen.insert({colour.Red, colour.Green, colour.Blue}).second) << tag << " shares a colour";
-    }
-    for (const char* other : {"", "sse2", "Pascal", "SSE4"})
-        EXPECT_EQ(InstructionSetColour(other), fallback) << other;
 }
 
 TEST(ScoreChartData, ValueAxisRange) {

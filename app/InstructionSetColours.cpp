@@ -6,9 +6,9 @@
 
 namespace glyphtrace {
 
-TChartColour InstructionSetColour(std::string_view tag) {
+TColor InstructionSetColour(std::string_view tag) {
     // In tag rank order; hues far apart, none of them grey.
-    constexpr std::array<TChartColour, 6> kRankColours{{
+    constexpr std::array<TColor, 6> kRankColours{{
         {128, 64, 160}, // Pas: purple
         {205, 110, 30}, // IA32: orange
         {80, 150, 40},  // MMX: green
@@ -16,7 +16,7 @@ TChartColour InstructionSetColour(std::string_view tag) {
         {40, 90, 205},  // SSE2: blue
         {200, 40, 60},  // SSE3: red
     }};
-    constexpr TChartColour kOtherTag{140, 140, 140};
+    constexpr TColor kOtherTag{140, 140, 140};
     const auto rank = InstructionSetRank(tag);
     return rank ? kRankColours[*rank] : kOtherTag;
 }
