@@ -23,6 +23,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QScrollArea>
 #include <QStackedBarSeries>
 #include <QSvgGenerator>
 #include <QToolTip>
@@ -40,6 +41,10 @@ constexpr QSize kInitialSize{1100, 640};
 constexpr qreal kBarWidth = 0.9;      // of a position: the copies stand close together
 constexpr int kSlotLightening = 18;   // percent each later slot is lighter, so that copies stay apart
 constexpr int kUprightLabelsUpTo = 8; // more categories than this get their labels turned upright
+// The width an upright label needs beside the next one, and what the axes and margins take: a chart of
+// more categories than the window holds at that width grows wider and scrolls.
+constexpr int kCategoryRoom = 30;
+constexpr int kChartMargins = 160;
 const char* const kPngFilter = "PNG picture (*.png)";
 const char* const kSvgFilter = "SVG drawing (*.svg)";
 
@@ -61,7 +66,6 @@ void ReplaceFile(const QString& fileName, Write write) {
 QtScoreChartWindow::QtScoreChartWindow(QWidget* owner, std::string proposedFileName)
     : QWidget(owner, Qt::Window), proposedFileName_(std::move(proposedFileName)) {
     setObjectName("ScoreChartWindow");
-    setWindowTitle("Chart");
     resize(kInitialSize);
     BuildControls();
 }
@@ -115,7 +119,11 @@ void QtScoreChartWindow::BuildControls() {
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(controls);
-    layout->addWidget(view_, 1);
+    scroll_ = new QScrollArea;
+    scroll_->setWidgetResizable(true);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidget(view_);
+    layout->addWidget(scroll_, 1);
 
     connect(scoreChoice_, &QComboBox::currentIndexChanged, this, [this](int index) {
         state_.Score = static_cast<TChartScore>(index);
@@ -173,10 +181,12 @@ void QtScoreChartWindow::Redraw() {
     drawnSets_.clear();
     const bool empty = shown_.Categories.empty();
     chart->setTitle(QString::fromStdString(empty ? shown_.EmptyText : shown_.Title));
+    setWindowTitle("Chart: " + chart->title()); // in sight when a wide chart is scrolled
     chart->legend()->setVisible(!empty);
     positionAxis_->setVisible(!empty);
     linearAxis_->setVisible(!empty && !state_.Logarithmic);
     logarithmicAxis_->setVisible(!empty && state_.Logarithmic);
+    view_->setMinimumWidth(static_cast<int>(shown_.Categories.size()) * kCategoryRoom + kChartMargins);
     if (empty)
         return;
 

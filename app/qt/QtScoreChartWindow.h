@@ -19,6 +19,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QChart;
 class QChartView;
 
@@ -74,6 +75,7 @@ private:
     QPushButton* saveButton_ = nullptr;
     QPushButton* compareButton_ = nullptr;
     QPushButton* reportScoresButton_ = nullptr;
+    QScrollArea* scroll_ = nullptr; // holds the chart when it is wider than the window
     QChartView* view_ = nullptr;
     QCategoryAxis* positionAxis_ = nullptr; // a position per bar slot, labelled by category
     QValueAxis* linearAxis_ = nullptr;
