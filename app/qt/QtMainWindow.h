@@ -111,6 +111,7 @@ private:
     QToolButton* saveAsSpeedButton_ = nullptr;
     QToolButton* printSpeedButton_ = nullptr;
     QToolButton* aboutSpeedButton_ = nullptr;
+    QToolButton* exportSpeedButton_ = nullptr;
     QCheckBox* showErrorDialogCheckBox_ = nullptr;
     QTextEdit* report_ = nullptr;
     std::vector<std::string> shownReportLines_;
