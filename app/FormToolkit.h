@@ -11,6 +11,8 @@ struct TSaveDialogOptions {
     std::string Filter; // "description|pattern" pairs joined by "|"
     std::string InitialFolder;
     std::string FileName; // the proposed name
+    // The proposed name takes the extension of the chosen filter, and a name typed without one gets it.
+    bool NameFollowsFilter = false;
 };
 
 class TFormToolkit {

@@ -1,5 +1,6 @@
 #include "QtMainWindow.h"
 
+#include "FilePaths.h"
 #include "MainUnit.h"
 #include "QtAboutDialog.h"
 #include "QtCentring.h"
@@ -23,6 +24,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QStatusBar>
 #include <QStyle>
@@ -111,6 +113,15 @@ QString QtFilter(const std::string& filter) {
     return filters.join(";;");
 }
 
+// The extension of a Qt filter's first pattern: "CSV files (*.csv)" gives "csv".
+QString FilterExtension(const QString& filter) {
+    const qsizetype start = filter.indexOf("*.");
+    if (start < 0)
+        return {};
+    const qsizetype end = filter.indexOf(QRegularExpression("[ )]"), start);
+    return filter.mid(start + 2, end < 0 ? -1 : end - start - 2);
+}
+
 // The platform's own caption of a standard close button, mnemonic included.
 QString PlatformCloseCaption() {
     const QDialogButtonBox box(QDialogButtonBox::Close);
@@ -165,6 +176,7 @@ void QtMainWindow::ConnectCommands() {
     ForwardClick(saveAsSpeedButton_, &TMainForm::SaveAsSpeedButtonClick);
     ForwardClick(printSpeedButton_, &TMainForm::PrintSpeedButtonClick);
     ForwardClick(aboutSpeedButton_, &TMainForm::AboutSpeedButtonClick);
+    ForwardClick(exportSpeedButton_, &TMainForm::ExportSpeedButtonClick);
     ForwardClick(chartSpeedButton_, &TMainForm::ChartSpeedButtonClick);
     ForwardClick(benchmarkButton_, &TMainForm::BenchmarkButtonClick);
     ForwardClick(benchmarkAllButton_, [](TMainForm& form) { form.BenchmarkAllButtonClick(&form.BenchmarkAllButton); });
@@ -225,7 +237,8 @@ void QtMainWindow::BuildSpeedButtons() {
     aboutSpeedButton_ =
         speedButton("AboutSpeedButton", SpeedButtonPicture("help-about", ":/pictures/About.xpm"), {}, 88);
     aboutSpeedButton_->setAccessibleName("About"); // it has no hint, but a screen reader still names it
-    // The slot at 120 is the export button's.
+    exportSpeedButton_ = speedButton(
+        "ExportSpeedButton", SpeedButtonPicture("document-export", ":/pictures/Export.xpm"), "Export Results", 120);
     chartSpeedButton_ =
         speedButton("ChartSpeedButton", SpeedButtonPicture("office-chart-bar", ":/pictures/Chart.xpm"), "Chart", 152);
 }
@@ -461,6 +474,15 @@ std::optional<std::string> QtMainWindow::RunSaveDialog(const TSaveDialogOptions&
     dialog.setDirectory(QString::fromStdString(options.InitialFolder));
     dialog.selectFile(QString::fromStdString(options.FileName));
     dialog.setSizeGripEnabled(true);
+    if (options.NameFollowsFilter) {
+        const auto follow = [&dialog, proposed = options.FileName](const QString& filter) {
+            const QString extension = FilterExtension(filter);
+            dialog.setDefaultSuffix(extension);
+            dialog.selectFile(QString::fromStdString(ChangeFileExt(proposed, "." + extension.toStdString())));
+        };
+        follow(dialog.selectedNameFilter());
+        connect(&dialog, &QFileDialog::filterSelected, &dialog, follow);
+    }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().front().toStdString();

@@ -113,6 +113,7 @@ private:
     QToolButton* saveAsSpeedButton_ = nullptr;
     QToolButton* printSpeedButton_ = nullptr;
     QToolButton* aboutSpeedButton_ = nullptr;
+    QToolButton* exportSpeedButton_ = nullptr;
     QToolButton* chartSpeedButton_ = nullptr;
     QtScoreChartWindow* chartWindow_ = nullptr; // made on first use
     QCheckBox* showErrorDialogCheckBox_ = nullptr;

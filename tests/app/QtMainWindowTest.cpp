@@ -12,8 +12,10 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QFileDialog>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFrame>
@@ -120,6 +122,7 @@ TEST_F(QtMainWindowTest, ControlsSitAtTheirDesignedPositions) {
     } speedButtons[] = {{"SaveAsSpeedButton", "Save Results", {24, 16, 23, 22}},
                         {"PrintSpeedButton", "Print Results", {56, 16, 23, 22}},
                         {"AboutSpeedButton", "", {88, 16, 23, 22}},
+                        {"ExportSpeedButton", "Export Results", {120, 16, 23, 22}},
                         {"ChartSpeedButton", "Chart", {152, 16, 23, 22}}};
     for (const auto& button : speedButtons) {
         const auto* widget = Control<QToolButton>(button.Name);
@@ -307,7 +310,8 @@ TEST_F(QtMainWindowTest, TheProgressBarShowsWhileThereIsATotal) {
 }
 
 TEST_F(QtMainWindowTest, EveryPictureHasANormalAndADisabledImage) {
-    for (const char* name : {"SaveAsSpeedButton", "PrintSpeedButton", "AboutSpeedButton", "ChartSpeedButton"}) {
+    for (const char* name :
+         {"SaveAsSpeedButton", "PrintSpeedButton", "AboutSpeedButton", "ExportSpeedButton", "ChartSpeedButton"}) {
         const QIcon icon = Control<QToolButton>(name)->icon();
         const QImage normal = icon.pixmap(16, QIcon::Normal).toImage();
         const QImage disabled = icon.pixmap(16, QIcon::Disabled).toImage();
@@ -445,6 +449,39 @@ TEST_F(QtMainWindowTest, TheAboutDialogShowsItsDesign) {
     ASSERT_NE(inner, nullptr);
     EXPECT_EQ(inner->frameShadow(), QFrame::Raised);
     EXPECT_LT(outer->geometry().bottom(), ok->geometry().top()); // the button sits below the panel
+}
+
+TEST_F(QtMainWindowTest, ExportOffersJsonAndCsvAndTheProposedNameFollowsTheFilter) {
+    form.ReportRichEdit.AppendRow("Glyphtrace_QRV_SSE2_7_a\tC\t31\t49\t80");
+    const QString stem = QString::fromStdString(form.ResultsFileName).chopped(4); // without ".txt"
+    QStringList filters;
+    QString proposed, afterSwitch;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        filters = dialog->nameFilters();
+        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
+        if (!name || !types) {
+            dialog->reject();
+            FAIL() << "not the dialog's own widgets";
+        }
+        proposed = name->text();
+        types->setFocus();
+        QTest::keyClick(types, Qt::Key_Down); // the user picks CSV
+        afterSwitch = name->text();
+        name->setText(QString::fromStdString(work.Path() + "/exported")); // typed without an extension
+        QTest::keyClick(name, Qt::Key_Return);
+        if (dialog->isVisible())
+            dialog->reject(); // so that a failure does not hang the test
+    });
+    Control<QToolButton>("ExportSpeedButton")->click();
+    EXPECT_EQ(filters, (QStringList{"JSON files (*.json)", "CSV files (*.csv)"}));
+    EXPECT_EQ(proposed, stem + ".json");
+    EXPECT_EQ(afterSwitch, stem + ".csv");
+    ASSERT_TRUE(FileExists(work.Path() + "/exported.csv"));
+    EXPECT_EQ(work.Read("exported.csv"), "Kind,Name,Alignment,SubBench1,SubBench2,Bench,Verdict\r\n"
+                                         "benchmark,Glyphtrace_QRV_SSE2_7_a,C,31,49,80,\r\n");
 }
 
 TEST_F(QtMainWindowTest, ClicksRunTheCommandsAndTheViewShowsTheirState) {
