@@ -472,7 +472,7 @@ std::optional<std::string> QtMainWindow::RunSaveDialog(const TSaveDialogOptions&
         const auto follow = [&dialog, proposed = options.FileName](const QString& filter) {
             const QString extension = FilterExtension(filter);
             dialog.setDefaultSuffix(extension);
-            dialog.selectFile(QString::fromStdString(ChangeFileExt(proposed, "." + extension.toStdString())));
+            dialog.selectFile(QString::fromStdString(ChangeFileExt(proposed, ("." + extension).toStdString())));
         };
         follow(dialog.selectedNameFilter());
         connect(&dialog, &QFileDialog::filterSelected, &dialog, follow);
