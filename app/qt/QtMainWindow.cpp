@@ -478,8 +478,7 @@ std::optional<std::string> QtMainWindow::RunSaveDialog(const TSaveDialogOptions&
         const auto follow = [&dialog, proposed = options.FileName](const QString& filter) {
             const QString extension = FilterExtension(filter);
             dialog.setDefaultSuffix(extension);
-            // Joined as a QString: GCC 12 warns falsely (-Wrestrict) about "." + std::string here at -O2.
-            dialog.selectFile(QString::fromStdString(ChangeFileExt(proposed, ('.' + extension).toStdString())));
+            dialog.selectFile(QString::fromStdString(ChangeFileExt(proposed, ("." + extension).toStdString())));
         };
         follow(dialog.selectedNameFilter());
         connect(&dialog, &QFileDialog::filterSelected, &dialog, follow);
