@@ -506,10 +506,7 @@ void QtMainWindow::ShowAboutDialog() {
 void QtMainWindow::ShowChartWindow() {
     if (!chartWindow_) {
         // Named like the saved results, so that a picture and its text file sort together.
-        std::string proposedName = form_->ResultsFileName;
-        if (const std::size_t dot = proposedName.rfind('.'); dot != std::string::npos)
-            proposedName.erase(dot);
-        chartWindow_ = new QtScoreChartWindow(this, proposedName + "_Chart");
+        chartWindow_ = new QtScoreChartWindow(this, ChangeFileExt(form_->ResultsFileName, "_Chart"));
         chartWindow_->ShowRows(shownReportLines_);
     }
     chartWindow_->show();
