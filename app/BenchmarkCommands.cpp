@@ -101,6 +101,7 @@ std::optional<unsigned> TMainForm::BenchmarkProcessor() {
             toolkit_.ReportError(resolution.Problem);
         processorProblemReported_ = true;
     }
+    LastBenchmarkProcessor = resolution.Processor;
     return resolution.Processor;
 }
 

@@ -79,6 +79,8 @@ void TMainForm::HandleEvent(const std::function<void()>& handler) {
 
 void TMainForm::AboutSpeedButtonClick() { toolkit_.ShowAboutDialog(); }
 
+void TMainForm::ChartSpeedButtonClick() { toolkit_.ShowChartWindow(); }
+
 void TMainForm::ShowStatus(const std::string& text) {
     StatusBar1.SimpleText = text;
     toolkit_.Repaint();

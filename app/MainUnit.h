@@ -6,6 +6,7 @@
 #include "IntervalTiming.h"
 #include "LogBlock.h"
 #include "ReportView.h"
+#include "ResultsJson.h"
 #include "SubBenchmarks.h"
 #include "TestSets.h"
 #include "ValidationCases.h"
@@ -80,6 +81,8 @@ public:
     std::string BenchmarkProcessorSetting;
     // Times the fixed loop that "auto" compares processors by; called pinned to the processor it is given.
     std::function<std::int64_t(unsigned)> ProcessorProbe;
+    // Where the last benchmark command pinned its measurements; none when it did not, or before the first.
+    std::optional<unsigned> LastBenchmarkProcessor;
 
     // The create event: the start-up sequence.
     void FormCreate();
@@ -110,6 +113,9 @@ public:
     void SaveAsSpeedButtonClick();
     void PrintSpeedButtonClick();
     void AboutSpeedButtonClick();
+    // The save dialog for JSON or CSV, then the view written in the chosen form.
+    void ExportSpeedButtonClick();
+    void ChartSpeedButtonClick();
     // The handler of the unattended-run message.
     void UnattendedRunMessage();
     // The handler of the message that shows `LibraryRefusals`.
@@ -144,6 +150,10 @@ private:
     // The selected item's name and the current candidate's alignment digit, with the verdict.
     std::string ValidationRowOfCurrent(bool passed) const;
     TLogHeaderTexts LogHeaderTexts() const;
+    // Where and with what the rows of the view were obtained, read now.
+    TExportContext ExportContext() const;
+    // The view as JSON, named like the log with the extension .json (switch J).
+    void WriteResultsJsonBeside(const std::string& logFileName);
 
     TFormToolkit& toolkit_;
     TCounter& counter_;

@@ -30,10 +30,14 @@ void TMainForm::UnattendedRunMessage() {
         PaintWindowOnce();
         ProgressLog = &std::cerr; // a run of many minutes shows each copy as it is done
         BenchmarkAllButtonClick(&BenchmarkAllButton);
+        if (HasSwitch(CommandLine, 'J'))
+            WriteResultsJsonBeside(BenchmarkFileName);
         toolkit_.EndProgram();
     } else if (HasSwitch(CommandLine, 'V')) {
         PaintWindowOnce();
         ValidateAllButtonClick();
+        if (HasSwitch(CommandLine, 'J'))
+            WriteResultsJsonBeside(ValidationFileName);
         toolkit_.EndProgram();
     }
 }

@@ -4,8 +4,6 @@
 #include "FunctionRegistry.h"
 #include "TextScanning.h"
 
-#include <algorithm>
-#include <array>
 #include <functional>
 #include <optional>
 #include <string_view>
@@ -16,7 +14,7 @@ namespace glyphtrace {
 namespace {
 
 std::int32_t VariantNumber(const std::string& name) {
-    const auto field = NameField(name, 3);
+    const auto field = CandidateNameField(name, 3);
     if (!field)
         throw EConvertError("'" + name + "' has no variant number: a candidate name needs four underscores");
     const auto value = DecimalNumber(*field);
@@ -26,21 +24,14 @@ std::int32_t VariantNumber(const std::string& name) {
     return *value;
 }
 
-// AVX and later tags are for loaded candidates; no built-in copy carries one.
-constexpr std::array<std::string_view, 9> kTagRanks{"Pas",  "IA32", "MMX",  "SSE",   "SSE2",
-                                                    "SSE3", "AVX",  "AVX2", "AVX512"};
-
 std::optional<std::size_t> TagRank(const std::string& name) {
-    const auto field = NameField(name, 2);
-    if (!field)
-        return std::nullopt;
-    const auto it = std::find(kTagRanks.begin(), kTagRanks.end(), *field);
-    if (it == kTagRanks.end())
-        return std::nullopt;
-    return static_cast<std::size_t>(it - kTagRanks.begin());
+    const auto field = CandidateNameField(name, 2);
+    return field ? InstructionSetRank(*field) : std::nullopt;
 }
 
-std::string_view AuthorCode(const std::string& name) { return NameField(name, 1).value_or(std::string_view()); }
+std::string_view AuthorCode(const std::string& name) {
+    return CandidateNameField(name, 1).value_or(std::string_view());
+}
 
 // One pass: bubble sweeps until a sweep swaps nothing; swaps only when the follower is strictly smaller.
 void BubblePass(const std::function<bool(const std::string& follower, const std::string& leader)>& followerIsSmaller) {

@@ -32,6 +32,7 @@ public:
     }
     void PrintReport(const std::string& jobTitle) override { PrintJobs.push_back(jobTitle); }
     void ShowAboutDialog() override { Calls.push_back("ShowAboutDialog"); }
+    void ShowChartWindow() override { Calls.push_back("ShowChartWindow"); }
     void PostUnattendedRunMessage() override { ++PostedUnattendedRuns; }
     void PostLibraryRefusalsMessage() override { ++PostedLibraryRefusals; }
     void ShowWindow() override { Calls.push_back("ShowWindow"); }

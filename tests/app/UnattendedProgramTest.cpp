@@ -3,8 +3,11 @@
 #include "BrennlarCPUID.h"
 #include "CandidateFamilies.h"
 #include "FewCopies.h"
+#include "FilePaths.h"
 #include "FunctionRegistry.h"
+#include "ReportRows.h"
 #include "ResultFileNames.h"
+#include "ResultsJson.h"
 #include "SortFunctionEntries.h"
 #include "StartupSequence.h"
 #include "SystemInfoUnit.h"
@@ -215,6 +218,37 @@ TEST(UnattendedProgram, ValidateAllJudgesTheExampleLibrariesRowsInTheirOrderedPl
         const std::size_t at = errors.find(refusal + "\n");
         EXPECT_NE(at, std::string::npos) << errors;
         EXPECT_EQ(errors.find(refusal, at + 1), std::string::npos) << "told twice: " << errors;
+    }
+}
+
+TEST(UnattendedProgram, SwitchJWritesTheBenchmarkRowsAsJsonBesideTheLog) {
+    TempFolder work;
+    ASSERT_EQ(mkdir((work.Path() + "/config").c_str(), 0755), 0);
+    BrennlarCPUIDInitialization();
+    const std::string benchmarkLog = ResultFileName(TResultFile::Benchmark, ProgramVersionText(), ProcessorIdentity());
+    const std::string json = ChangeFileExt(benchmarkLog, ".json");
+    work.Write(json, "an older export");
+
+    ASSERT_EQ(RunProgram(work.Path(), work.Path() + "/config", {"/j", "-B"}, GLYPHTRACE_FEW_COPIES_PROGRAM,
+                         work.Path() + "/progress.txt"),
+              0);
+
+    EXPECT_EQ(work.Names(), (std::vector<std::string>{json, benchmarkLog, "config", "progress.txt"})); // sorted
+    const auto lines = SplitCrLf(work.Read(benchmarkLog));
+    ASSERT_EQ(lines.size(), std::size(kFewCopies) + 3);
+    const TResultsExport results = ReadResultsExport(work.Path() + "/" + json);
+    EXPECT_EQ(results.ProcessorIdentity, ProcessorIdentity());
+    EXPECT_EQ(results.ProgramVersion, "1.0.4");
+    EXPECT_FALSE(results.PinnedProcessor) << "no processor setting, no switch P";
+    // The rows of the log, in its order, with their scores.
+    ASSERT_EQ(results.Scores.size(), std::size(kFewCopies));
+    for (std::size_t i = 0; i < results.Scores.size(); ++i) {
+        const TExportedScore& score = results.Scores[i];
+        ASSERT_TRUE(score.SubBench1 && score.SubBench2 && score.Bench) << lines[i + 2];
+        const std::string row = score.Name + "\t" + score.AlignmentDigit + "\t" + ScoreText(*score.SubBench1, ".") +
+                                "\t" + ScoreText(*score.SubBench2, ".") + "\t" + ScoreText(*score.Bench, ".");
+        EXPECT_EQ(row, lines[i + 2]);
+        EXPECT_EQ(score.Kind, "benchmark");
     }
 }
 

@@ -22,6 +22,7 @@ class NullToolkit : public TFormToolkit {
     void SetWindowEnabled(bool) override {}
     void EndProgram() override {}
     void ShowAboutDialog() override {}
+    void ShowChartWindow() override {}
 };
 
 } // namespace glyphtrace
