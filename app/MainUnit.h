@@ -73,8 +73,9 @@ public:
     std::vector<std::string> ResultsBuffer;
     // Where Benchmark All writes one line per measured copy; none in an interactive run.
     std::ostream* ProgressLog = nullptr;
-    // Why candidate libraries or rows of them were refused at start-up, one message each; shown
-    // once after start-up: in a box, or on `StandardError` in an unattended run.
+    // Why candidate libraries or rows of them were refused at start-up, one message each; written
+    // on `StandardError` at the end of start-up and, unless the run is unattended, shown in a box
+    // once the window is up.
     std::vector<std::string> LibraryRefusals;
     std::ostream* StandardError = &std::cerr;
     // Where the timed blocks run: empty for anywhere, a processor number, or "auto" (switch P sets it for one run).

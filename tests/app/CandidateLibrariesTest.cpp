@@ -191,7 +191,8 @@ TEST_F(LibraryRefusalsTest, AnInteractiveRunShowsThemOnceInOneBoxAfterStartUp) {
         form->HandleEvent([&] { form->LibraryRefusalsMessage(); });
         EXPECT_EQ(toolkit.MessageBoxes,
                   (std::vector<std::pair<std::string, std::string>>{{"Candidate libraries", kRefusalsText}}));
-        EXPECT_EQ(standardError.str(), "");
+        EXPECT_EQ(standardError.str(), "Candidate libraries: " + kRefusalsText + "\n");
+        standardError.str("");
         form->UnattendedRunMessage(); // posted for any argument; --candidates= alone runs nothing
         EXPECT_EQ(std::count(toolkit.Calls.begin(), toolkit.Calls.end(), "EndProgram"), 0);
     }
@@ -206,6 +207,22 @@ TEST_F(LibraryRefusalsTest, AnUnattendedRunTellsThemOnStandardErrorAndRunsItsCom
     EXPECT_TRUE(toolkit.MessageBoxes.empty());
     EXPECT_EQ(form->ReportRichEdit.Lines().size(), 2u);
     EXPECT_EQ(toolkit.Calls.back(), "EndProgram");
+}
+
+TEST_F(LibraryRefusalsTest, TheBoxShowsTheFirstTwentyAndCountsTheRestWhichStandardErrorHasAll) {
+    auto form = std::make_unique<TMainForm>(toolkit);
+    for (int row = 1; row <= 4096; ++row)
+        form->LibraryRefusals.push_back("/x/many.so: row " + std::to_string(row) + " refused: the row has no name");
+    form->StandardError = &standardError;
+    form->HandleEvent([&form] { form->FormCreate(); });
+    form->HandleEvent([&] { form->LibraryRefusalsMessage(); });
+    ASSERT_EQ(toolkit.MessageBoxes.size(), 1u);
+    const std::string& shown = toolkit.MessageBoxes[0].second;
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), '\n'), 21);
+    EXPECT_NE(shown.find("row 20 refused"), std::string::npos);
+    EXPECT_EQ(shown.find("row 21 refused"), std::string::npos);
+    EXPECT_TRUE(shown.ends_with("\n... and 4076 more, all on standard error")) << shown;
+    EXPECT_NE(standardError.str().find("/x/many.so: row 4096 refused: the row has no name\n"), std::string::npos);
 }
 
 TEST_F(LibraryRefusalsTest, NoRefusalsNothingToTell) {
