@@ -61,13 +61,13 @@ inline void Enter(TFaultGuardFrame& frame) {
     frame.Outer = tInnermostFrame;
     tInnermostFrame = &frame;
     std::atomic_signal_fence(std::memory_order_seq_cst);
-    if (!frame.Outer)
+    if (!frame.Outer) [[likely]]
         StepRegion();
     std::atomic_signal_fence(std::memory_order_seq_cst);
 }
 inline void Leave(TFaultGuardFrame& frame) {
     std::atomic_signal_fence(std::memory_order_seq_cst);
-    if (!frame.Outer)
+    if (!frame.Outer) [[likely]]
         StepRegion();
     std::atomic_signal_fence(std::memory_order_seq_cst);
     tInnermostFrame = frame.Outer;
