@@ -92,6 +92,7 @@ TMainForm::BenchmarkCurrentCandidate(const TProcessorResolution& placement,
         ReportRichEdit.AppendRow(
             BenchmarkRow(name, digit, kept.SubBench1, kept.SubBench2, kept.Bench(), UserDecimalSeparator()));
         StatusBar1.SimpleText = statusFor(kept.Processor);
+        LastBenchmarkProcessor = kept.Processor;
         if (kept.Unsteady)
             StatusBar1.SimpleText += UnsteadyStatusMark;
         toolkit_.Repaint();
@@ -100,6 +101,8 @@ TMainForm::BenchmarkCurrentCandidate(const TProcessorResolution& placement,
         // A fault inside the candidate or a timing error: the message is not shown.
         ReportRichEdit.AppendRow(FailedBenchmarkRow(name));
         measured.Unsteady = false; // a failed row has no runs to judge
+        if (attempts > 0)
+            LastBenchmarkProcessor = measured.Processor;
         return {measured, attempts};
     }
 }
@@ -115,6 +118,7 @@ TProcessorResolution TMainForm::BenchmarkPlacement() {
             toolkit_.ReportError(resolution.Problem);
         processorProblemReported_ = true;
     }
+    LastBenchmarkProcessor = resolution.Processor; // "auto" names its processor once it has measured
     return resolution;
 }
 

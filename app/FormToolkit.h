@@ -11,6 +11,8 @@ struct TSaveDialogOptions {
     std::string Filter; // "description|pattern" pairs joined by "|"
     std::string InitialFolder;
     std::string FileName; // the proposed name
+    // The proposed name takes the extension of the chosen filter, and a name typed without one gets it.
+    bool NameFollowsFilter = false;
 };
 
 class TFormToolkit {
@@ -31,8 +33,12 @@ public:
     virtual void PrintReport(const std::string& jobTitle) = 0;
     // Shows the About dialog modally; returns when the user closes it.
     virtual void ShowAboutDialog() = 0;
+    // Shows the chart of the report view in its own window and returns at once; the chart follows the view.
+    virtual void ShowChartWindow() = 0;
     // Posts the unattended-run message; the form's handler runs once the message loop does.
     virtual void PostUnattendedRunMessage() = 0;
+    // Posts the message that shows the refused candidate libraries; handled like the one above.
+    virtual void PostLibraryRefusalsMessage() = 0;
     virtual void ShowWindow() = 0;
     virtual void SetWindowEnabled(bool enabled) = 0;
     // Ends the program once the running handler returns, without the close handler.

@@ -1,5 +1,6 @@
-// The program's main block: x87 state, unit initialisation, the window, finalisation.
+// The program's main block: x87 state, unit initialisation, the candidate libraries, the window, finalisation.
 
+#include "CandidateLibraries.h"
 #include "FaultGuard.h"
 #include "QtApplication.h"
 #include "StartupSequence.h"
@@ -11,7 +12,9 @@ int main(int argc, char** argv) {
     SetProcessX87ControlWord();
     InstallFaultGuard();
     InitialiseUnits();
-    const int exitCode = RunGlyphtraceApplication(argc, argv);
+    // After the built-in units, before the window orders the registry.
+    const auto libraryRefusals = LoadCandidateLibraries(std::vector<std::string>(argv + 1, argv + argc));
+    const int exitCode = RunGlyphtraceApplication(argc, argv, libraryRefusals);
     FinaliseUnits();
     return exitCode;
 }

@@ -33,6 +33,7 @@ void TMainForm::FormCreate() {
     ComposeCaption();
     BuildResultFileNames();
     ResultsBuffer.clear();
+    ReportLibraryRefusals();
     if (!CommandLine.empty())
         toolkit_.PostUnattendedRunMessage();
 }
@@ -77,6 +78,8 @@ void TMainForm::HandleEvent(const std::function<void()>& handler) {
 }
 
 void TMainForm::AboutSpeedButtonClick() { toolkit_.ShowAboutDialog(); }
+
+void TMainForm::ChartSpeedButtonClick() { toolkit_.ShowChartWindow(); }
 
 void TMainForm::ShowStatus(const std::string& text) {
     StatusBar1.SimpleText = text;

@@ -8,6 +8,7 @@
 #include "ProcessorChoice.h"
 #include "ProcessorSetting.h"
 #include "ReportView.h"
+#include "ResultsJson.h"
 #include "SteadyAttempts.h"
 #include "SubBenchmarks.h"
 #include "TestSets.h"
@@ -16,6 +17,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <iostream>
 #include <optional>
 #include <ostream>
 #include <set>
@@ -75,11 +77,19 @@ public:
     std::vector<std::string> ResultsBuffer;
     // Where Benchmark All writes one line per measured copy; none in an interactive run.
     std::ostream* ProgressLog = nullptr;
+    // Why candidate libraries or rows of them were refused at start-up, one message each; written
+    // on `StandardError` at the end of start-up and, unless the run is unattended, shown in a box
+    // once the window is up.
+    std::vector<std::string> LibraryRefusals;
+    std::ostream* StandardError = &std::cerr;
     // Where the timed blocks run: empty for anywhere, a processor number, or "auto" (switch P sets it for one run).
     std::string BenchmarkProcessorSetting;
     // Times the fixed loop that "auto" compares processors by, and checks the chosen one by after each
     // measurement; called pinned to the processor it is given.
     std::function<std::int64_t(unsigned)> ProcessorProbe;
+    // Where the last benchmark command pinned its measurements; none when it did not, or before the first.
+    // With "auto", which chooses before every measurement, the processor of its last measurement.
+    std::optional<unsigned> LastBenchmarkProcessor;
 
     // The create event: the start-up sequence.
     void FormCreate();
@@ -110,8 +120,13 @@ public:
     void SaveAsSpeedButtonClick();
     void PrintSpeedButtonClick();
     void AboutSpeedButtonClick();
+    // The save dialog for JSON or CSV, then the view written in the chosen form.
+    void ExportSpeedButtonClick();
+    void ChartSpeedButtonClick();
     // The handler of the unattended-run message.
     void UnattendedRunMessage();
+    // The handler of the message that shows `LibraryRefusals`.
+    void LibraryRefusalsMessage();
     // Where the next benchmark command runs its measurements: anywhere, on one processor, or "auto".
     // An unusable setting is reported once and means anywhere.
     TProcessorResolution BenchmarkPlacement();
@@ -142,10 +157,18 @@ private:
     void OrderReport();
     // Shows the window and lets it paint once, with input kept out.
     void PaintWindowOnce();
+    // True when the command line runs a command and ends the program.
+    bool RunsUnattended() const;
+    // The last start-up step: the refusals go where the run's user will see them.
+    void ReportLibraryRefusals();
 
     // The selected item's name and the current candidate's alignment digit, with the verdict.
     std::string ValidationRowOfCurrent(bool passed) const;
     TLogHeaderTexts LogHeaderTexts() const;
+    // Where and with what the rows of the view were obtained, read now.
+    TExportContext ExportContext() const;
+    // The view as JSON, named like the log with the extension .json (switch J).
+    void WriteResultsJsonBeside(const std::string& logFileName);
 
     TFormToolkit& toolkit_;
     TCounter& counter_;

@@ -16,6 +16,8 @@ void TMainForm::PaintWindowOnce() {
     toolkit_.SetWindowEnabled(true);
 }
 
+bool TMainForm::RunsUnattended() const { return HasSwitch(CommandLine, 'B') || HasSwitch(CommandLine, 'V'); }
+
 void TMainForm::UnattendedRunMessage() {
     if (HasSwitch(CommandLine, 'C')) {
         // A log that cannot be deleted stays; the run goes on regardless.
@@ -28,10 +30,14 @@ void TMainForm::UnattendedRunMessage() {
         PaintWindowOnce();
         ProgressLog = &std::cerr; // a run of many minutes shows each copy as it is done
         BenchmarkAllButtonClick(&BenchmarkAllButton);
+        if (HasSwitch(CommandLine, 'J'))
+            WriteResultsJsonBeside(BenchmarkFileName);
         toolkit_.EndProgram();
     } else if (HasSwitch(CommandLine, 'V')) {
         PaintWindowOnce();
         ValidateAllButtonClick();
+        if (HasSwitch(CommandLine, 'J'))
+            WriteResultsJsonBeside(ValidationFileName);
         toolkit_.EndProgram();
     }
 }

@@ -20,8 +20,9 @@ double TSubBenchmarks::SubBench1() {
     for (const auto& entry : subBench1Table_)
         calls.push_back({entry.S.Data(), entry.SearchChar});
     TSubBench1Block block{calls.data(), calls.size(), SubBench1Loops, &entryPoint_, ProcessMxcsr(), {}};
-    // One guard for all repetitions: a fault jumps out of the block and the measurement at once.
-    Guarded([&] { MeasureBlock(counter_, benchTimings_, [&block] { RunSubBench1Block(&block); }); });
+    // One guard per repetition, none per call: a fault, or a block that outruns the time limit,
+    // jumps out of the block and the measurement at once.
+    MeasureBlock(counter_, benchTimings_, [&block] { Guarded([&block] { RunSubBench1Block(&block); }); });
     for (const std::int32_t result : block.Results)
         host_.ShowResult(std::to_string(result));
     return ScoreFromTimings(benchTimings_, counterFrequency_, SubBench1Scale);
@@ -33,7 +34,7 @@ double TSubBenchmarks::SubBench2() {
         strings.push_back(string.Data());
     TSubBench2Block block{strings.data(), strings.size() / 4,  SubBench2Loops, &entryPoint_,
                           ProcessMxcsr(), SubBench2SearchChar, &RandomBelow,   {}};
-    Guarded([&] { MeasureBlock(counter_, benchTimings_, [&block] { RunSubBench2Block(&block); }); });
+    MeasureBlock(counter_, benchTimings_, [&block] { Guarded([&block] { RunSubBench2Block(&block); }); });
     for (const std::int32_t result : block.Results)
         host_.ShowResult(std::to_string(result));
     return ScoreFromTimings(benchTimings_, counterFrequency_, SubBench2Scale);

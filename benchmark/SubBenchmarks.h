@@ -1,7 +1,8 @@
 #pragma once
 // SubBench1 and SubBench2 on the current candidate. Each measures its timed
-// block BenchRuns times under one fault guard, publishes the results of its
-// last calls and scores the fastest run. Results are never checked.
+// block BenchRuns times, each run under a fault guard of its own (so the time
+// limit applies to one run), publishes the results of its last calls and
+// scores the fastest run. Results are never checked.
 
 #include "GlyphtraceCandidates.h"
 #include "IntervalTiming.h"
@@ -31,7 +32,7 @@ public:
                    std::vector<std::int64_t>& benchTimings, const std::vector<TSubBench1Entry>& subBench1Table,
                    const std::vector<CandidateString>& subBench2Strings, const TGlyphtraceFunction& entryPoint);
 
-    // The scores; a timing error or a fault inside the candidate raises.
+    // The scores; a timing error, a fault inside the candidate or a run past the time limit raises.
     double SubBench1();
     double SubBench2();
 

@@ -11,13 +11,13 @@
 #ifndef GLYPHTRACE_CANDIDATES_H
 #define GLYPHTRACE_CANDIDATES_H
 
+#include "GlyphtraceCandidateLibrary.h" /* the routine type, shared with loaded libraries */
+
 #include <stdint.h>
 
 #ifdef __cplusplus
 extern "C" {
 #endif
-
-typedef int32_t (*TGlyphtraceFunction)(uint8_t SearchChar, const uint8_t* S, int32_t StartPos);
 
 /* Case-folding tables: a-z map to A-Z, every other byte to itself. */
 extern uint8_t* QrvDynFoldTable; /* heap, reached through this pointer */

@@ -1,10 +1,9 @@
 #include "SortFunctionEntries.h"
 
+#include "CandidateNames.h"
 #include "FunctionRegistry.h"
 #include "TextScanning.h"
 
-#include <algorithm>
-#include <array>
 #include <functional>
 #include <optional>
 #include <string_view>
@@ -14,22 +13,8 @@ namespace glyphtrace {
 
 namespace {
 
-// The text between the k-th and (k + 1)-th underscore, or nothing when the name has fewer.
-std::optional<std::string_view> NameField(std::string_view name, int k) {
-    for (int found = 0; found < k; ++found) {
-        const int underscore = PlainCharPos('_', name);
-        if (underscore == 0)
-            return std::nullopt;
-        name.remove_prefix(static_cast<std::size_t>(underscore));
-    }
-    const int end = PlainCharPos('_', name);
-    if (end == 0)
-        return std::nullopt;
-    return name.substr(0, static_cast<std::size_t>(end - 1));
-}
-
 std::int32_t VariantNumber(const std::string& name) {
-    const auto field = NameField(name, 3);
+    const auto field = CandidateNameField(name, 3);
     if (!field)
         throw EConvertError("'" + name + "' has no variant number: a candidate name needs four underscores");
     const auto value = DecimalNumber(*field);
@@ -39,19 +24,14 @@ std::int32_t VariantNumber(const std::string& name) {
     return *value;
 }
 
-constexpr std::array<std::string_view, 6> kTagRanks{"Pas", "IA32", "MMX", "SSE", "SSE2", "SSE3"};
-
 std::optional<std::size_t> TagRank(const std::string& name) {
-    const auto field = NameField(name, 2);
-    if (!field)
-        return std::nullopt;
-    const auto it = std::find(kTagRanks.begin(), kTagRanks.end(), *field);
-    if (it == kTagRanks.end())
-        return std::nullopt;
-    return static_cast<std::size_t>(it - kTagRanks.begin());
+    const auto field = CandidateNameField(name, 2);
+    return field ? InstructionSetRank(*field) : std::nullopt;
 }
 
-std::string_view AuthorCode(const std::string& name) { return NameField(name, 1).value_or(std::string_view()); }
+std::string_view AuthorCode(const std::string& name) {
+    return CandidateNameField(name, 1).value_or(std::string_view());
+}
 
 // One pass: bubble sweeps until a sweep swaps nothing; swaps only when the follower is strictly smaller.
 void BubblePass(const std::function<bool(const std::string& follower, const std::string& leader)>& followerIsSmaller) {

@@ -1,6 +1,9 @@
 #include "FaultGuard.h"
 
+#include "CallWatchdog.h"
 #include "X87Control.h"
+
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
@@ -12,20 +15,46 @@ namespace glyphtrace {
 
 namespace {
 
-thread_local std::vector<char>* tAlternateStack = nullptr;
+// The thread's alternate signal stack, so that a candidate that damaged rsp can still be left.
+// One that is there already (a sanitizer gives every thread its own, and takes it down itself
+// when the thread ends) is kept; one of ours is taken down and freed when the thread ends.
+struct TAlternateStack {
+    bool Ready = false;
+    std::vector<char> Memory;
+    ~TAlternateStack() {
+        if (Memory.empty())
+            return;
+        stack_t off{};
+        off.ss_flags = SS_DISABLE;
+        sigaltstack(&off, nullptr);
+    }
+};
+
+thread_local TAlternateStack tAlternateStack;
 
 constexpr int kGuardedSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE};
 
 } // namespace
 
 namespace fault_guard_detail {
-thread_local TFaultGuardFrame* tInnermostFrame = nullptr;
-thread_local bool tThreadPrepared = false;
+thread_local constinit TFaultGuardFrame* tInnermostFrame = nullptr;
+thread_local constinit bool tThreadPrepared = false;
+thread_local constinit std::atomic<std::uint64_t> tRegion{0};
 } // namespace fault_guard_detail
 
 using fault_guard_detail::tInnermostFrame;
 
 namespace {
+
+// Records what stopped the frame's call, leaves the frame and jumps back to its guard.
+[[noreturn]] void JumpOutOf(TFaultGuardFrame& frame, int signal, int code, void* context) {
+    frame.Signal = signal;
+    frame.Code = code;
+    frame.InstructionAddress =
+        static_cast<std::uintptr_t>(static_cast<ucontext_t*>(context)->uc_mcontext.gregs[REG_RIP]);
+    fault_guard_detail::Leave(frame);
+    siglongjmp(frame.Jump, 1);
+}
 
 void OnFault(int signal, siginfo_t* info, void* context) {
     TFaultGuardFrame* frame = tInnermostFrame;
@@ -43,24 +72,38 @@ void OnFault(int signal, siginfo_t* info, void* context) {
             raise(signal);
         return;
     }
-    frame->Signal = signal;
-    frame->Code = info->si_code;
     frame->FaultAddress = reinterpret_cast<std::uintptr_t>(info->si_addr);
-    frame->InstructionAddress =
-        static_cast<std::uintptr_t>(static_cast<ucontext_t*>(context)->uc_mcontext.gregs[REG_RIP]);
-    tInnermostFrame = frame->Outer;
-    siglongjmp(frame->Jump, 1);
+    JumpOutOf(*frame, signal, info->si_code, context);
+}
+
+void OnTimeLimit(int signal, siginfo_t* info, void* context) {
+    // Only the watchdog's word about the region open right now counts: one
+    // that closed meanwhile, or a signal from another process, is dropped.
+    if (info->si_code != SI_QUEUE || info->si_pid != getpid())
+        return;
+    const auto region = reinterpret_cast<std::uintptr_t>(info->si_value.sival_ptr);
+    TFaultGuardFrame* frame = tInnermostFrame;
+    if (!frame || (region & 1) == 0 || region != fault_guard_detail::tRegion.load(std::memory_order_relaxed))
+        return;
+    JumpOutOf(*frame, signal, info->si_code, context);
 }
 
 void InstallAlternateStack() {
-    if (tAlternateStack)
+    if (tAlternateStack.Ready)
         return;
-    tAlternateStack = new std::vector<char>(static_cast<std::size_t>(SIGSTKSZ) * 4);
+    const auto size = static_cast<std::size_t>(SIGSTKSZ) * 4;
     stack_t stack{};
-    stack.ss_sp = tAlternateStack->data();
-    stack.ss_size = tAlternateStack->size();
-    if (sigaltstack(&stack, nullptr) != 0)
+    if (sigaltstack(nullptr, &stack) != 0)
         throw std::runtime_error("sigaltstack failed");
+    if ((stack.ss_flags & SS_DISABLE) || stack.ss_size < static_cast<std::size_t>(SIGSTKSZ)) {
+        tAlternateStack.Memory.resize(size);
+        stack = {};
+        stack.ss_sp = tAlternateStack.Memory.data();
+        stack.ss_size = size;
+        if (sigaltstack(&stack, nullptr) != 0)
+            throw std::runtime_error("sigaltstack failed");
+    }
+    tAlternateStack.Ready = true;
 }
 
 std::string Hex(std::uintptr_t value) {
@@ -93,7 +136,6 @@ std::string FaultName(const TFaultGuardFrame& frame) {
 
 void InstallFaultGuard() {
     InstallAlternateStack();
-    fault_guard_detail::tThreadPrepared = true;
     static std::once_flag installed;
     std::call_once(installed, [] {
         ProcessMxcsr(); // taken now, before any candidate runs
@@ -104,7 +146,14 @@ void InstallFaultGuard() {
         for (int signal : kGuardedSignals)
             if (sigaction(signal, &action, nullptr) != 0)
                 throw std::runtime_error("sigaction failed");
+        // A dropped word must not make the call it interrupted fail with EINTR.
+        action.sa_sigaction = &OnTimeLimit;
+        action.sa_flags |= SA_RESTART;
+        if (sigaction(call_watchdog_detail::WatchdogSignal(), &action, nullptr) != 0)
+            throw std::runtime_error("sigaction failed");
     });
+    call_watchdog_detail::WatchCallingThread(fault_guard_detail::tRegion);
+    fault_guard_detail::tThreadPrepared = true;
 }
 
 namespace fault_guard_detail {
@@ -116,6 +165,9 @@ void RaiseCaughtFault(TFaultGuardFrame& frame) {
     SetProcessX87ControlWord();
     const std::uint32_t mxcsr = ProcessMxcsr();
     asm volatile("ldmxcsr %0" : : "m"(mxcsr));
+    if (frame.Signal == call_watchdog_detail::WatchdogSignal())
+        throw ECallTimeLimitExceeded(frame.Signal, "Time limit of " + CallTimeLimitText(CallTimeLimit()) +
+                                                       " exceeded at address " + Hex(frame.InstructionAddress));
     std::string message = FaultName(frame) + " at address " + Hex(frame.InstructionAddress);
     if (frame.Signal == SIGSEGV || frame.Signal == SIGBUS)
         message += " accessing address " + Hex(frame.FaultAddress);

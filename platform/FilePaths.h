@@ -9,5 +9,8 @@ namespace glyphtrace {
 std::string ExtractFileName(const std::string& path);
 // Everything up to and including the last slash; empty without one.
 std::string ExtractFilePath(const std::string& path);
+// The path with its last component's extension (from its last point on) replaced by `extension`,
+// or `extension` added when it has none: ("a/b.txt", ".json") gives "a/b.json".
+std::string ChangeFileExt(const std::string& path, const std::string& extension);
 
 } // namespace glyphtrace

@@ -1,8 +1,11 @@
 #include "LocaleFormats.h"
 
+#include <algorithm>
 #include <charconv>
 #include <clocale>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <langinfo.h>
 #include <locale.h>
 
@@ -86,6 +89,19 @@ std::string ShortDateText(std::time_t moment) {
 std::string LongTimeText(std::time_t moment) {
     const TUserLocale time(LC_TIME_MASK);
     return time.Format(time.Info(T_FMT, "%H:%M:%S"), moment);
+}
+
+std::string Iso8601Text(std::time_t moment) {
+    std::tm local{};
+    if (localtime_r(&moment, &local) == nullptr)
+        return {};
+    const long offsetMinutes = local.tm_gmtoff / 60;
+    char text[64];
+    const int length =
+        std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d%c%02ld:%02ld", local.tm_year + 1900,
+                      local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
+                      offsetMinutes < 0 ? '-' : '+', std::labs(offsetMinutes) / 60, std::labs(offsetMinutes) % 60);
+    return std::string(text, static_cast<std::size_t>(std::max(length, 0)));
 }
 
 } // namespace glyphtrace

@@ -27,4 +27,8 @@ std::string ShortDateText(std::time_t moment);
 // `moment` as local time in the user's long time format, such as "04:05:06".
 std::string LongTimeText(std::time_t moment);
 
+// `moment` as local time in ISO 8601 with the offset from UTC, such as "2025-12-22T04:05:06+01:00",
+// the same in every locale.
+std::string Iso8601Text(std::time_t moment);
+
 } // namespace glyphtrace

@@ -56,6 +56,7 @@ TOsFacts ReadOsFacts() {
     facts.SystemName = names.sysname;
     facts.KernelRelease = names.release;
     facts.KernelVersion = names.version;
+    facts.HostName = names.nodename;
     return facts;
 }
 

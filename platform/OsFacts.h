@@ -12,6 +12,7 @@ struct TOsFacts {
     std::string SystemName;    // uname: "Linux"
     std::string KernelRelease; // uname: "6.1.0-18-amd64"
     std::string KernelVersion; // uname: "#1 SMP PREEMPT_DYNAMIC Debian 6.1.76-1 (2024-02-01)"
+    std::string HostName;      // uname: the node name
 };
 
 // Raises EOsError when uname fails.

@@ -3,11 +3,11 @@
 #include "OsError.h"
 #include "TextFiles.h"
 #include "TextScanning.h"
+#include "UserFolders.h"
 
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -96,10 +96,7 @@ void CreateFolders(const std::string& path) {
 std::string ProfileFilePath(const std::string& fileName) {
     if (fileName.find('/') != std::string::npos)
         return fileName;
-    if (const char* configHome = std::getenv("XDG_CONFIG_HOME"); configHome && *configHome)
-        return std::string(configHome) + '/' + fileName;
-    const char* home = std::getenv("HOME");
-    return std::string(home ? home : "") + "/.config/" + fileName;
+    return ConfigHomeFolder() + '/' + fileName;
 }
 
 namespace {

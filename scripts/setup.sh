@@ -4,6 +4,6 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/functions.sh"
 
-glyphtrace_install_missing g++ cmake make binutils qt6-base-dev libgl-dev libgtest-dev libgmock-dev \
-    libbenchmark-dev locales
+glyphtrace_install_missing g++ cmake make binutils qt6-base-dev qt6-charts-dev qt6-svg-dev libgl-dev libgtest-dev \
+    libgmock-dev libbenchmark-dev locales nlohmann-json3-dev libbenchmark-tools python3-scipy
 glyphtrace_build

@@ -72,6 +72,8 @@ bool TValidationCases::Expect(int caseNumber, std::uint8_t SearchChar, const Can
     std::int32_t result;
     try {
         result = GuardedCall(SearchChar, S.Data(), StartPos);
+    } catch (const ECallTimeLimitExceeded&) {
+        throw; // ReportFailure's repeat of the call would only run out of time once more
     } catch (const std::exception&) {
         ReportFailure(caseNumber, SearchChar, S, StartPos);
         passed = false;
@@ -180,6 +182,8 @@ bool TValidationCases::Validate7() {
                 preserved = GuardedCall(searchChar, S.Data(), p, result);
                 if (preserved)
                     Guarded(X87Computation);
+            } catch (const ECallTimeLimitExceeded&) {
+                throw; // as in Expect: no second call that cannot return
             } catch (const std::exception&) {
                 preserved = false;
             }

@@ -40,7 +40,8 @@ public:
 
 private:
     // The rule of cases 1-5 and 8-11: false when a wrong result must end the
-    // case; an exception is reported and only clears `passed`.
+    // case; an exception is reported and only clears `passed`. A call that ran out of
+    // time ends the validation at once, as a fault repeated by ReportFailure would.
     bool Expect(int caseNumber, std::uint8_t SearchChar, const CandidateString& S, std::int32_t StartPos,
                 std::int32_t expected, bool& passed);
     // Expect with the reference's result, for every start position from 0 to length + 1.

@@ -12,13 +12,14 @@
 
 namespace glyphtrace {
 
-int RunGlyphtraceApplication(int argc, char** argv) {
+int RunGlyphtraceApplication(int argc, char** argv, const std::vector<std::string>& libraryRefusals) {
     QApplication application(argc, argv); // takes Qt's own options out of argc and argv
     QApplication::setWindowIcon(ProgramIcon());
     QGuiApplication::setDesktopFileName("glyphtrace-bv"); // lets the desktop match the window to its menu entry
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     QtMainWindow window;
     TMainForm form(window, arguments);
+    form.LibraryRefusals = libraryRefusals;
     window.Bind(form);
     form.HandleEvent([&form] { form.FormCreate(); });
     const TAboutForm about;

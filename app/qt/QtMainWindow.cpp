@@ -1,9 +1,11 @@
 #include "QtMainWindow.h"
 
+#include "FilePaths.h"
 #include "MainUnit.h"
 #include "QtAboutDialog.h"
 #include "QtCentring.h"
 #include "QtPictures.h"
+#include "QtScoreChartWindow.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -22,6 +24,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QStatusBar>
 #include <QStyle>
@@ -52,6 +55,7 @@ constexpr qreal kSmallestPointSize = 7.0;
 constexpr qreal kSmallestItemPointSize = 6.0; // the candidates' names, many and long, may go a little smaller
 // The unattended-run message: the first user message number plus one.
 const auto kUnattendedRunEvent = static_cast<QEvent::Type>(QEvent::User + 1);
+const auto kLibraryRefusalsEvent = static_cast<QEvent::Type>(QEvent::User + 2);
 
 struct TColumnCaption {
     const char* Caption;
@@ -110,6 +114,15 @@ QString QtFilter(const std::string& filter) {
     return filters.join(";;");
 }
 
+// The extension of a Qt filter's first pattern: "CSV files (*.csv)" gives "csv".
+QString FilterExtension(const QString& filter) {
+    const qsizetype start = filter.indexOf("*.");
+    if (start < 0)
+        return {};
+    const qsizetype end = filter.indexOf(QRegularExpression("[ )]"), start);
+    return filter.mid(start + 2, end < 0 ? -1 : end - start - 2);
+}
+
 // The platform's own caption of a standard close button, mnemonic included.
 QString PlatformCloseCaption() {
     const QDialogButtonBox box(QDialogButtonBox::Close);
@@ -164,6 +177,8 @@ void QtMainWindow::ConnectCommands() {
     ForwardClick(saveAsSpeedButton_, &TMainForm::SaveAsSpeedButtonClick);
     ForwardClick(printSpeedButton_, &TMainForm::PrintSpeedButtonClick);
     ForwardClick(aboutSpeedButton_, &TMainForm::AboutSpeedButtonClick);
+    ForwardClick(exportSpeedButton_, &TMainForm::ExportSpeedButtonClick);
+    ForwardClick(chartSpeedButton_, &TMainForm::ChartSpeedButtonClick);
     ForwardClick(benchmarkButton_, &TMainForm::BenchmarkButtonClick);
     ForwardClick(benchmarkAllButton_, [](TMainForm& form) { form.BenchmarkAllButtonClick(&form.BenchmarkAllButton); });
     ForwardClick(benchTestButton_, &TMainForm::BenchTestButtonClick);
@@ -223,6 +238,10 @@ void QtMainWindow::BuildSpeedButtons() {
     aboutSpeedButton_ =
         speedButton("AboutSpeedButton", SpeedButtonPicture("help-about", ":/pictures/About.xpm"), {}, 88);
     aboutSpeedButton_->setAccessibleName("About"); // it has no hint, but a screen reader still names it
+    exportSpeedButton_ = speedButton(
+        "ExportSpeedButton", SpeedButtonPicture("document-export", ":/pictures/Export.xpm"), "Export Results", 120);
+    chartSpeedButton_ =
+        speedButton("ChartSpeedButton", SpeedButtonPicture("office-chart-bar", ":/pictures/Chart.xpm"), "Chart", 152);
 }
 
 void QtMainWindow::BuildSelectionControls() {
@@ -419,6 +438,8 @@ void QtMainWindow::SyncReport() {
     everything.mergeBlockFormat(paragraphs);
     report_->moveCursor(QTextCursor::End); // the newest row in sight
     shownReportLines_ = lines;
+    if (chartWindow_)
+        chartWindow_->ShowRows(lines);
 }
 
 // A command that put the caret somewhere and asked to see it wins over the newest row.
@@ -454,6 +475,15 @@ std::optional<std::string> QtMainWindow::RunSaveDialog(const TSaveDialogOptions&
     dialog.setDirectory(QString::fromStdString(options.InitialFolder));
     dialog.selectFile(QString::fromStdString(options.FileName));
     dialog.setSizeGripEnabled(true);
+    if (options.NameFollowsFilter) {
+        const auto follow = [&dialog, proposed = options.FileName](const QString& filter) {
+            const QString extension = FilterExtension(filter);
+            dialog.setDefaultSuffix(extension);
+            dialog.selectFile(QString::fromStdString(ChangeFileExt(proposed, ("." + extension).toStdString())));
+        };
+        follow(dialog.selectedNameFilter());
+        connect(&dialog, &QFileDialog::filterSelected, &dialog, follow);
+    }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().front().toStdString();
@@ -474,7 +504,22 @@ void QtMainWindow::ShowAboutDialog() {
     aboutDialog_->exec();
 }
 
+void QtMainWindow::ShowChartWindow() {
+    if (!chartWindow_) {
+        // Named like the saved results, so that a picture and its text file sort together.
+        chartWindow_ = new QtScoreChartWindow(this, ChangeFileExt(form_->ResultsFileName, "_Chart"));
+        chartWindow_->ShowRows(shownReportLines_);
+    }
+    chartWindow_->show();
+    chartWindow_->raise();
+    chartWindow_->activateWindow();
+}
+
 void QtMainWindow::PostUnattendedRunMessage() { QCoreApplication::postEvent(this, new QEvent(kUnattendedRunEvent)); }
+
+void QtMainWindow::PostLibraryRefusalsMessage() {
+    QCoreApplication::postEvent(this, new QEvent(kLibraryRefusalsEvent));
+}
 
 void QtMainWindow::ShowWindow() { show(); }
 
@@ -484,9 +529,12 @@ void QtMainWindow::SetWindowEnabled(bool enabled) { setEnabled(enabled); }
 void QtMainWindow::EndProgram() { QCoreApplication::exit(0); }
 
 bool QtMainWindow::event(QEvent* event) {
-    if (event->type() != kUnattendedRunEvent)
+    if (event->type() == kUnattendedRunEvent)
+        form_->HandleEvent([this] { form_->UnattendedRunMessage(); });
+    else if (event->type() == kLibraryRefusalsEvent)
+        form_->HandleEvent([this] { form_->LibraryRefusalsMessage(); });
+    else
         return QWidget::event(event);
-    form_->HandleEvent([this] { form_->UnattendedRunMessage(); });
     return true;
 }
 

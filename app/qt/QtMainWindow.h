@@ -26,6 +26,7 @@ class QToolButton;
 
 namespace glyphtrace {
 class QtAboutDialog;
+class QtScoreChartWindow;
 class TMainForm;
 struct TAboutForm;
 
@@ -44,7 +45,9 @@ public:
     std::optional<std::string> RunSaveDialog(const TSaveDialogOptions& options) override;
     void PrintReport(const std::string& jobTitle) override;
     void ShowAboutDialog() override;
+    void ShowChartWindow() override;
     void PostUnattendedRunMessage() override;
+    void PostLibraryRefusalsMessage() override;
     void ShowWindow() override;
     void SetWindowEnabled(bool enabled) override;
     void EndProgram() override;
@@ -111,6 +114,9 @@ private:
     QToolButton* saveAsSpeedButton_ = nullptr;
     QToolButton* printSpeedButton_ = nullptr;
     QToolButton* aboutSpeedButton_ = nullptr;
+    QToolButton* exportSpeedButton_ = nullptr;
+    QToolButton* chartSpeedButton_ = nullptr;
+    QtScoreChartWindow* chartWindow_ = nullptr; // made on first use
     QCheckBox* showErrorDialogCheckBox_ = nullptr;
     QTextEdit* report_ = nullptr;
     std::vector<std::string> shownReportLines_;

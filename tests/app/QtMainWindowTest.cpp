@@ -5,13 +5,17 @@
 #include "MainUnit.h"
 #include "QtMainWindow.h"
 #include "QtPictures.h"
+#include "QtScoreChartWindow.h"
+#include "QtTestApplication.h"
 #include "TempFolder.h"
 #include "TextFiles.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QFileDialog>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFrame>
@@ -46,15 +50,7 @@ namespace {
 
 class QtMainWindowTest : public FormFixture {
 protected:
-    static void SetUpTestSuite() {
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        static int argc = 1;
-        static char name[] = "QtMainWindowTest";
-        static char* argv[] = {name, nullptr};
-        // Never destroyed: at exit it would outlive Qt's own statics.
-        static const QApplication* application = new QApplication(argc, argv);
-        static_cast<void>(application);
-    }
+    static void SetUpTestSuite() { StartQtTestApplication(); }
     void SetUp() override {
         FormFixture::SetUp();
         if (HasFatalFailure())
@@ -125,7 +121,9 @@ TEST_F(QtMainWindowTest, ControlsSitAtTheirDesignedPositions) {
         QRect Geometry;
     } speedButtons[] = {{"SaveAsSpeedButton", "Save Results", {24, 16, 23, 22}},
                         {"PrintSpeedButton", "Print Results", {56, 16, 23, 22}},
-                        {"AboutSpeedButton", "", {88, 16, 23, 22}}};
+                        {"AboutSpeedButton", "", {88, 16, 23, 22}},
+                        {"ExportSpeedButton", "Export Results", {120, 16, 23, 22}},
+                        {"ChartSpeedButton", "Chart", {152, 16, 23, 22}}};
     for (const auto& button : speedButtons) {
         const auto* widget = Control<QToolButton>(button.Name);
         ASSERT_NE(widget, nullptr);
@@ -312,7 +310,8 @@ TEST_F(QtMainWindowTest, TheProgressBarShowsWhileThereIsATotal) {
 }
 
 TEST_F(QtMainWindowTest, EveryPictureHasANormalAndADisabledImage) {
-    for (const char* name : {"SaveAsSpeedButton", "PrintSpeedButton", "AboutSpeedButton"}) {
+    for (const char* name :
+         {"SaveAsSpeedButton", "PrintSpeedButton", "AboutSpeedButton", "ExportSpeedButton", "ChartSpeedButton"}) {
         const QIcon icon = Control<QToolButton>(name)->icon();
         const QImage normal = icon.pixmap(16, QIcon::Normal).toImage();
         const QImage disabled = icon.pixmap(16, QIcon::Disabled).toImage();
@@ -389,6 +388,31 @@ TEST_F(QtMainWindowTest, TheAboutButtonShowsTheOneAboutDialogAndOkOrEnterClosesI
     EXPECT_EQ(window.windowTitle(), titleBefore);
 }
 
+TEST_F(QtMainWindowTest, TheChartButtonOpensOneChartWindowThatFollowsTheRepaints) {
+    form.ReportRichEdit.AppendRow("Glyphtrace_QRV_SSE2_7_a\t0\t100\t120\t220");
+    window.Repaint();
+    Control<QToolButton>("ChartSpeedButton")->click();
+    auto* chart = window.findChild<QtScoreChartWindow*>("ScoreChartWindow");
+    ASSERT_NE(chart, nullptr);
+    EXPECT_TRUE(chart->isVisible());
+    EXPECT_FALSE(chart->isModal());
+    ASSERT_EQ(chart->ShownChart().Categories.size(), 1u);
+    EXPECT_EQ(chart->ShownChart().Categories[0].Bars[0].Value, 220);
+
+    // A repaint during a command brings the new rows, as Benchmark All's do after every copy.
+    form.ReportRichEdit.AppendRow("Glyphtrace_RSK_IA32_2_b\t2\t300\t310\t610");
+    window.Repaint();
+    ASSERT_EQ(chart->ShownChart().Categories.size(), 2u);
+    EXPECT_EQ(chart->ShownChart().Categories[1].Bars[1].Value, 610);
+    EXPECT_EQ(chart->parentWidget(), &window) << "it closes with the main window";
+
+    chart->close();
+    Control<QToolButton>("ChartSpeedButton")->click();
+    EXPECT_EQ(window.findChildren<QWidget*>("ScoreChartWindow").size(), 1) << "the one window is shown again";
+    EXPECT_TRUE(chart->isVisible());
+    chart->close();
+}
+
 TEST_F(QtMainWindowTest, TheAboutDialogShowsItsDesign) {
     const TAboutForm about;
     window.CreateAboutDialog(about);
@@ -425,6 +449,39 @@ TEST_F(QtMainWindowTest, TheAboutDialogShowsItsDesign) {
     ASSERT_NE(inner, nullptr);
     EXPECT_EQ(inner->frameShadow(), QFrame::Raised);
     EXPECT_LT(outer->geometry().bottom(), ok->geometry().top()); // the button sits below the panel
+}
+
+TEST_F(QtMainWindowTest, ExportOffersJsonAndCsvAndTheProposedNameFollowsTheFilter) {
+    form.ReportRichEdit.AppendRow("Glyphtrace_QRV_SSE2_7_a\tC\t31\t49\t80");
+    const QString stem = QString::fromStdString(form.ResultsFileName).chopped(4); // without ".txt"
+    QStringList filters;
+    QString proposed, afterSwitch;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        filters = dialog->nameFilters();
+        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
+        if (!name || !types) {
+            dialog->reject();
+            FAIL() << "not the dialog's own widgets";
+        }
+        proposed = name->text();
+        types->setFocus();
+        QTest::keyClick(types, Qt::Key_Down); // the user picks CSV
+        afterSwitch = name->text();
+        name->setText(QString::fromStdString(work.Path() + "/exported")); // typed without an extension
+        QTest::keyClick(name, Qt::Key_Return);
+        if (dialog->isVisible())
+            dialog->reject(); // so that a failure does not hang the test
+    });
+    Control<QToolButton>("ExportSpeedButton")->click();
+    EXPECT_EQ(filters, (QStringList{"JSON files (*.json)", "CSV files (*.csv)"}));
+    EXPECT_EQ(proposed, stem + ".json");
+    EXPECT_EQ(afterSwitch, stem + ".csv");
+    ASSERT_TRUE(FileExists(work.Path() + "/exported.csv"));
+    EXPECT_EQ(work.Read("exported.csv"), "Kind,Name,Alignment,SubBench1,SubBench2,Bench,Verdict\r\n"
+                                         "benchmark,Glyphtrace_QRV_SSE2_7_a,C,31,49,80,\r\n");
 }
 
 TEST_F(QtMainWindowTest, ClicksRunTheCommandsAndTheViewShowsTheirState) {
@@ -495,6 +552,30 @@ TEST_F(QtMainWindowTest, TheFailureBoxShowsTheFailingStringAsItIs) {
     EXPECT_EQ(shownTitle, "Error");
     EXPECT_EQ(shownText, QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
     EXPECT_EQ(shownFormat, Qt::PlainText);
+}
+
+TEST_F(QtMainWindowTest, TheRefusedLibrariesBoxOpensOnceTheLoopRunsAndOnlyOnce) {
+    TMainForm form(window);
+    form.LibraryRefusals = {"/x/a.so: refused: it exports no function GlyphtraceCandidateList"};
+    window.Bind(form);
+    form.FormCreate();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr); // posted, not shown during start-up
+    int boxes = 0;
+    QString shownTitle, shownText;
+    QTimer::singleShot(0, [&] { // runs in the box's own loop
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            ++boxes;
+            shownTitle = box->windowTitle();
+            shownText = box->text();
+            box->accept();
+        }
+    });
+    QCoreApplication::sendPostedEvents(); // the loop's first round
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(boxes, 1);
+    EXPECT_EQ(shownTitle, "Candidate libraries");
+    EXPECT_EQ(shownText, "Refused at start-up; everything else started as usual:\n"
+                         "/x/a.so: refused: it exports no function GlyphtraceCandidateList");
 }
 
 TEST_F(QtMainWindowTest, ThePostedMessageRunsOnlyOnceTheLoopRuns) {

@@ -32,7 +32,9 @@ public:
     }
     void PrintReport(const std::string& jobTitle) override { PrintJobs.push_back(jobTitle); }
     void ShowAboutDialog() override { Calls.push_back("ShowAboutDialog"); }
+    void ShowChartWindow() override { Calls.push_back("ShowChartWindow"); }
     void PostUnattendedRunMessage() override { ++PostedUnattendedRuns; }
+    void PostLibraryRefusalsMessage() override { ++PostedLibraryRefusals; }
     void ShowWindow() override { Calls.push_back("ShowWindow"); }
     void SetWindowEnabled(bool enabled) override { Calls.push_back(enabled ? "Enable" : "Disable"); }
     void EndProgram() override { Calls.push_back("EndProgram"); }
@@ -46,6 +48,7 @@ public:
     std::optional<std::string> SaveDialogAnswer;
     std::vector<std::string> PrintJobs;
     int PostedUnattendedRuns = 0;
+    int PostedLibraryRefusals = 0;
     std::vector<std::string> Calls; // window calls, in order
 };
 

@@ -3,8 +3,11 @@
 #include "BrennlarCPUID.h"
 #include "CandidateFamilies.h"
 #include "FewCopies.h"
+#include "FilePaths.h"
 #include "FunctionRegistry.h"
+#include "ReportRows.h"
 #include "ResultFileNames.h"
+#include "ResultsJson.h"
 #include "SortFunctionEntries.h"
 #include "StartupSequence.h"
 #include "SystemInfoUnit.h"
@@ -35,6 +38,7 @@ int RunProgram(const std::string& folder, const std::string& configFolder, const
             _exit(125);
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
         setenv("XDG_CONFIG_HOME", configFolder.c_str(), 1);
+        setenv("XDG_DATA_HOME", (configFolder + "/data").c_str(), 1); // no candidate libraries of the user's
         unsetenv("DISPLAY");
         std::vector<char*> argv{const_cast<char*>(program)};
         for (const auto& argument : arguments)
@@ -69,6 +73,17 @@ std::vector<std::string> ExpectedPassedRows() {
     return rows;
 }
 
+// The one validation log in `folder` ("Glyphtrace_old_..." is another processor's).
+std::string ValidationLogName(const TempFolder& folder) {
+    std::vector<std::string> logs;
+    for (const auto& name : folder.Names())
+        if (name.find("_Validation_") != std::string::npos && name != "Glyphtrace_old_Validation_marker.txt")
+            logs.push_back(name);
+    EXPECT_EQ(logs.size(), 1u);
+    EXPECT_TRUE(!logs.empty() && logs[0].starts_with("Glyphtrace_1.0.4_"));
+    return logs.empty() ? std::string() : logs[0];
+}
+
 std::vector<std::string> SplitCrLf(const std::string& content) {
     std::vector<std::string> lines;
     std::size_t start = 0;
@@ -87,13 +102,7 @@ TEST(UnattendedProgram, ClearThenValidateAllWritesOneBlockAndLeavesTheSettingsAl
     ASSERT_EQ(RunProgram(work.Path(), work.Path() + "/config", {"/C", "/V"}), 0);
     ASSERT_EQ(RunProgram(work.Path(), work.Path() + "/config", {"-c", "-v"}), 0); // C removes the first run's log
 
-    std::vector<std::string> logs;
-    for (const auto& name : work.Names())
-        if (name.find("_Validation_") != std::string::npos && name != "Glyphtrace_old_Validation_marker.txt")
-            logs.push_back(name);
-    ASSERT_EQ(logs.size(), 1u);
-    EXPECT_TRUE(logs[0].starts_with("Glyphtrace_1.0.4_")) << logs[0];
-    const std::string content = work.Read(logs[0]);
+    const std::string content = work.Read(ValidationLogName(work));
 
     std::size_t lineFeeds = 0;
     for (std::size_t at = content.find('\n'); at != std::string::npos; at = content.find('\n', at + 1)) {
@@ -169,6 +178,77 @@ TEST(UnattendedProgram, ClearThenBenchmarkAllWritesOneBlockOrderedByBench) {
         const std::string line =
             std::to_string(k) + " of " + std::to_string(copies) + ": " + std::string(kFewCopies[k - 1]) + "\t";
         EXPECT_NE(progress.find(line), std::string::npos) << progress;
+    }
+}
+
+// Both example libraries loaded beside the built-in copies, with a short watchdog limit: the
+// built-in rows as before, then the loaded rows in their ordered place, each refused row told.
+TEST(UnattendedProgram, ValidateAllJudgesTheExampleLibrariesRowsInTheirOrderedPlace) {
+    TempFolder work;
+    ASSERT_EQ(mkdir((work.Path() + "/config").c_str(), 0755), 0);
+    work.Write("config/GlyphtraceBV.Ini", "[Watchdog]\r\nCallLimitSeconds=0.3\r\n");
+    const std::string avx2 = GLYPHTRACE_EXAMPLE_AVX2;
+    const std::string broken = GLYPHTRACE_EXAMPLE_BROKEN;
+    ASSERT_EQ(RunProgram(work.Path(), work.Path() + "/config", {"--candidates=" + avx2, "/V", "--candidates=" + broken},
+                         GLYPHTRACE_PROGRAM, work.Path() + "/errors.txt"),
+              0);
+
+    const auto lines = SplitCrLf(work.Read(ValidationLogName(work)));
+    const auto builtIn = ExpectedPassedRows();
+    ASSERT_EQ(lines.size(), 2 + builtIn.size() + 6 + 1);
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 2, lines.begin() + 2 + builtIn.size()), builtIn);
+    // XBK and XMP sort after TMW; the never-returning and the faulting row fail.
+    const std::string avx2Verdict = __builtin_cpu_supports("avx2") ? "Passed" : "Failed";
+    const std::vector<std::string> loadedRows(lines.begin() + 2 + builtIn.size(), lines.end() - 1);
+    const std::string anyDigit = "[0-9A-F]";
+    const std::vector<std::string> expected{
+        "Glyphtrace_XBK_Pas_1_a\t" + anyDigit + "\tFailed", "Glyphtrace_XBK_Pas_2_a\t" + anyDigit + "\tFailed",
+        "Glyphtrace_XMP_AVX2_1_a\t0\t" + avx2Verdict,       "Glyphtrace_XMP_AVX2_1_b\t4\t" + avx2Verdict,
+        "Glyphtrace_XMP_AVX2_1_c\t8\t" + avx2Verdict,       "Glyphtrace_XMP_AVX2_1_d\tC\t" + avx2Verdict,
+    };
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_TRUE(std::regex_match(loadedRows[i], std::regex(expected[i]))) << loadedRows[i];
+    EXPECT_EQ(lines.back(), "");
+
+    // The two refused rows, told once on standard error.
+    const std::string errors = work.Read("errors.txt");
+    for (const std::string& refusal :
+         {broken + ": row 1 refused: 'Glyphtrace_XBK_Pas_one_a': the variant number 'one' is not a decimal integer",
+          broken + ": row 2 refused: 'Glyphtrace_QRV_Pas_10_a': the name is already registered"}) {
+        const std::size_t at = errors.find(refusal + "\n");
+        EXPECT_NE(at, std::string::npos) << errors;
+        EXPECT_EQ(errors.find(refusal, at + 1), std::string::npos) << "told twice: " << errors;
+    }
+}
+
+TEST(UnattendedProgram, SwitchJWritesTheBenchmarkRowsAsJsonBesideTheLog) {
+    TempFolder work;
+    ASSERT_EQ(mkdir((work.Path() + "/config").c_str(), 0755), 0);
+    BrennlarCPUIDInitialization();
+    const std::string benchmarkLog = ResultFileName(TResultFile::Benchmark, ProgramVersionText(), ProcessorIdentity());
+    const std::string json = ChangeFileExt(benchmarkLog, ".json");
+    work.Write(json, "an older export");
+
+    ASSERT_EQ(RunProgram(work.Path(), work.Path() + "/config", {"/j", "-B"}, GLYPHTRACE_FEW_COPIES_PROGRAM,
+                         work.Path() + "/progress.txt"),
+              0);
+
+    EXPECT_EQ(work.Names(), (std::vector<std::string>{json, benchmarkLog, "config", "progress.txt"})); // sorted
+    const auto lines = SplitCrLf(work.Read(benchmarkLog));
+    ASSERT_EQ(lines.size(), std::size(kFewCopies) + 3);
+    const TResultsExport results = ReadResultsExport(work.Path() + "/" + json);
+    EXPECT_EQ(results.ProcessorIdentity, ProcessorIdentity());
+    EXPECT_EQ(results.ProgramVersion, "1.0.4");
+    EXPECT_FALSE(results.PinnedProcessor) << "no processor setting, no switch P";
+    // The rows of the log, in its order, with their scores.
+    ASSERT_EQ(results.Scores.size(), std::size(kFewCopies));
+    for (std::size_t i = 0; i < results.Scores.size(); ++i) {
+        const TExportedScore& score = results.Scores[i];
+        ASSERT_TRUE(score.SubBench1 && score.SubBench2 && score.Bench) << lines[i + 2];
+        const std::string row = score.Name + "\t" + score.AlignmentDigit + "\t" + ScoreText(*score.SubBench1, ".") +
+                                "\t" + ScoreText(*score.SubBench2, ".") + "\t" + ScoreText(*score.Bench, ".");
+        EXPECT_EQ(row, lines[i + 2]);
+        EXPECT_EQ(score.Kind, "benchmark");
     }
 }
 

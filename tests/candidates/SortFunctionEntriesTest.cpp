@@ -47,10 +47,22 @@ TEST_F(SortFunctionEntriesTest, OrdersByAuthorThenTagThenNumberKeepingCopiesInOr
 }
 
 TEST_F(SortFunctionEntriesTest, AnUnknownTagIsNeverSwappedPastInTheTagPass) {
-    Register({"Glyphtrace_QRV_AVX_1_a", "Glyphtrace_QRV_Pas_2_a", "Glyphtrace_QRV_SSE_3_a", "Glyphtrace_QRV_IA32_4_a"});
+    Register(
+        {"Glyphtrace_QRV_NEON_1_a", "Glyphtrace_QRV_Pas_2_a", "Glyphtrace_QRV_SSE_3_a", "Glyphtrace_QRV_IA32_4_a"});
     SortFunctionEntries();
-    EXPECT_EQ(Names(), (std::vector<std::string>{"Glyphtrace_QRV_AVX_1_a", "Glyphtrace_QRV_Pas_2_a",
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Glyphtrace_QRV_NEON_1_a", "Glyphtrace_QRV_Pas_2_a",
                                                  "Glyphtrace_QRV_IA32_4_a", "Glyphtrace_QRV_SSE_3_a"}));
+}
+
+TEST_F(SortFunctionEntriesTest, AvxTagsRankAfterSse3InTheirOwnOrder) {
+    Register({"Glyphtrace_XMP_AVX512_1_a", "Glyphtrace_XMP_AVX2_2_a", "Glyphtrace_XMP_AVX_3_a",
+              "Glyphtrace_XMP_SSE3_4_a", "Glyphtrace_XMP_AVX2_1_b", "Glyphtrace_XMP_AVX2_1_a", "Glyphtrace_XMP_Pas_6_a",
+              "Glyphtrace_ABC_AVX512_1_a"});
+    SortFunctionEntries();
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Glyphtrace_ABC_AVX512_1_a", "Glyphtrace_XMP_Pas_6_a",
+                                                 "Glyphtrace_XMP_SSE3_4_a", "Glyphtrace_XMP_AVX_3_a",
+                                                 "Glyphtrace_XMP_AVX2_1_b", "Glyphtrace_XMP_AVX2_1_a",
+                                                 "Glyphtrace_XMP_AVX2_2_a", "Glyphtrace_XMP_AVX512_1_a"}));
 }
 
 TEST_F(SortFunctionEntriesTest, MalformedNamesFailWithAConversionError) {

@@ -12,7 +12,6 @@
 
 #include <array>
 #include <cstring>
-#include <initializer_list>
 #include <ostream>
 #include <regex>
 #include <string>
@@ -45,14 +44,6 @@ ContractCheckOptions FencedOnBothSides() {
     ContractCheckOptions options;
     options.AlsoFenceStart = true;
     return options;
-}
-
-std::vector<ContractProbe> EveryStart(std::size_t length, std::initializer_list<std::uint8_t> searched) {
-    std::vector<ContractProbe> probes;
-    for (std::uint8_t c : searched)
-        for (std::int32_t p = 0; p <= static_cast<std::int32_t>(length) + 1; ++p)
-            probes.push_back({c, p});
-    return probes;
 }
 
 std::vector<ContractCase> BlockBoundaryCases() {

@@ -4,16 +4,15 @@
 // glyphtrace_bench_test_spread [copies] [rounds] (default 8 copies, 1 round; each round runs both
 // Bench Tests, anywhere first). The machine's other work is noise: compare within a round.
 
-#include "FaultGuard.h"
 #include "FunctionRegistry.h"
 #include "LocaleFormats.h"
 #include "MainUnit.h"
 #include "NullToolkit.h"
+#include "PerfProcess.h"
 #include "ReportRows.h"
 #include "SpreadAnalysis.h"
 #include "StartupSequence.h"
 #include "ThreadAffinity.h"
-#include "X87Control.h"
 
 #include <algorithm>
 #include <chrono>
@@ -22,7 +21,6 @@
 #include <fstream>
 #include <functional>
 #include <string>
-#include <unistd.h>
 
 using namespace glyphtrace;
 
@@ -63,21 +61,11 @@ std::string LoadAverages() {
 } // namespace
 
 int main(int argc, char** argv) {
-    SetProcessX87ControlWord();
-    InstallFaultGuard();
     const std::size_t copies = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 8;
     const int rounds = argc > 2 ? std::atoi(argv[2]) : 1;
     char folder[] = "/tmp/glyphtrace-spread-XXXXXX";
-    if (!mkdtemp(folder) || chdir(folder) != 0)
+    if (!StartPerfProcess(folder, copies)) // no settings file: the run sets its processor itself
         return 1;
-    setenv("XDG_CONFIG_HOME", folder, 1); // no settings file: the run sets its processor itself
-    InitialiseUnits();
-    // Every k-th copy of the ordered registry: the families of every kind, each a different one.
-    const std::size_t step = FunctionEntries.size() / copies;
-    std::vector<TFunctionEntry> kept;
-    for (std::size_t i = step / 2; i < FunctionEntries.size() && kept.size() < copies; i += step)
-        kept.push_back(FunctionEntries[i]);
-    FunctionEntries = kept;
     NullToolkit toolkit;
     TMainForm form(toolkit);
     form.FormCreate();
@@ -93,7 +81,7 @@ int main(int argc, char** argv) {
     };
     const std::size_t processors = CallingThreadProcessors().size();
     std::printf("copies:");
-    for (const auto& entry : kept)
+    for (const auto& entry : FunctionEntries)
         std::printf(" %s", entry.Name.c_str());
     std::printf("\n");
 
@@ -114,7 +102,7 @@ int main(int argc, char** argv) {
                         measurements, form.ReportRichEdit.Lines().size(), probingMs,
                         measurements ? probingMs / static_cast<double>(measurements) : 0.0, loadBefore.c_str(),
                         LoadAverages().c_str(), form.StatusBar1.SimpleText.c_str());
-            PrintCopySpreads(kept, form.ReportRichEdit.Lines());
+            PrintCopySpreads(FunctionEntries, form.ReportRichEdit.Lines());
             std::fflush(stdout);
         }
     }

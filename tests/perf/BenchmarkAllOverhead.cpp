@@ -3,6 +3,7 @@
 // it comes once per process (the log header's processor clock is measured on
 // first use), so more copies give a lower ratio.
 
+#include "BlockTimingCounter.h"
 #include "FaultGuard.h"
 #include "FunctionRegistry.h"
 #include "IntervalTiming.h"
@@ -21,26 +22,6 @@ using namespace glyphtrace;
 
 namespace {
 
-// The platform counter, adding up the span between each pair of readings: the timed blocks.
-class SummingCounter : public TCounter {
-public:
-    bool QueryFrequency(std::int64_t& frequency) override { return PerformanceCounter().QueryFrequency(frequency); }
-    bool QueryCounter(std::int64_t& count) override {
-        if (!PerformanceCounter().QueryCounter(count))
-            return false;
-        if (started_)
-            TimedTicks += count - start_;
-        start_ = count;
-        started_ = !started_;
-        return true;
-    }
-    std::int64_t TimedTicks = 0;
-
-private:
-    std::int64_t start_ = 0;
-    bool started_ = false;
-};
-
 // Benchmark All over every k-th registered copy, so that state.range(0) copies remain.
 void BenchmarkAllOverhead(benchmark::State& state) {
     char folder[] = "/tmp/glyphtrace-overhead-XXXXXX";
@@ -55,7 +36,7 @@ void BenchmarkAllOverhead(benchmark::State& state) {
         kept.push_back(FunctionEntries[i]);
     FunctionEntries = kept;
     NullToolkit toolkit;
-    SummingCounter counter;
+    BlockTimingCounter counter;
     TMainForm form(toolkit, {}, counter);
     form.FormCreate();
     std::ostringstream progress;

@@ -1,8 +1,11 @@
 // What the harness adds to each candidate call (the fault guard and the
 // calling-convention thunk, against a plain call through the same pointer),
 // and the whole battery over every registered copy, as Validate All runs it.
+// Both guarded measurements run with the watchdog off, at its default limit
+// and at a limit so short that it looks every few milliseconds.
 
 #include "BrokenCandidates.h"
+#include "CallWatchdog.h"
 #include "FaultGuard.h"
 #include "FunctionRegistry.h"
 #include "PreservedRegisterCheck.h"
@@ -34,8 +37,16 @@ void ThunkCall(benchmark::State& state) {
 }
 BENCHMARK(ThunkCall);
 
+// state.range(0): the watchdog's limit in milliseconds, 0 for off.
+void SetLimitOf(const benchmark::State& state) { SetCallTimeLimit(std::chrono::milliseconds(state.range(0))); }
+
+void WithEveryLimit(benchmark::internal::Benchmark* benchmark) {
+    benchmark->ArgName("limit_ms")->Arg(0)->Arg(std::chrono::milliseconds(kDefaultCallTimeLimit).count())->Arg(10);
+}
+
 void GuardedThunkCall(benchmark::State& state) {
     InstallFaultGuard();
+    SetLimitOf(state);
     std::int32_t result;
     for (auto _ : state) {
         const TGlyphtraceFunction candidate = gCandidate;
@@ -43,11 +54,12 @@ void GuardedThunkCall(benchmark::State& state) {
             Guarded([&] { return CallCheckingConvention(candidate, 'a', nullptr, 1, &result, ProcessMxcsr()); }));
     }
 }
-BENCHMARK(GuardedThunkCall);
+BENCHMARK(GuardedThunkCall)->Apply(WithEveryLimit);
 
 void ValidateEveryRegisteredCopy(benchmark::State& state) {
     SetProcessX87ControlWord();
     InstallFaultGuard();
+    SetLimitOf(state);
     InitialiseUnits();
     SortFunctionEntries();
     const auto testSets = BuildTestSets();
@@ -64,7 +76,7 @@ void ValidateEveryRegisteredCopy(benchmark::State& state) {
     state.counters["failed"] = failed;
     FinaliseUnits();
 }
-BENCHMARK(ValidateEveryRegisteredCopy)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(ValidateEveryRegisteredCopy)->Apply(WithEveryLimit)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace
 

@@ -17,10 +17,12 @@ class NullToolkit : public TFormToolkit {
     std::optional<std::string> RunSaveDialog(const TSaveDialogOptions&) override { return std::nullopt; }
     void PrintReport(const std::string&) override {}
     void PostUnattendedRunMessage() override {}
+    void PostLibraryRefusalsMessage() override {}
     void ShowWindow() override {}
     void SetWindowEnabled(bool) override {}
     void EndProgram() override {}
     void ShowAboutDialog() override {}
+    void ShowChartWindow() override {}
 };
 
 } // namespace glyphtrace

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <ctime>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace glyphtrace;
@@ -20,6 +22,21 @@ TEST(LocaleFormats, TheCLocale) {
     EXPECT_EQ(UserDecimalSeparator(), ".");
     EXPECT_EQ(ShortDateText(kMoment), "12/22/25");
     EXPECT_EQ(LongTimeText(kMoment), "03:05:06");
+}
+
+TEST(LocaleFormats, Iso8601WithTheOffsetOfTheTimeZone) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"UTC", "2025-12-22T03:05:06+00:00"},
+        {"CET-1", "2025-12-22T04:05:06+01:00"},
+        {"IST-5:30", "2025-12-22T08:35:06+05:30"},
+        {"EST5", "2025-12-21T22:05:06-05:00"},
+    };
+    for (const auto& [zone, text] : cases) {
+        const TScopedEnvironment timeZone("TZ", zone);
+        tzset();
+        EXPECT_EQ(Iso8601Text(kMoment), text) << zone;
+    }
+    tzset();
 }
 
 TEST(LocaleFormats, ALocaleThatIsNotInstalledFallsBackToC) {

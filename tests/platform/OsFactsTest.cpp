@@ -32,6 +32,7 @@ TEST(OsFacts, KernelFieldsComeFromUname) {
     EXPECT_EQ(facts.SystemName, names.sysname);
     EXPECT_EQ(facts.KernelRelease, names.release);
     EXPECT_EQ(facts.KernelVersion, names.version);
+    EXPECT_EQ(facts.HostName, names.nodename);
 }
 
 } // namespace

@@ -71,6 +71,14 @@ std::vector<ContractProbe> AllProbes(std::size_t length) {
     return probes;
 }
 
+std::vector<ContractProbe> EveryStart(std::size_t length, std::initializer_list<std::uint8_t> searched) {
+    std::vector<ContractProbe> probes;
+    for (std::uint8_t c : searched)
+        for (std::int32_t p = 0; p <= static_cast<std::int32_t>(length) + 1; ++p)
+            probes.push_back({c, p});
+    return probes;
+}
+
 std::vector<ContractCase> ContractCaseTable() {
     std::vector<ContractCase> table;
     auto add = [&table](std::string bytes) {

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
@@ -37,6 +38,8 @@ std::vector<ContractCase> ContractCaseTable();
 std::vector<ContractCase> RandomContractSweep(std::uint32_t seed, int strings, int probesPerString);
 // Every start position from -1 to L + 2 and the extremes, for every search byte.
 std::vector<ContractProbe> AllProbes(std::size_t length);
+// Every start position from 0 to L + 1 for each of these search bytes.
+std::vector<ContractProbe> EveryStart(std::size_t length, std::initializer_list<std::uint8_t> searched);
 
 // Extra check after each call (e.g. the x87 state); returns an error text, empty when fine.
 using AfterCallCheck = std::function<std::string()>;

@@ -1,0 +1,85 @@
+// Export Results and the JSON of switch J: the view's rows as JSON or CSV.
+
+#include "MainUnit.h"
+
+#include "BrennlarCPUID.h"
+#include "ExportFiles.h"
+#include "FilePaths.h"
+#include "LocaleFormats.h"
+#include "ModuleFileName.h"
+#include "OsFacts.h"
+#include "ResultFileNames.h"
+#include "ResultsCsv.h"
+#include "SystemInfoUnit.h"
+
+#include <ctime>
+
+namespace glyphtrace {
+
+namespace {
+
+// The caches that processor detection found, in Google Benchmark's terms; an unknown size is left out.
+std::vector<TCacheSize> DetectedCaches(const ProcessorFacts& facts) {
+    constexpr std::uint64_t kKilobyte = 1024;
+    const TCacheSize caches[] = {{"Data", 1, facts.DataCacheKB * kKilobyte},
+                                 {"Instruction", 1, facts.CodeCacheKB * kKilobyte},
+                                 {"Unified", 2, facts.Level2CacheKB * kKilobyte},
+                                 {"Unified", 3, facts.Level3CacheKB * kKilobyte}};
+    std::vector<TCacheSize> found;
+    for (const TCacheSize& cache : caches)
+        if (cache.SizeBytes > 0)
+            found.push_back(cache);
+    return found;
+}
+
+} // namespace
+
+TExportContext TMainForm::ExportContext() const {
+    TExportContext context;
+    context.Date = Iso8601Text(std::time(nullptr));
+    context.HostName = ReadOsFacts().HostName;
+    context.Executable = ProgramFileName();
+    context.NumCpus = SystemProcessorCount();
+    context.MhzPerCpu = ProcessorClockHz() / 1e6;
+    context.Caches = DetectedCaches(DetectedProcessor);
+#ifdef NDEBUG
+    context.BuildType = "release";
+#else
+    context.BuildType = "debug";
+#endif
+    context.ProgramVersion = ProgramVersionText();
+    context.BuildSettings = BuildSettingsText();
+    context.ProcessorDescription = ProcessorDescription();
+    context.OsDescription = OsDescription();
+    context.Extensions = ExtensionsText();
+    context.ProcessorIdentity = ProcessorIdentity();
+    context.PinnedProcessor = LastBenchmarkProcessor;
+    return context;
+}
+
+void TMainForm::ExportSpeedButtonClick() {
+    TSaveDialogOptions options{kExportDialogFilter, ExtractFilePath(ProgramFileName()),
+                               ChangeFileExt(ResultsFileName, kJsonExtension)};
+    options.NameFollowsFilter = true;
+    const auto chosen = toolkit_.RunSaveDialog(options);
+    if (!chosen)
+        return;
+    const std::optional<TExportFormat> format = ExportFormatOf(*chosen);
+    if (!format) {
+        toolkit_.ShowMessageBox("Export Results", "Nothing was exported: \"" + ExtractFileName(*chosen) +
+                                                      "\" ends neither in .json nor in .csv.");
+        return;
+    }
+    // The rows were written with the user's separator; the files are the same in every locale.
+    if (*format == TExportFormat::Csv)
+        WriteResultsCsv(*chosen, ReportRichEdit.Lines(), UserDecimalSeparator());
+    else
+        WriteResultsJson(*chosen, ExportContext(), ReportRichEdit.Lines(), UserDecimalSeparator());
+}
+
+void TMainForm::WriteResultsJsonBeside(const std::string& logFileName) {
+    WriteResultsJson(ChangeFileExt(logFileName, kJsonExtension), ExportContext(), ReportRichEdit.Lines(),
+                     UserDecimalSeparator());
+}
+
+} // namespace glyphtrace

@@ -1,0 +1,340 @@
+#include "QtScoreChartWindow.h"
+
+#include "CandidateNames.h"
+#include "InstructionSetColours.h"
+#include "LocaleFormats.h"
+
+#include <QBarSet>
+#include <QCategoryAxis>
+#include <QChart>
+#include <QChartView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLabel>
+#include <QLegendMarker>
+#include <QLogValueAxis>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QScrollArea>
+#include <QStackedBarSeries>
+#include <QSvgGenerator>
+#include <QToolTip>
+#include <QVBoxLayout>
+#include <QValueAxis>
+
+#include <algorithm>
+#include <cstdint>
+#include <stdexcept>
+
+namespace glyphtrace {
+
+namespace {
+constexpr QSize kInitialSize{1100, 640};
+constexpr qreal kBarWidth = 0.9;      // of a position: the copies stand close together
+constexpr int kSlotLightening = 18;   // percent each later slot is lighter, so that copies stay apart
+constexpr int kUprightLabelsUpTo = 8; // more categories than this get their labels turned upright
+// The width an upright label needs beside the next one, and what the axes and margins take: a chart of
+// more categories than the window holds at that width grows wider and scrolls.
+constexpr int kCategoryRoom = 30;
+constexpr int kChartMargins = 160;
+const char* const kPngFilter = "PNG picture (*.png)";
+const char* const kSvgFilter = "SVG drawing (*.svg)";
+
+QColor SlotColour(const std::string& tag, std::size_t slot) {
+    const TColor colour = InstructionSetColour(tag);
+    return QColor(colour.Red, colour.Green, colour.Blue).lighter(100 + kSlotLightening * static_cast<int>(slot));
+}
+
+// Writes through a temporary file that replaces the old one only when everything was written.
+template <class Write>
+void ReplaceFile(const QString& fileName, Write write) {
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || !write(file) || !file.commit())
+        throw std::runtime_error("The chart could not be saved as \"" + fileName.toStdString() +
+                                 "\": " + file.errorString().toStdString());
+}
+} // namespace
+
+QtScoreChartWindow::QtScoreChartWindow(QWidget* owner, std::string proposedFileName)
+    : QWidget(owner, Qt::Window), proposedFileName_(std::move(proposedFileName)) {
+    setObjectName("ScoreChartWindow");
+    resize(kInitialSize);
+    BuildControls();
+}
+
+QChart* QtScoreChartWindow::Chart() const { return view_->chart(); }
+
+void QtScoreChartWindow::BuildControls() {
+    scoreChoice_ = new QComboBox;
+    scoreChoice_->setObjectName("ScoreChoice");
+    for (const TChartScore score : {TChartScore::SubBench1, TChartScore::SubBench2, TChartScore::Bench})
+        scoreChoice_->addItem(
+            QString::fromUtf8(ChartScoreName(score).data(), static_cast<qsizetype>(ChartScoreName(score).size())));
+    scoreChoice_->setCurrentIndex(static_cast<int>(state_.Score));
+    auto* scoreLabel = new QLabel("&Score:");
+    scoreLabel->setBuddy(scoreChoice_);
+    logarithmicChoice_ = new QCheckBox("&Logarithmic axis");
+    logarithmicChoice_->setObjectName("LogarithmicAxis");
+    saveButton_ = new QPushButton("Save &Picture...");
+    saveButton_->setObjectName("SavePicture");
+    compareButton_ = new QPushButton("&Compare Two Exports...");
+    compareButton_->setObjectName("CompareExports");
+    reportScoresButton_ = new QPushButton("&Report Scores");
+    reportScoresButton_->setObjectName("ReportScores");
+
+    auto* controls = new QHBoxLayout;
+    controls->addWidget(scoreLabel);
+    controls->addWidget(scoreChoice_);
+    controls->addWidget(logarithmicChoice_);
+    controls->addStretch(1);
+    controls->addWidget(reportScoresButton_);
+    controls->addWidget(compareButton_);
+    controls->addWidget(saveButton_);
+
+    view_ = new QChartView;
+    view_->setObjectName("ChartView");
+    view_->setRenderHint(QPainter::Antialiasing);
+    QChart* chart = view_->chart();
+    chart->setAnimationOptions(QChart::NoAnimation); // it follows Benchmark All, which waits for nothing
+    // The axes stay: an axis removed while Benchmark All runs would stay on the screen until it ends.
+    positionAxis_ = new QCategoryAxis;
+    positionAxis_->setLabelsPosition(QCategoryAxis::AxisLabelsPositionCenter);
+    chart->addAxis(positionAxis_, Qt::AlignBottom);
+    linearAxis_ = new QValueAxis;
+    linearAxis_->setLabelFormat("%g");
+    chart->addAxis(linearAxis_, Qt::AlignLeft);
+    logarithmicAxis_ = new QLogValueAxis;
+    logarithmicAxis_->setBase(10);
+    logarithmicAxis_->setMinorTickCount(8);
+    logarithmicAxis_->setLabelFormat("%g");
+    chart->addAxis(logarithmicAxis_, Qt::AlignLeft);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(controls);
+    scroll_ = new QScrollArea;
+    scroll_->setWidgetResizable(true);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidget(view_);
+    layout->addWidget(scroll_, 1);
+
+    connect(scoreChoice_, &QComboBox::currentIndexChanged, this, [this](int index) {
+        state_.Score = static_cast<TChartScore>(index);
+        Redraw();
+    });
+    connect(logarithmicChoice_, &QCheckBox::toggled, this, [this](bool on) {
+        state_.Logarithmic = on;
+        Redraw();
+    });
+    connect(saveButton_, &QPushButton::clicked, this, &QtScoreChartWindow::RunSaveDialog);
+    connect(compareButton_, &QPushButton::clicked, this, &QtScoreChartWindow::RunCompareDialogs);
+    connect(reportScoresButton_, &QPushButton::clicked, this, [this] {
+        state_.ShowReportScores();
+        Redraw();
+    });
+    EnableControls();
+}
+
+void QtScoreChartWindow::ShowRows(const std::vector<std::string>& rows) {
+    if (rows == rows_ && !stale_)
+        return;
+    rows_ = rows;
+    stale_ = true;
+    if (!isVisible())
+        return; // drawn when shown
+    Redraw();
+    LayOutNow();
+    view_->viewport()->repaint();
+}
+
+// Benchmark All lets no event through, and a picture may be taken before the loop runs again.
+void QtScoreChartWindow::LayOutNow() {
+    // The chart and its legend each lay themselves out on a posted request; no input is among them.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+}
+
+void QtScoreChartWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (stale_)
+        Redraw();
+}
+
+void QtScoreChartWindow::EnableControls() {
+    const bool scores = state_.Mode() == TChartMode::ReportScores;
+    scoreChoice_->setEnabled(scores);
+    reportScoresButton_->setEnabled(!scores);
+}
+
+void QtScoreChartWindow::Redraw() {
+    EnableControls();
+    stale_ = false;
+    shown_ = state_.Chart(rows_, UserDecimalSeparator());
+    QChart* chart = view_->chart();
+    chart->removeAllSeries();
+    drawnSets_.clear();
+    const bool empty = shown_.Categories.empty();
+    chart->setTitle(QString::fromStdString(empty ? shown_.EmptyText : shown_.Title));
+    setWindowTitle("Chart: " + chart->title()); // in sight when a wide chart is scrolled
+    chart->legend()->setVisible(!empty);
+    positionAxis_->setVisible(!empty);
+    linearAxis_->setVisible(!empty && !state_.Logarithmic);
+    logarithmicAxis_->setVisible(!empty && state_.Logarithmic);
+    view_->setMinimumWidth(static_cast<int>(shown_.Categories.size()) * kCategoryRoom + kChartMargins);
+    if (empty)
+        return;
+
+    // Each category's label centred under its bars, a grid line between categories.
+    for (const QString& label : positionAxis_->categoriesLabels())
+        positionAxis_->remove(label);
+    const qreal gap = shown_.SlotNames.size() > 1 ? 1 : 0;
+    positionsPerCategory_ = shown_.SlotNames.size() + static_cast<std::size_t>(gap);
+    const qreal first = -0.5 - gap / 2;
+    positionAxis_->setStartValue(first);
+    qreal end = first;
+    for (const TBarCategory& category : shown_.Categories)
+        positionAxis_->append(QString::fromStdString(category.Label), end += positionsPerCategory_);
+    positionAxis_->setRange(first, end);
+    positionAxis_->setLabelsAngle(shown_.Categories.size() > kUprightLabelsUpTo ? -90 : 0);
+    positionAxis_->setTitleText(QString::fromStdString(shown_.CategoryTitle));
+    const TValueRange range = ValueAxisRange(shown_, state_.Logarithmic);
+    QAbstractAxis* valueAxis = state_.Logarithmic ? static_cast<QAbstractAxis*>(logarithmicAxis_) : linearAxis_;
+    valueAxis->setRange(range.Low, range.High);
+    if (!state_.Logarithmic)
+        linearAxis_->applyNiceNumbers(); // round steps; the bottom stays at 0
+    valueAxis->setTitleText(QString::fromStdString(shown_.ValueTitle));
+    DrawBars(range, valueAxis);
+}
+
+// Qt Charts puts the bars of several series beside each other and gives every bar of a set one colour,
+// so all bars are one stacked series on a value axis: a position per slot, an empty one between
+// categories, and a bar set per instruction set and slot that has a value only at its own positions.
+void QtScoreChartWindow::DrawBars(const TValueRange& range, QAbstractAxis* valueAxis) {
+    const std::size_t slotCount = shown_.SlotNames.size();
+    const std::size_t positions = shown_.Categories.size() * positionsPerCategory_;
+    auto* series = new QStackedBarSeries;
+    series->setBarWidth(kBarWidth);
+    std::vector<std::string> tags;
+    for (const TBarCategory& category : shown_.Categories)
+        if (std::find(tags.begin(), tags.end(), category.Tag) == tags.end())
+            tags.push_back(category.Tag);
+    // The legend in tag rank order, other tags last.
+    std::stable_sort(tags.begin(), tags.end(), [](const std::string& a, const std::string& b) {
+        return InstructionSetRank(a).value_or(SIZE_MAX) < InstructionSetRank(b).value_or(SIZE_MAX);
+    });
+    for (const std::string& tag : tags)
+        for (std::size_t slot = 0; slot < slotCount; ++slot) {
+            auto* set = new QBarSet(QString::fromStdString(tag.empty() ? "other" : tag));
+            set->setColor(SlotColour(tag, slot));
+            set->setPen(Qt::NoPen); // an empty position leaves no line on the axis
+            QList<qreal> values(static_cast<qsizetype>(positions), 0);
+            for (std::size_t category = 0; category < shown_.Categories.size(); ++category) {
+                const auto& value = shown_.Categories[category].Bars.at(slot).Value;
+                if (shown_.Categories[category].Tag == tag && value && *value > range.Low)
+                    values[static_cast<qsizetype>(category * positionsPerCategory_ + slot)] = *value;
+            }
+            set->append(values);
+            series->append(set);
+            drawnSets_.push_back({set, slot, tag});
+        }
+    connect(series, &QStackedBarSeries::hovered, this, [this](bool entered, int position, QBarSet* set) {
+        const QString text = entered ? BarToolTip(set, position) : QString();
+        if (text.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(QCursor::pos(), text, view_);
+    });
+
+    QChart* chart = view_->chart();
+    chart->addSeries(series);
+    series->attachAxis(positionAxis_);
+    series->attachAxis(valueAxis);
+    // The legend names each instruction set once.
+    const QList<QLegendMarker*> markers = chart->legend()->markers(series);
+    for (qsizetype marker = 0; marker < markers.size(); ++marker)
+        markers[marker]->setVisible(marker % static_cast<qsizetype>(slotCount) == 0);
+}
+
+QString QtScoreChartWindow::BarToolTip(const QBarSet* set, int position) const {
+    const auto drawn =
+        std::find_if(drawnSets_.begin(), drawnSets_.end(), [set](const TDrawnSet& entry) { return entry.Set == set; });
+    if (drawn == drawnSets_.end() || position < 0)
+        return {};
+    const std::size_t category = static_cast<std::size_t>(position) / positionsPerCategory_;
+    const std::size_t slot = static_cast<std::size_t>(position) % positionsPerCategory_;
+    if (category >= shown_.Categories.size() || slot != drawn->Slot || shown_.Categories[category].Tag != drawn->Tag)
+        return {}; // another set's position, or the gap between categories
+    return QString::fromStdString(shown_.Categories[category].Bars.at(slot).ToolTip);
+}
+
+bool QtScoreChartWindow::CompareExports(const QString& fileA, const QString& fileB) {
+    if (const auto problem = state_.CompareExports(fileA.toStdString(), fileB.toStdString())) {
+        auto* box = new QMessageBox(QMessageBox::Warning, "Compare Two Exports", QString::fromStdString(*problem),
+                                    QMessageBox::Ok, this);
+        box->setTextFormat(Qt::PlainText);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+        return false;
+    }
+    Redraw();
+    return true;
+}
+
+void QtScoreChartWindow::RunCompareDialogs() {
+    const QString filter = "Exported results (*.json);;All files (*)";
+    const QString fileA = QFileDialog::getOpenFileName(this, "Compare: the first export (A)", {}, filter);
+    if (fileA.isEmpty())
+        return;
+    const QString fileB = QFileDialog::getOpenFileName(this, "Compare: the second export (B), shown as B / A",
+                                                       QFileInfo(fileA).path(), filter);
+    if (!fileB.isEmpty())
+        CompareExports(fileA, fileB);
+}
+
+void QtScoreChartWindow::SaveChart(const QString& fileName) {
+    LayOutNow();
+    if (QFileInfo(fileName).suffix().compare("svg", Qt::CaseInsensitive) == 0) {
+        ReplaceFile(fileName, [this](QSaveFile& file) {
+            QSvgGenerator drawing;
+            drawing.setOutputDevice(&file);
+            drawing.setSize(view_->size());
+            drawing.setViewBox(QRect(QPoint(0, 0), view_->size()));
+            drawing.setTitle(view_->chart()->title());
+            QPainter painter(&drawing);
+            view_->render(&painter);
+            return painter.end();
+        });
+        return;
+    }
+    ReplaceFile(fileName, [this](QSaveFile& file) { return view_->grab().toImage().save(&file, "PNG"); });
+}
+
+void QtScoreChartWindow::RunSaveDialog() {
+    QFileDialog dialog(this, "Save Chart");
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilters({kPngFilter, kSvgFilter});
+    dialog.setDefaultSuffix("png");
+    dialog.selectFile(QString::fromStdString(proposedFileName_) + ".png");
+    connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
+        const QString suffix = filter == kSvgFilter ? "svg" : "png";
+        dialog.setDefaultSuffix(suffix);
+        const QStringList chosen = dialog.selectedFiles();
+        if (!chosen.isEmpty())
+            dialog.selectFile(QFileInfo(chosen.front()).completeBaseName() + "." + suffix);
+    });
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    try {
+        SaveChart(dialog.selectedFiles().front());
+    } catch (const std::exception& error) {
+        QMessageBox::critical(this, "Error", QString::fromStdString(error.what()));
+    }
+}
+
+} // namespace glyphtrace

@@ -1,0 +1,85 @@
+#pragma once
+// The chart window: a Qt Charts drawing of the chart that TScoreChartState
+// makes, the controls that change that state, tool tips and saving as PNG or SVG.
+
+#include "BarChart.h"
+#include "ScoreChartState.h"
+
+#include <QWidget>
+
+#include <string>
+#include <vector>
+
+class QAbstractAxis;
+class QBarSet;
+class QCategoryAxis;
+class QLogValueAxis;
+class QValueAxis;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class QChart;
+class QChartView;
+
+namespace glyphtrace {
+
+class QtScoreChartWindow : public QWidget {
+public:
+    // proposedFileName: what the save dialog offers, without its extension.
+    QtScoreChartWindow(QWidget* owner, std::string proposedFileName);
+
+    // The report view's rows as they are now; redrawn at once when the window is shown.
+    void ShowRows(const std::vector<std::string>& rows);
+    // Shows the ratios of two exports; when a file cannot be used, a message box (which does not wait)
+    // names it and says what is wrong, and the chart stays as it was. False then.
+    bool CompareExports(const QString& fileA, const QString& fileB);
+    // Writes the chart as PNG or SVG, by the file's extension; raises an error naming the file on failure.
+    void SaveChart(const QString& fileName);
+
+    const TScoreChartState& State() const { return state_; }
+    const TBarChart& ShownChart() const { return shown_; }
+    QChart* Chart() const;
+    // The tool tip of a bar of the drawn chart, by its bar set and position.
+    QString BarToolTip(const QBarSet* set, int position) const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    struct TDrawnSet {
+        const QBarSet* Set;
+        std::size_t Slot;
+        std::string Tag; // of the series the set belongs to
+    };
+
+    void BuildControls();
+    void Redraw();
+    void LayOutNow();
+    void DrawBars(const TValueRange& range, QAbstractAxis* valueAxis);
+    void RunSaveDialog();
+    void RunCompareDialogs();
+    // The controls that the mode gives a meaning.
+    void EnableControls();
+
+    TScoreChartState state_;
+    std::string proposedFileName_;
+    std::vector<std::string> rows_;
+    bool stale_ = true;
+    TBarChart shown_;
+    std::vector<TDrawnSet> drawnSets_;
+    std::size_t positionsPerCategory_ = 1; // its slots and the gap after them
+    QComboBox* scoreChoice_ = nullptr;
+    QCheckBox* logarithmicChoice_ = nullptr;
+    QPushButton* saveButton_ = nullptr;
+    QPushButton* compareButton_ = nullptr;
+    QPushButton* reportScoresButton_ = nullptr;
+    QScrollArea* scroll_ = nullptr; // holds the chart when it is wider than the window
+    QChartView* view_ = nullptr;
+    QCategoryAxis* positionAxis_ = nullptr; // a position per bar slot, labelled by category
+    QValueAxis* linearAxis_ = nullptr;
+    QLogValueAxis* logarithmicAxis_ = nullptr;
+};
+
+} // namespace glyphtrace

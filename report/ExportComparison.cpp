@@ -1,0 +1,75 @@
+#include "ExportComparison.h"
+
+#include "CandidateNames.h"
+#include "FilePaths.h"
+#include "ReportRowFields.h"
+
+#include <algorithm>
+#include <charconv>
+#include <map>
+#include <stdexcept>
+
+namespace glyphtrace {
+
+namespace {
+
+// The copies with a usable Bench score; of several rows of a copy (Bench Test) the fastest, as the chart shows.
+std::map<std::string, double, std::less<>> BenchScores(const TResultsExport& results) {
+    std::map<std::string, double, std::less<>> scores;
+    for (const TExportedScore& score : results.Scores)
+        if (score.Bench && *score.Bench > 0)
+            if (const auto [entry, added] = scores.emplace(score.Name, *score.Bench); !added)
+                entry->second = std::min(entry->second, *score.Bench);
+    return scores;
+}
+
+std::string Quoted(const std::string& fileName) { return "\"" + fileName + "\""; }
+
+std::string Number(double value, int decimals) {
+    char text[64];
+    const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals).ptr;
+    return std::string(text, end);
+}
+
+} // namespace
+
+TExportComparison CompareExports(const TResultsExport& a, const TResultsExport& b) {
+    const auto scoresA = BenchScores(a);
+    const auto scoresB = BenchScores(b);
+    for (const auto& [results, scores] : {std::pair{&a, &scoresA}, std::pair{&b, &scoresB}})
+        if (scores->empty())
+            throw std::runtime_error(Quoted(results->FileName) +
+                                     " holds no Bench score: every row in it failed or was a validation row");
+    TExportComparison comparison{a.FileName, b.FileName, {}};
+    for (const auto& [name, benchA] : scoresA)
+        if (const auto inB = scoresB.find(name); inB != scoresB.end())
+            comparison.Ratios.push_back({name, benchA, inB->second, inB->second / benchA});
+    if (comparison.Ratios.empty())
+        throw std::runtime_error(Quoted(b.FileName) + " measured other candidates than " + Quoted(a.FileName) +
+                                 ": no copy has a Bench score in both");
+    // Stable over the name order of the map: equal ratios stay by name.
+    std::stable_sort(comparison.Ratios.begin(), comparison.Ratios.end(),
+                     [](const TScoreRatio& x, const TScoreRatio& y) { return x.Ratio < y.Ratio; });
+    return comparison;
+}
+
+TBarChart RatioChart(const TExportComparison& comparison) {
+    const std::string nameA = ExtractFileName(comparison.FileA);
+    const std::string nameB = ExtractFileName(comparison.FileB);
+    TBarChart chart;
+    chart.Title = "Bench of " + nameB + " ÷ Bench of " + nameA + " per copy (below 1: " + nameB + " is faster)";
+    chart.ValueTitle = "Bench ratio B / A";
+    chart.CategoryTitle = "Copies measured in both, by ratio";
+    chart.SlotNames = {"B / A"};
+    for (const TScoreRatio& ratio : comparison.Ratios) {
+        const auto parts = CandidateNameParts(ratio.Name);
+        TBarCategory category{std::string(WithoutRoutineName(ratio.Name)), parts ? parts->Tag : "", {}};
+        category.Bars.push_back({ratio.Ratio, ratio.Name + "\nBench " + Number(ratio.BenchA, 0) + " in " + nameA +
+                                                  ", " + Number(ratio.BenchB, 0) + " in " + nameB + ": ratio " +
+                                                  Number(ratio.Ratio, 3)});
+        chart.Categories.push_back(std::move(category));
+    }
+    return chart;
+}
+
+} // namespace glyphtrace

@@ -1,0 +1,41 @@
+#pragma once
+// A report row read back into its kind and fields, for the exports.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace glyphtrace {
+
+enum class TRowKind { Benchmark, FailedBenchmark, Validation, Alignment, Other };
+
+// "benchmark", "failed", "validation", "alignment", "other".
+std::string_view RowKindName(TRowKind kind);
+
+struct TRowFields {
+    TRowKind Kind = TRowKind::Other;
+    std::string Name;           // the row's name; for a row of no known kind its whole text
+    std::string AlignmentDigit; // empty when the row has none
+    std::optional<double> SubBench1;
+    std::optional<double> SubBench2;
+    std::optional<double> Bench;
+    std::string Verdict; // "Passed" or "Failed" of a validation row, "Failed" of a failed benchmark row
+};
+
+// Numbers are read with the separator the rows were written with. A failed row's "9999" columns
+// are no scores and stay empty.
+TRowFields ReadRowFields(std::string_view row, std::string_view decimalSeparator);
+
+// The parts of a candidate name such as Glyphtrace_QRV_SSE2_7_a.
+struct TCandidateNameParts {
+    std::string Family; // the name without its copy letter: Glyphtrace_QRV_SSE2_7
+    std::string Author;
+    std::string Tag;
+    int Variant = 0;
+    std::string Copy;
+};
+
+// None unless the name has exactly five parts and a variant number.
+std::optional<TCandidateNameParts> CandidateNameParts(std::string_view name);
+
+} // namespace glyphtrace

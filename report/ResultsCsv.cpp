@@ -1,0 +1,58 @@
+#include "ResultsCsv.h"
+
+#include "ReportRowFields.h"
+#include "TextFiles.h"
+
+#include <charconv>
+#include <optional>
+
+namespace glyphtrace {
+
+namespace {
+
+constexpr const char* kCsvHeader = "Kind,Name,Alignment,SubBench1,SubBench2,Bench,Verdict";
+
+// The shortest fixed-point text that reads back as the same number, with a point when it has decimals.
+std::string NumberField(const std::optional<double>& number) {
+    if (!number)
+        return {};
+    char text[64];
+    const auto end = std::to_chars(text, text + sizeof text, *number, std::chars_format::fixed).ptr;
+    return std::string(text, end);
+}
+
+} // namespace
+
+std::string CsvField(std::string_view text) {
+    const bool quoted = text.find_first_of(",\"\r\n") != std::string_view::npos ||
+                        (!text.empty() && (text.front() == ' ' || text.back() == ' '));
+    if (!quoted)
+        return std::string(text);
+    std::string field = "\"";
+    for (const char c : text) {
+        if (c == '"')
+            field += '"';
+        field += c;
+    }
+    return field + '"';
+}
+
+std::vector<std::string> ResultsCsvLines(const std::vector<std::string>& rows, std::string_view decimalSeparator) {
+    std::vector<std::string> lines{kCsvHeader};
+    for (const std::string& row : rows) {
+        const TRowFields fields = ReadRowFields(row, decimalSeparator);
+        std::string line = CsvField(RowKindName(fields.Kind));
+        for (const std::string& field : {fields.Name, fields.AlignmentDigit, NumberField(fields.SubBench1),
+                                         NumberField(fields.SubBench2), NumberField(fields.Bench), fields.Verdict})
+            line.append(1, ',').append(CsvField(field));
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+void WriteResultsCsv(const std::string& fileName, const std::vector<std::string>& rows,
+                     std::string_view decimalSeparator) {
+    WriteTextLines(fileName, ResultsCsvLines(rows, decimalSeparator));
+}
+
+} // namespace glyphtrace

@@ -1,0 +1,21 @@
+#pragma once
+// The report view as comma-separated values: a header line and one line per row.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace glyphtrace {
+
+// Kind, Name, Alignment, SubBench1, SubBench2, Bench, Verdict; quoted as RFC 4180 asks, numbers with a
+// decimal point whatever the user's locale. `decimalSeparator` is the one the rows were written with.
+std::vector<std::string> ResultsCsvLines(const std::vector<std::string>& rows, std::string_view decimalSeparator);
+// Replaces the file, lines ended by CR LF, through a temporary file; raises the operating-system error.
+void WriteResultsCsv(const std::string& fileName, const std::vector<std::string>& rows,
+                     std::string_view decimalSeparator);
+
+// The field as it stands in a line: in double quotes, its own quotes doubled, when it holds a comma, a
+// quote, a line break or a leading or trailing blank.
+std::string CsvField(std::string_view text);
+
+} // namespace glyphtrace

@@ -1,0 +1,165 @@
+#include "ResultsJson.h"
+
+#include "ReportRowFields.h"
+#include "ResultsJsonFormat.h"
+#include "TextFiles.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <map>
+#include <variant>
+
+namespace glyphtrace {
+
+namespace {
+
+using TJson = nlohmann::ordered_json;
+
+// SubBench1's score is its fastest repetition in milliseconds; SubBench2's is that in seconds times 980,
+// that is milliseconds times 0.98, so its time is the score divided by 0.98. Both are rounded scores.
+constexpr double kSubBench1MillisecondsPerScore = 1.0;
+constexpr double kSubBench2MillisecondsPerScore = 1.0 / 0.98;
+
+// The program's texts are single-byte; JSON is UTF-8.
+std::string Utf8(std::string_view latin1) {
+    std::string text;
+    for (const char c : latin1) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80) {
+            text += c;
+        } else {
+            text += static_cast<char>(0xC0 | byte >> 6);
+            text += static_cast<char>(0x80 | (byte & 0x3F));
+        }
+    }
+    return text;
+}
+
+TJson ContextJson(const TExportContext& context) {
+    TJson caches = TJson::array();
+    for (const TCacheSize& cache : context.Caches)
+        caches.push_back({{"type", cache.Type}, {"level", cache.Level}, {"size", cache.SizeBytes}});
+    TJson pinned = context.PinnedProcessor ? TJson(*context.PinnedProcessor) : TJson(nullptr);
+    return {{"date", Utf8(context.Date)},
+            {"host_name", Utf8(context.HostName)},
+            {"executable", Utf8(context.Executable)},
+            {"num_cpus", context.NumCpus},
+            {"mhz_per_cpu", std::lround(context.MhzPerCpu)},
+            {"caches", caches},
+            {"library_build_type", context.BuildType},
+            {"program", kExportProgramMarker},
+            {"export_format", kExportFormat},
+            {"program_version", Utf8(context.ProgramVersion)},
+            {"build_settings", Utf8(context.BuildSettings)},
+            {"processor_description", Utf8(context.ProcessorDescription)},
+            {"os_description", Utf8(context.OsDescription)},
+            {"extensions", Utf8(context.Extensions)},
+            {"processor_identity", Utf8(context.ProcessorIdentity)},
+            {"benchmark_processor_pinned", context.PinnedProcessor.has_value()},
+            {"benchmark_processor", pinned}};
+}
+
+// A sub-benchmark's part of a benchmark row.
+struct TMeasurement {
+    double Score;
+    double MillisecondsPerScore;
+    std::int64_t Calls;
+};
+
+// Numbers the entries: one family per name in the order of the view, and each repeated row of a name
+// (Bench Test, Benchmark run twice) the next repetition index.
+class TEntryWriter {
+public:
+    explicit TEntryWriter(TJson& benchmarks) : benchmarks_(benchmarks) {}
+
+    void Row(const std::string& rowText, const TRowFields& row) {
+        switch (row.Kind) {
+        case TRowKind::Benchmark:
+            Add(rowText, row, kSubBench1Entry,
+                TMeasurement{*row.SubBench1, kSubBench1MillisecondsPerScore, kSubBench1CallsPerRepetition});
+            Add(rowText, row, kSubBench2Entry,
+                TMeasurement{*row.SubBench2, kSubBench2MillisecondsPerScore, kSubBench2CallsPerRepetition});
+            break;
+        case TRowKind::FailedBenchmark:
+            for (const TEntryKind& kind : {kSubBench1Entry, kSubBench2Entry})
+                Add(rowText, row, kind, "Failed row: the measurement raised an error, there is no score");
+            break;
+        case TRowKind::Validation:
+            Add(rowText, row, kValidationEntry, "Validation row: " + row.Verdict + ", not a measurement");
+            break;
+        case TRowKind::Alignment: Add(rowText, row, kAlignmentEntry, "Alignment row: not a measurement"); break;
+        case TRowKind::Other: Add(rowText, row, kOtherRowEntry, "Not a result row"); break;
+        }
+    }
+
+private:
+    // A measured entry, or with `outcome` holding the error message one that Google Benchmark would write
+    // for a run that stopped with an error: zero iterations and times, which its tools still read.
+    void Add(const std::string& rowText, const TRowFields& row, const TEntryKind& kind,
+             const std::variant<TMeasurement, std::string>& outcome) {
+        const std::string name = Utf8(row.Name) + "/" + std::string(kind.Suffix);
+        const auto family = families_.try_emplace(row.Name, families_.size()).first->second;
+        TJson entry = {{"name", name},
+                       {"family_index", family},
+                       {"per_family_instance_index", kind.Instance},
+                       {"run_name", name},
+                       {"run_type", "iteration"},
+                       {"repetitions", kTimedRepetitions},
+                       {"repetition_index", repetitions_[name]++},
+                       {"threads", 1}};
+        const auto* measured = std::get_if<TMeasurement>(&outcome);
+        if (!measured) {
+            entry["error_occurred"] = true;
+            entry["error_message"] = Utf8(std::get<std::string>(outcome));
+        }
+        // No processor time is measured: the fastest repetition's wall time stands for both.
+        const double milliseconds = measured ? measured->Score * measured->MillisecondsPerScore : 0.0;
+        entry["iterations"] = measured ? measured->Calls : 0;
+        entry["real_time"] = milliseconds;
+        entry["cpu_time"] = milliseconds;
+        entry["time_unit"] = "ms";
+        // This program's keys follow; Google Benchmark's tools pass over keys they do not know.
+        entry["row_kind"] = RowKindName(row.Kind);
+        entry["row"] = Utf8(rowText);
+        if (!row.AlignmentDigit.empty())
+            entry["alignment_digit"] = row.AlignmentDigit;
+        if (const auto parts = CandidateNameParts(row.Name)) {
+            entry["family"] = parts->Family;
+            entry["author"] = parts->Author;
+            entry["tag"] = parts->Tag;
+            entry["variant"] = parts->Variant;
+            entry["copy"] = parts->Copy;
+        }
+        if (!row.Verdict.empty())
+            entry["verdict"] = row.Verdict;
+        if (measured) {
+            entry["score"] = measured->Score;
+            entry["bench"] = *row.Bench;
+        }
+        benchmarks_.push_back(std::move(entry));
+    }
+
+    TJson& benchmarks_;
+    std::map<std::string, std::size_t> families_;
+    std::map<std::string, int> repetitions_;
+};
+
+} // namespace
+
+std::string ResultsJsonText(const TExportContext& context, const std::vector<std::string>& rows,
+                            std::string_view decimalSeparator) {
+    TJson benchmarks = TJson::array();
+    TEntryWriter writer(benchmarks);
+    for (const std::string& row : rows)
+        writer.Row(row, ReadRowFields(row, decimalSeparator));
+    const TJson document = {{"context", ContextJson(context)}, {"benchmarks", benchmarks}};
+    return document.dump(2) + "\n";
+}
+
+void WriteResultsJson(const std::string& fileName, const TExportContext& context, const std::vector<std::string>& rows,
+                      std::string_view decimalSeparator) {
+    ReplaceFileContent(fileName, ResultsJsonText(context, rows, decimalSeparator));
+}
+
+} // namespace glyphtrace

@@ -1,0 +1,79 @@
+#pragma once
+// The report view as JSON in the layout Google Benchmark writes with --benchmark_out_format=json, so
+// that its tools (compare.py) read it, and the reader of such an export for comparing two of them.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace glyphtrace {
+
+struct TCacheSize {
+    std::string Type; // "Data", "Instruction" or "Unified"
+    int Level = 0;
+    std::uint64_t SizeBytes = 0;
+};
+
+// Where and with what the rows were obtained; texts are single-byte (Latin-1) like the rest of the program's.
+struct TExportContext {
+    std::string Date; // ISO 8601 with the offset from UTC
+    std::string HostName;
+    std::string Executable;
+    unsigned NumCpus = 0;
+    double MhzPerCpu = 0; // the measured clock
+    std::vector<TCacheSize> Caches;
+    std::string BuildType; // "release" or "debug"
+    std::string ProgramVersion;
+    std::string BuildSettings;
+    std::string ProcessorDescription;
+    std::string OsDescription;
+    std::string Extensions;
+    std::string ProcessorIdentity;
+    // The processor the last benchmark command pinned its measurements to; none when unpinned or none ran.
+    std::optional<unsigned> PinnedProcessor;
+};
+
+// Calls per timed repetition of each sub-benchmark, and the repetitions whose fastest one is the score.
+inline constexpr std::int64_t kSubBench1CallsPerRepetition = 100000LL * 75 * 3;
+inline constexpr std::int64_t kSubBench2CallsPerRepetition = 90000LL * 44 * 4;
+inline constexpr int kTimedRepetitions = 10;
+
+// The rows as the export's text: two entries per benchmark row (SubBench1, SubBench2), and one entry
+// with an error, as Google Benchmark marks a run that did not measure, per failed row (two), validation
+// row, alignment row or row of no known kind. `decimalSeparator` is the one the rows were written with.
+std::string ResultsJsonText(const TExportContext& context, const std::vector<std::string>& rows,
+                            std::string_view decimalSeparator);
+// Replaces the file with the export through a temporary file; raises the operating-system error.
+void WriteResultsJson(const std::string& fileName, const TExportContext& context, const std::vector<std::string>& rows,
+                      std::string_view decimalSeparator);
+
+// One report row of an export. Texts as the file holds them (UTF-8).
+struct TExportedScore {
+    std::string Name;
+    std::optional<double> Bench; // none for failed, validation, alignment and other rows
+    std::optional<double> SubBench1;
+    std::optional<double> SubBench2;
+    std::string Kind = "benchmark"; // as RowKindName gives it
+    std::string AlignmentDigit;
+    std::string Verdict;
+    int Repetition = 0; // 0 for a name's first row in the view, 1 for its second, ...
+};
+
+struct TResultsExport {
+    std::string FileName;
+    std::string Date;
+    std::string HostName;
+    std::string ProgramVersion;
+    std::string ProcessorDescription;
+    std::string ProcessorIdentity;
+    std::optional<unsigned> PinnedProcessor;
+    std::vector<TExportedScore> Scores; // in the order of the view
+};
+
+// Raises std::runtime_error whose message names the file and what is wrong: unreadable, not JSON or
+// truncated, not this program's export, an entry without its fields, a row twice, half a benchmark row.
+TResultsExport ReadResultsExport(const std::string& fileName);
+
+} // namespace glyphtrace

@@ -1,0 +1,26 @@
+#pragma once
+// The score chart of the report view's rows: one category per candidate, its
+// copies _a to _d side by side, so that an alignment effect shows at a glance.
+
+#include "BarChart.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace glyphtrace {
+
+enum class TChartScore { SubBench1, SubBench2, Bench };
+
+// "SubBench1", "SubBench2" or "Bench", as the report's column captions say.
+std::string_view ChartScoreName(TChartScore score);
+
+// One category per candidate that has a benchmark row or a failed row, named without its copy suffix and
+// ordered as the selection list is (author, tag rank, variant number). A copy's bar is the lowest `score`
+// of its benchmark rows (a repeated Benchmark or Bench Test leaves several; the fastest counts, as the
+// fastest repetition does in a measurement), its tool tip that row. A copy without a benchmark row has no
+// bar: only failed rows (never drawn as 9999), no row at all, or only validation or alignment rows, which
+// carry no score. Rows whose name ends in no copy letter _a to _d are not a candidate's and are left out.
+TBarChart ScoreChart(const std::vector<std::string>& rows, TChartScore score, std::string_view decimalSeparator);
+
+} // namespace glyphtrace

@@ -1,0 +1,231 @@
+#include "QtScoreChartWindow.h"
+#include "QtTestApplication.h"
+#include "ResultsJson.h"
+#include "TempFolder.h"
+
+#include <QAbstractBarSeries>
+#include <QApplication>
+#include <QBarSet>
+#include <QCategoryAxis>
+#include <QChart>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QImage>
+#include <QLogValueAxis>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSvgRenderer>
+#include <QToolTip>
+#include <QValueAxis>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <utility>
+
+using namespace glyphtrace;
+
+namespace {
+
+class QtScoreChartWindowTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() { StartQtTestApplication(); }
+
+    // The one stacked series that holds every bar.
+    QAbstractBarSeries* Bars() const {
+        const QList<QAbstractSeries*> series = window.Chart()->series();
+        EXPECT_EQ(series.size(), 1);
+        return series.isEmpty() ? nullptr : qobject_cast<QAbstractBarSeries*>(series.front());
+    }
+    // A bar: its value and its set, found by category and slot; none when nothing stands there.
+    std::optional<std::pair<double, QBarSet*>> Bar(int category, int slot) const {
+        const int position = category * 5 + slot; // four slots and a gap
+        std::optional<std::pair<double, QBarSet*>> bar;
+        for (QBarSet* set : Bars()->barSets())
+            if (set->at(position) != 0) {
+                EXPECT_FALSE(bar) << "two sets at " << position;
+                bar = std::pair{set->at(position), set};
+            }
+        return bar;
+    }
+    double Value(int category, int slot) const {
+        const auto bar = Bar(category, slot);
+        return bar ? bar->first : 0;
+    }
+    QStringList Categories() const {
+        auto* axis = qobject_cast<QCategoryAxis*>(window.Chart()->axes(Qt::Horizontal).value(0));
+        EXPECT_NE(axis, nullptr);
+        return axis ? axis->categoriesLabels() : QStringList();
+    }
+    QAbstractAxis* ValueAxis() const {
+        QAbstractAxis* shown = nullptr;
+        for (QAbstractAxis* axis : window.Chart()->axes(Qt::Vertical))
+            if (axis->isVisible()) {
+                EXPECT_EQ(shown, nullptr) << "two value axes shown";
+                shown = axis;
+            }
+        return shown;
+    }
+
+    QWidget owner;
+    QtScoreChartWindow window{&owner, "Glyphtrace_Results_Test_Chart"};
+    const std::vector<std::string> rows = {
+        "Glyphtrace_QRV_SSE2_7_b\t4\t100\t120\t220",   "Glyphtrace_QRV_SSE2_7_a\t0\t130\t140\t270",
+        "Glyphtrace_QRV_Pas_10_d\t8\t900\t1100\t2000", "Glyphtrace_QRV_SSE2_7_c\tFailed\t9999\t9999\t9999",
+        "Glyphtrace_QRV_Pas_10_a\t0\tPassed",
+    };
+};
+
+TEST_F(QtScoreChartWindowTest, DrawsEveryCopyInItsSlotColouredByItsInstructionSet) {
+    window.ShowRows(rows);
+    window.show();
+    EXPECT_EQ(Categories(), (QStringList{"QRV_Pas_10", "QRV_SSE2_7 (failed: c)"}));
+    EXPECT_EQ(Bars()->count(), 8) << "a bar set per instruction set and copy";
+    EXPECT_EQ(Value(0, 3), 2000);
+    EXPECT_FALSE(Bar(0, 0)) << "a validation row is no score";
+    EXPECT_EQ(Value(1, 0), 270);
+    EXPECT_EQ(Value(1, 1), 220);
+    EXPECT_FALSE(Bar(1, 2)) << "a failed copy is missing, not 9999";
+    EXPECT_FALSE(Bar(1, 3));
+    for (const QBarSet* set : Bars()->barSets())
+        EXPECT_EQ(set->at(4), 0) << "the gap between the categories stays empty";
+    EXPECT_NE(Bar(0, 3)->second->color().hue(), Bar(1, 0)->second->color().hue()) << "Pas and SSE2 differ";
+    EXPECT_EQ(Bar(1, 0)->second->color().hue(), Bar(1, 1)->second->color().hue()) << "one instruction set";
+    EXPECT_NE(Bar(1, 0)->second->color(), Bar(1, 1)->second->color()) << "copies apart";
+    EXPECT_GE(qobject_cast<QValueAxis*>(ValueAxis())->max(), 2000);
+    EXPECT_LT(qobject_cast<QValueAxis*>(ValueAxis())->max(), 9999);
+}
+
+TEST_F(QtScoreChartWindowTest, TheScoreChoiceAndTheLogarithmicAxisRedraw) {
+    window.ShowRows(rows);
+    window.show();
+    auto* choice = window.findChild<QComboBox*>("ScoreChoice");
+    ASSERT_NE(choice, nullptr);
+    EXPECT_EQ(choice->currentText(), "Bench");
+    choice->setCurrentText("SubBench1");
+    EXPECT_EQ(window.State().Score, TChartScore::SubBench1);
+    EXPECT_EQ(Value(1, 1), 100);
+    EXPECT_TRUE(ValueAxis()->titleText().startsWith("SubBench1"));
+    choice->setCurrentText("SubBench2");
+    EXPECT_EQ(Value(0, 3), 1100);
+
+    window.findChild<QCheckBox*>("LogarithmicAxis")->setChecked(true);
+    auto* logarithmic = qobject_cast<QLogValueAxis*>(ValueAxis());
+    ASSERT_NE(logarithmic, nullptr);
+    EXPECT_EQ(logarithmic->min(), 100);
+    EXPECT_EQ(logarithmic->max(), 10000);
+    EXPECT_EQ(Value(1, 0), 140);
+    EXPECT_FALSE(Bar(1, 2));
+    window.findChild<QCheckBox*>("LogarithmicAxis")->setChecked(false);
+    EXPECT_NE(qobject_cast<QValueAxis*>(ValueAxis()), nullptr);
+}
+
+TEST_F(QtScoreChartWindowTest, ABarsToolTipShowsItsRow) {
+    window.ShowRows(rows);
+    window.show();
+    QBarSet* sse2CopyB = Bar(1, 1)->second;
+    const int position = 1 * 5 + 1;
+    EXPECT_EQ(window.BarToolTip(sse2CopyB, position).toStdString(), "Glyphtrace_QRV_SSE2_7_b   4   100   120   220");
+    EXPECT_EQ(window.BarToolTip(sse2CopyB, 0 * 5 + 1), "") << "the SSE2 set has nothing in the Pas category";
+    EXPECT_EQ(window.BarToolTip(sse2CopyB, 1 * 5 + 2), "") << "nor in another copy's slot";
+    EXPECT_EQ(window.BarToolTip(sse2CopyB, 4), "") << "nor in the gap";
+    emit Bars()->hovered(true, position, sse2CopyB);
+    EXPECT_EQ(QToolTip::text().toStdString(), "Glyphtrace_QRV_SSE2_7_b   4   100   120   220");
+}
+
+TEST_F(QtScoreChartWindowTest, WithoutScoresTheChartSaysWhyAndDrawsNothing) {
+    for (const std::vector<std::string>& view :
+         {std::vector<std::string>{}, std::vector<std::string>{"Glyphtrace_QRV_Pas_10_a\t0\tPassed"}}) {
+        window.ShowRows(view);
+        window.show();
+        EXPECT_TRUE(window.Chart()->series().isEmpty());
+        EXPECT_TRUE(window.Chart()->title().startsWith("The report view"));
+        EXPECT_EQ(ValueAxis(), nullptr);
+    }
+}
+
+TEST_F(QtScoreChartWindowTest, FollowsTheRowsAtOnceWhenShownAndOnShowingWhenHidden) {
+    window.ShowRows(rows);
+    EXPECT_TRUE(window.Chart()->series().isEmpty()) << "a hidden window draws nothing";
+    window.show();
+    EXPECT_EQ(Categories().size(), 2);
+    std::vector<std::string> more = rows;
+    more.push_back("Glyphtrace_RSK_IA32_2_a\t2\t300\t310\t610");
+    window.ShowRows(more);
+    EXPECT_EQ(Categories().size(), 3);
+    EXPECT_EQ(Categories().back(), "RSK_IA32_2");
+    EXPECT_EQ(Value(2, 0), 610);
+}
+
+TEST_F(QtScoreChartWindowTest, SavesValidPngAndSvgFiles) {
+    window.ShowRows(rows);
+    window.show();
+    const TempFolder folder;
+    const QString png = QString::fromStdString(folder.Path() + "/chart.png");
+    const QString svg = QString::fromStdString(folder.Path() + "/chart.svg");
+    window.SaveChart(png);
+    window.SaveChart(svg);
+    const QImage picture(png, "PNG");
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_GT(picture.width(), 100);
+    EXPECT_GT(picture.height(), 100);
+    EXPECT_NE(picture.pixelColor(picture.width() / 2, picture.height() / 2), QColor());
+    QSvgRenderer drawing(svg);
+    EXPECT_TRUE(drawing.isValid());
+    EXPECT_GT(drawing.defaultSize().width(), 100);
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"chart.png", "chart.svg"})) << "no temporary file left";
+
+    // A file that cannot be written: the error names it.
+    const QString inMissingFolder = QString::fromStdString(folder.Path() + "/missing/chart.png");
+    try {
+        window.SaveChart(inMissingFolder);
+        ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& error) {
+        EXPECT_NE(std::string(error.what()).find(inMissingFolder.toStdString()), std::string::npos) << error.what();
+    }
+}
+
+TEST_F(QtScoreChartWindowTest, ComparesTwoExportsAndABadOneLeavesTheChartAsItWas) {
+    const TempFolder folder;
+    const auto exported = [&](const char* name, const std::vector<std::string>& exportedRows) {
+        const std::string path = folder.Path() + "/" + name;
+        WriteResultsJson(path, TExportContext{}, exportedRows, ".");
+        return QString::fromStdString(path);
+    };
+    const QString a =
+        exported("A.json", {"Glyphtrace_QRV_SSE2_7_a\t0\t100\t100\t200", "Glyphtrace_RSK_IA32_2_b\t0\t100\t100\t200"});
+    const QString b =
+        exported("B.json", {"Glyphtrace_QRV_SSE2_7_a\t0\t50\t50\t100", "Glyphtrace_RSK_IA32_2_b\t0\t150\t150\t300"});
+    folder.Write("Cut.json", folder.Read("B.json").substr(0, 40));
+    window.ShowRows(rows);
+    window.show();
+    auto* scoreChoice = window.findChild<QComboBox*>("ScoreChoice");
+    auto* reportScores = window.findChild<QPushButton*>("ReportScores");
+    EXPECT_TRUE(scoreChoice->isEnabled());
+    EXPECT_FALSE(reportScores->isEnabled());
+
+    // A bad file first: a message that does not wait, and the view's scores stay.
+    const QString cut = QString::fromStdString(folder.Path() + "/Cut.json");
+    EXPECT_FALSE(window.CompareExports(a, cut));
+    auto* box = window.findChild<QMessageBox*>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->text().contains(cut)) << box->text().toStdString();
+    EXPECT_TRUE(box->text().contains("truncated")) << box->text().toStdString();
+    box->close();
+    EXPECT_EQ(Categories(), (QStringList{"QRV_Pas_10", "QRV_SSE2_7 (failed: c)"}));
+
+    ASSERT_TRUE(window.CompareExports(a, b));
+    EXPECT_EQ(Categories(), (QStringList{"QRV_SSE2_7_a", "RSK_IA32_2_b"}));
+    EXPECT_EQ(Bars()->barSets().size(), 2) << "one slot per category, a set per instruction set";
+    EXPECT_FALSE(scoreChoice->isEnabled()) << "the ratios are Bench's";
+    EXPECT_TRUE(reportScores->isEnabled());
+    EXPECT_TRUE(window.Chart()->title().contains("B.json"));
+
+    reportScores->click();
+    EXPECT_EQ(Categories(), (QStringList{"QRV_Pas_10", "QRV_SSE2_7 (failed: c)"}));
+    EXPECT_TRUE(scoreChoice->isEnabled());
+}
+
+} // namespace

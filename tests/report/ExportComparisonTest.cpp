@@ -1,0 +1,114 @@
+#include "ExportComparison.h"
+
+#include <gtest/gtest.h>
+
+using namespace glyphtrace;
+
+namespace {
+
+TResultsExport Export(std::string fileName, const std::vector<std::pair<std::string, std::optional<double>>>& benches) {
+    TResultsExport results;
+    results.FileName = std::move(fileName);
+    for (const auto& [name, bench] : benches) {
+        TExportedScore score;
+        score.Name = name;
+        score.Bench = bench;
+        results.Scores.push_back(score);
+    }
+    return results;
+}
+
+std::string MessageOf(const TResultsExport& a, const TResultsExport& b) {
+    try {
+        CompareExports(a, b);
+    } catch (const std::runtime_error& error) {
+        return error.what();
+    }
+    return "";
+}
+
+TEST(ExportComparison, RatiosOfTheCopiesInBothSortedAscending) {
+    const TResultsExport a = Export("/m1/A.json", {{"Glyphtrace_QRV_SSE2_7_a", 200},
+                                                   {"Glyphtrace_QRV_SSE2_7_b", 400},
+                                                   {"Glyphtrace_QRV_Pas_10_a", 1000},
+                                                   {"Glyphtrace_RSK_IA32_2_c", 300},
+                                                   {"Glyphtrace_TMW_Pas_11_a", 500}});
+    const TResultsExport b = Export("/m2/B.json", {{"Glyphtrace_RSK_IA32_2_c", 150},
+                                                   {"Glyphtrace_QRV_SSE2_7_b", 600},
+                                                   {"Glyphtrace_QRV_Pas_10_a", 1000},
+                                                   {"Glyphtrace_QRV_SSE2_7_a", 100},
+                                                   {"Glyphtrace_QRV_SSE3_1_a", 90}});
+    const TExportComparison comparison = CompareExports(a, b);
+    EXPECT_EQ(comparison.FileA, "/m1/A.json");
+    EXPECT_EQ(comparison.FileB, "/m2/B.json");
+    const std::vector<std::pair<std::string, double>> expected = {{"Glyphtrace_QRV_SSE2_7_a", 0.5},
+                                                                  {"Glyphtrace_RSK_IA32_2_c", 0.5},
+                                                                  {"Glyphtrace_QRV_Pas_10_a", 1.0},
+                                                                  {"Glyphtrace_QRV_SSE2_7_b", 1.5}};
+    ASSERT_EQ(comparison.Ratios.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(comparison.Ratios[i].Name, expected[i].first) << i;
+        EXPECT_DOUBLE_EQ(comparison.Ratios[i].Ratio, expected[i].second) << i;
+    }
+    EXPECT_EQ(comparison.Ratios[3].BenchA, 400);
+    EXPECT_EQ(comparison.Ratios[3].BenchB, 600);
+
+    const TBarChart chart = RatioChart(comparison);
+    ASSERT_EQ(chart.Categories.size(), 4u);
+    EXPECT_EQ(chart.SlotNames.size(), 1u);
+    EXPECT_EQ(chart.Categories[0].Label, "QRV_SSE2_7_a");
+    EXPECT_EQ(chart.Categories[1].Tag, "IA32");
+    EXPECT_EQ(chart.Categories[3].Bars.at(0).Value, 1.5);
+    EXPECT_EQ(chart.Categories[3].Bars.at(0).ToolTip,
+              "Glyphtrace_QRV_SSE2_7_b\nBench 400 in A.json, 600 in B.json: ratio 1.500");
+    EXPECT_NE(chart.Title.find("B.json"), std::string::npos);
+    EXPECT_NE(chart.Title.find("A.json"), std::string::npos);
+}
+
+TEST(ExportComparison, ACopyWithSeveralRowsComparesItsFastest) {
+    // Bench Test leaves three rows per copy in the view, and the export keeps them all.
+    const TResultsExport a = Export("A.json", {{"Glyphtrace_QRV_SSE2_7_a", 210},
+                                               {"Glyphtrace_QRV_SSE2_7_a", std::nullopt},
+                                               {"Glyphtrace_QRV_SSE2_7_a", 200}});
+    const TResultsExport b = Export("B.json", {{"Glyphtrace_QRV_SSE2_7_a", 150}, {"Glyphtrace_QRV_SSE2_7_a", 160}});
+    const TExportComparison comparison = CompareExports(a, b);
+    ASSERT_EQ(comparison.Ratios.size(), 1u);
+    EXPECT_DOUBLE_EQ(comparison.Ratios[0].Ratio, 0.75);
+}
+
+TEST(ExportComparison, CopiesWithoutABenchScoreOnEitherSideAreLeftOut) {
+    // Failed and validation rows come without a Bench score; a score of 0 gives no ratio.
+    const TResultsExport a = Export("A.json", {{"Glyphtrace_QRV_SSE2_7_a", 200},
+                                               {"Glyphtrace_QRV_SSE2_7_b", std::nullopt},
+                                               {"Glyphtrace_QRV_SSE2_7_c", 0},
+                                               {"Glyphtrace_QRV_SSE2_7_d", 100}});
+    const TResultsExport b = Export("B.json", {{"Glyphtrace_QRV_SSE2_7_a", 220},
+                                               {"Glyphtrace_QRV_SSE2_7_b", 300},
+                                               {"Glyphtrace_QRV_SSE2_7_c", 300},
+                                               {"Glyphtrace_QRV_SSE2_7_d", std::nullopt}});
+    const TExportComparison comparison = CompareExports(a, b);
+    ASSERT_EQ(comparison.Ratios.size(), 1u);
+    EXPECT_EQ(comparison.Ratios[0].Name, "Glyphtrace_QRV_SSE2_7_a");
+    EXPECT_DOUBLE_EQ(comparison.Ratios[0].Ratio, 1.1);
+}
+
+TEST(ExportComparison, NothingToCompareNamesTheFileAtFault) {
+    const TResultsExport measured = Export("/m1/A.json", {{"Glyphtrace_QRV_SSE2_7_a", 200}});
+    const TResultsExport others = Export("/m2/B.json", {{"Glyphtrace_RSK_SSE2_5_a", 210}});
+    const TResultsExport unmeasured =
+        Export("/m3/V.json", {{"Glyphtrace_QRV_SSE2_7_a", std::nullopt}, {"Glyphtrace_QRV_SSE2_7_b", std::nullopt}});
+    const TResultsExport empty = Export("/m4/E.json", {});
+    const std::tuple<const TResultsExport*, const TResultsExport*, std::vector<std::string>> cases[] = {
+        {&measured, &others, {"\"/m2/B.json\"", "other candidates", "\"/m1/A.json\""}},
+        {&measured, &unmeasured, {"\"/m3/V.json\"", "no Bench score"}},
+        {&unmeasured, &measured, {"\"/m3/V.json\"", "no Bench score"}},
+        {&empty, &measured, {"\"/m4/E.json\"", "no Bench score"}},
+    };
+    for (const auto& [a, b, words] : cases) {
+        const std::string message = MessageOf(*a, *b);
+        for (const std::string& word : words)
+            EXPECT_NE(message.find(word), std::string::npos) << message;
+    }
+}
+
+} // namespace

@@ -1,0 +1,267 @@
+#include "ResultsJson.h"
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+using namespace glyphtrace;
+using nlohmann::json;
+
+namespace {
+
+TExportContext SampleContext() {
+    TExportContext context;
+    context.Date = "2026-12-22T10:11:12+01:00";
+    context.HostName = "bench-host";
+    context.Executable = "/opt/glyphtrace/GlyphtraceBV";
+    context.NumCpus = 8;
+    context.MhzPerCpu = 2445.6;
+    context.Caches = {{"Data", 1, 32768}, {"Unified", 2, 524288}};
+    context.BuildType = "release";
+    context.ProgramVersion = "1.0.4";
+    context.BuildSettings = "R- Q- O+";
+    context.ProcessorDescription = "Caf\xE9 CPU (GenuineIntel, type 0), 2445,6 MHz"; // Latin-1
+    context.OsDescription = "Debian GNU/Linux 12 (bookworm) (Linux.6.1.0) #1 SMP";
+    context.Extensions = "Intel MMX SSE SSE2 SSE3";
+    context.ProcessorIdentity = "Blended_SSE2_Intel_F6_M15";
+    context.PinnedProcessor = 3;
+    return context;
+}
+
+// A measured row run twice, a failed row, a validation row and an alignment row.
+const std::vector<std::string> kMixedRows = {
+    "Glyphtrace_QRV_SSE2_7_a\tC\t31\t49\t80",
+    "Glyphtrace_QRV_SSE2_7_a\tC\t33\t49\t82",
+    "Glyphtrace_TMW_Pas_11_b\tFailed\t9999\t9999\t9999",
+    "Glyphtrace_RSK_IA32_2_c\t4\tPassed",
+    "Glyphtrace_RSK_IA32_2_d\tA",
+};
+
+TEST(ResultsJson, ContextHoldsGoogleBenchmarksKeysAndThisProgramsOwn) {
+    const json context = json::parse(ResultsJsonText(SampleContext(), {}, "."))["context"];
+    EXPECT_EQ(context["date"], "2026-12-22T10:11:12+01:00");
+    EXPECT_EQ(context["host_name"], "bench-host");
+    EXPECT_EQ(context["executable"], "/opt/glyphtrace/GlyphtraceBV");
+    EXPECT_EQ(context["num_cpus"], 8);
+    EXPECT_EQ(context["mhz_per_cpu"], 2446);
+    EXPECT_EQ(context["caches"], json::parse(R"([{"type": "Data", "level": 1, "size": 32768},
+                                                 {"type": "Unified", "level": 2, "size": 524288}])"));
+    EXPECT_EQ(context["library_build_type"], "release");
+    EXPECT_EQ(context["program"], "Glyphtrace B & V");
+    EXPECT_EQ(context["export_format"], 1);
+    EXPECT_EQ(context["program_version"], "1.0.4");
+    EXPECT_EQ(context["build_settings"], "R- Q- O+");
+    EXPECT_EQ(context["processor_description"], "Caf\xC3\xA9 CPU (GenuineIntel, type 0), 2445,6 MHz");
+    EXPECT_EQ(context["os_description"], "Debian GNU/Linux 12 (bookworm) (Linux.6.1.0) #1 SMP");
+    EXPECT_EQ(context["extensions"], "Intel MMX SSE SSE2 SSE3");
+    EXPECT_EQ(context["processor_identity"], "Blended_SSE2_Intel_F6_M15");
+    EXPECT_EQ(context["benchmark_processor_pinned"], true);
+    EXPECT_EQ(context["benchmark_processor"], 3);
+
+    TExportContext unpinned = SampleContext();
+    unpinned.PinnedProcessor.reset();
+    const json other = json::parse(ResultsJsonText(unpinned, {}, "."))["context"];
+    EXPECT_EQ(other["benchmark_processor_pinned"], false);
+    EXPECT_TRUE(other["benchmark_processor"].is_null());
+}
+
+TEST(ResultsJson, EveryRowBecomesEntriesWithEveryField) {
+    const json entries = json::parse(ResultsJsonText(SampleContext(), kMixedRows, "."))["benchmarks"];
+    struct TExpected {
+        const char* Name;
+        int Family, Instance, Repetition;
+        long long Iterations;
+        double Milliseconds;
+        const char* Error; // "" for a measured entry
+        const char* Kind;
+        const char* Row;
+    };
+    const TExpected expected[] = {
+        {"Glyphtrace_QRV_SSE2_7_a/SubBench1", 0, 0, 0, 22500000, 31, "", "benchmark", kMixedRows[0].c_str()},
+        {"Glyphtrace_QRV_SSE2_7_a/SubBench2", 0, 1, 0, 15840000, 49 / 0.98, "", "benchmark", kMixedRows[0].c_str()},
+        {"Glyphtrace_QRV_SSE2_7_a/SubBench1", 0, 0, 1, 22500000, 33, "", "benchmark", kMixedRows[1].c_str()},
+        {"Glyphtrace_QRV_SSE2_7_a/SubBench2", 0, 1, 1, 15840000, 49 / 0.98, "", "benchmark", kMixedRows[1].c_str()},
+        {"Glyphtrace_TMW_Pas_11_b/SubBench1", 1, 0, 0, 0, 0,
+         "Failed row: the measurement raised an error, there is no score", "failed", kMixedRows[2].c_str()},
+        {"Glyphtrace_TMW_Pas_11_b/SubBench2", 1, 1, 0, 0, 0,
+         "Failed row: the measurement raised an error, there is no score", "failed", kMixedRows[2].c_str()},
+        {"Glyphtrace_RSK_IA32_2_c/Validation", 2, 2, 0, 0, 0, "Validation row: Passed, not a measurement", "validation",
+         kMixedRows[3].c_str()},
+        {"Glyphtrace_RSK_IA32_2_d/AlignCheck", 3, 3, 0, 0, 0, "Alignment row: not a measurement", "alignment",
+         kMixedRows[4].c_str()},
+    };
+    ASSERT_EQ(entries.size(), std::size(expected));
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const json& entry = entries[i];
+        const TExpected& e = expected[i];
+        SCOPED_TRACE(e.Name);
+        EXPECT_EQ(entry["name"], e.Name);
+        EXPECT_EQ(entry["run_name"], e.Name);
+        EXPECT_EQ(entry["family_index"], e.Family);
+        EXPECT_EQ(entry["per_family_instance_index"], e.Instance);
+        EXPECT_EQ(entry["run_type"], "iteration");
+        EXPECT_EQ(entry["repetitions"], 10);
+        EXPECT_EQ(entry["repetition_index"], e.Repetition);
+        EXPECT_EQ(entry["threads"], 1);
+        EXPECT_EQ(entry["iterations"], e.Iterations);
+        EXPECT_DOUBLE_EQ(entry["real_time"].get<double>(), e.Milliseconds);
+        EXPECT_DOUBLE_EQ(entry["cpu_time"].get<double>(), e.Milliseconds);
+        EXPECT_EQ(entry["time_unit"], "ms");
+        EXPECT_EQ(entry.contains("error_occurred"), *e.Error != '\0');
+        if (*e.Error) {
+            EXPECT_EQ(entry["error_occurred"], true);
+            EXPECT_EQ(entry["error_message"], e.Error);
+            EXPECT_FALSE(entry.contains("score")) << "an unmeasured row has no score, not 9999";
+            EXPECT_FALSE(entry.contains("bench"));
+        }
+        EXPECT_EQ(entry["row_kind"], e.Kind);
+        EXPECT_EQ(entry["row"], e.Row);
+    }
+    // The candidate's parts, its digit and its scores.
+    const json& first = entries[1];
+    EXPECT_EQ(first["alignment_digit"], "C");
+    EXPECT_EQ(first["family"], "Glyphtrace_QRV_SSE2_7");
+    EXPECT_EQ(first["author"], "QRV");
+    EXPECT_EQ(first["tag"], "SSE2");
+    EXPECT_EQ(first["variant"], 7);
+    EXPECT_EQ(first["copy"], "a");
+    EXPECT_EQ(first["score"], 49);
+    EXPECT_EQ(first["bench"], 80);
+    EXPECT_EQ(entries[2]["score"], 33);
+    EXPECT_EQ(entries[2]["bench"], 82);
+    EXPECT_FALSE(entries[4].contains("alignment_digit")) << "a failed row has no digit";
+    EXPECT_EQ(entries[4]["family"], "Glyphtrace_TMW_Pas_11");
+    EXPECT_EQ(entries[4]["verdict"], "Failed");
+    EXPECT_EQ(entries[6]["verdict"], "Passed");
+    EXPECT_EQ(entries[6]["alignment_digit"], "4");
+    EXPECT_EQ(entries[7]["alignment_digit"], "A");
+    EXPECT_FALSE(entries[7].contains("verdict"));
+}
+
+TEST(ResultsJson, AnEmptyViewGivesAnEmptyListAndARowOfNoKindStaysVisible) {
+    EXPECT_EQ(json::parse(ResultsJsonText(SampleContext(), {}, "."))["benchmarks"], json::array());
+    const json entries = json::parse(ResultsJsonText(SampleContext(), {"a note", "x\t1.5"}, "."))["benchmarks"];
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0]["name"], "a note/Row");
+    EXPECT_EQ(entries[0]["error_message"], "Not a result row");
+    EXPECT_EQ(entries[1]["name"], "x\t1.5/Row");
+    EXPECT_FALSE(entries[1].contains("family"));
+}
+
+TEST(ResultsJson, WrittenThenReadBack) {
+    TempFolder work;
+    const std::string file = work.Path() + "/results.json";
+    work.Write("results.json", "the old file");
+    WriteResultsJson(file, SampleContext(), kMixedRows, ".");
+    EXPECT_EQ(work.Names(), std::vector<std::string>{"results.json"}) << "no temporary file stays behind";
+
+    const TResultsExport results = ReadResultsExport(file);
+    EXPECT_EQ(results.FileName, file);
+    EXPECT_EQ(results.Date, "2026-12-22T10:11:12+01:00");
+    EXPECT_EQ(results.HostName, "bench-host");
+    EXPECT_EQ(results.ProgramVersion, "1.0.4");
+    EXPECT_EQ(results.ProcessorDescription, "Caf\xC3\xA9 CPU (GenuineIntel, type 0), 2445,6 MHz");
+    EXPECT_EQ(results.ProcessorIdentity, "Blended_SSE2_Intel_F6_M15");
+    EXPECT_EQ(results.PinnedProcessor, 3u);
+    struct TExpected {
+        const char* Name;
+        const char* Kind;
+        std::optional<double> SubBench1, SubBench2, Bench;
+        const char* Digit;
+        const char* Verdict;
+        int Repetition;
+    };
+    const TExpected expected[] = {
+        {"Glyphtrace_QRV_SSE2_7_a", "benchmark", 31, 49, 80, "C", "", 0},
+        {"Glyphtrace_QRV_SSE2_7_a", "benchmark", 33, 49, 82, "C", "", 1},
+        {"Glyphtrace_TMW_Pas_11_b", "failed", {}, {}, {}, "", "Failed", 0},
+        {"Glyphtrace_RSK_IA32_2_c", "validation", {}, {}, {}, "4", "Passed", 0},
+        {"Glyphtrace_RSK_IA32_2_d", "alignment", {}, {}, {}, "A", "", 0},
+    };
+    ASSERT_EQ(results.Scores.size(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        const TExportedScore& score = results.Scores[i];
+        SCOPED_TRACE(i);
+        EXPECT_EQ(score.Name, expected[i].Name);
+        EXPECT_EQ(score.Kind, expected[i].Kind);
+        EXPECT_EQ(score.SubBench1, expected[i].SubBench1);
+        EXPECT_EQ(score.SubBench2, expected[i].SubBench2);
+        EXPECT_EQ(score.Bench, expected[i].Bench);
+        EXPECT_EQ(score.AlignmentDigit, expected[i].Digit);
+        EXPECT_EQ(score.Verdict, expected[i].Verdict);
+        EXPECT_EQ(score.Repetition, expected[i].Repetition);
+    }
+}
+
+TEST(ResultsJson, AFailedWriteKeepsTheOldFile) {
+    TempFolder work;
+    EXPECT_THROW(WriteResultsJson(work.Path() + "/no such folder/results.json", SampleContext(), kMixedRows, "."),
+                 std::runtime_error);
+    EXPECT_TRUE(work.Names().empty());
+}
+
+// Files that are not an export this program can compare; each message names the file and the fault.
+TEST(ResultsJson, TheReaderSaysWhichFileIsWrongAndHow) {
+    TempFolder work;
+    const std::string good = ResultsJsonText(SampleContext(), kMixedRows, ".");
+    json duplicated = json::parse(good);
+    duplicated["benchmarks"].push_back(duplicated["benchmarks"][0]);
+    json halfRow = json::parse(good);
+    halfRow["benchmarks"].erase(1);
+    json unnamed = json::parse(good);
+    unnamed["benchmarks"][3].erase("name");
+    json misnamed = json::parse(good);
+    misnamed["benchmarks"][6]["name"] = "Glyphtrace_RSK_IA32_2_c/SubBench1";
+    json unscored = json::parse(good);
+    unscored["benchmarks"][0].erase("score");
+    json disagreeing = json::parse(good);
+    disagreeing["benchmarks"][1]["bench"] = 81;
+    json newer = json::parse(good);
+    newer["context"]["export_format"] = 2;
+    // What Google Benchmark itself writes: the right layout, but not this program's export.
+    const std::string foreign = R"({"context": {"date": "2026-12-22T09:21:57+00:00", "num_cpus": 15},
+        "benchmarks": [{"name": "BM_Copy/8", "run_type": "iteration", "iterations": 10, "real_time": 1.5,
+                        "cpu_time": 1.5, "time_unit": "ns"}]})";
+    struct TCase {
+        const char* File;
+        std::string Content;
+        const char* Fault;
+    };
+    const TCase cases[] = {
+        {"empty.json", "", "is empty"},
+        {"truncated.json", good.substr(0, good.size() / 2), "is truncated"},
+        {"text.json", "Glyphtrace_QRV_SSE2_7_a\tC\t31\t49\t80\r\n", "is not JSON"},
+        {"list.json", "[1, 2]", "is not a benchmark results file"},
+        {"foreign.json", foreign, "is not an export of Glyphtrace B & V"},
+        {"newer.json", newer.dump(), "another format"},
+        {"duplicated.json", duplicated.dump(), "holds \"Glyphtrace_QRV_SSE2_7_a/SubBench1\" twice (repetition 0)"},
+        {"half.json", halfRow.dump(), "only one of the SubBench1 and SubBench2 entries of \"Glyphtrace_QRV_SSE2_7_a\""},
+        {"unnamed.json", unnamed.dump(), "entry 4 has no name"},
+        {"misnamed.json", misnamed.dump(), "is not named after its row"},
+        {"unscored.json", unscored.dump(), "has no number \"score\""},
+        {"disagreeing.json", disagreeing.dump(), "another Bench score"},
+    };
+    for (const TCase& c : cases) {
+        work.Write(c.File, c.Content);
+        const std::string path = work.Path() + "/" + c.File;
+        try {
+            ReadResultsExport(path);
+            ADD_FAILURE() << c.File << " was read";
+        } catch (const std::runtime_error& error) {
+            const std::string message = error.what();
+            EXPECT_TRUE(message.starts_with("\"" + path + "\" ")) << message;
+            EXPECT_NE(message.find(c.Fault), std::string::npos) << message;
+        }
+    }
+    try {
+        ReadResultsExport(work.Path() + "/missing.json");
+        ADD_FAILURE() << "a missing file was read";
+    } catch (const std::runtime_error& error) {
+        EXPECT_NE(std::string(error.what()).find("missing.json\" cannot be read"), std::string::npos) << error.what();
+    }
+}
+
+} // namespace

@@ -1,0 +1,167 @@
+#include "ScoreChartData.h"
+
+#include <gtest/gtest.h>
+
+#include <tuple>
+
+using namespace glyphtrace;
+
+namespace {
+
+std::vector<std::optional<double>> Values(const TBarCategory& category) {
+    std::vector<std::optional<double>> values;
+    for (const TBar& bar : category.Bars)
+        values.push_back(bar.Value);
+    return values;
+}
+
+std::vector<std::string> Labels(const TBarChart& chart) {
+    std::vector<std::string> labels;
+    for (const TBarCategory& category : chart.Categories)
+        labels.push_back(category.Label);
+    return labels;
+}
+
+constexpr std::nullopt_t none = std::nullopt;
+
+TEST(ScoreChartData, OneCategoryPerCandidateInSelectionOrderWithTheCopiesInTheirSlots) {
+    // As the view leaves them: ordered by Bench, not by name.
+    const std::vector<std::string> rows = {
+        "Glyphtrace_RSK_IA32_2_d\t3\t90\t100\t190",  "Glyphtrace_QRV_SSE2_10_a\t0\t100\t110\t210",
+        "Glyphtrace_QRV_SSE2_9_b\t5\t120\t130\t250", "Glyphtrace_QRV_Pas_17_c\tA\t400\t500\t900",
+        "Glyphtrace_QRV_SSE2_9_a\t0\t200\t210\t410",
+    };
+    const TBarChart chart = ScoreChart(rows, TChartScore::Bench, ".");
+    EXPECT_EQ(Labels(chart), (std::vector<std::string>{"QRV_Pas_17", "QRV_SSE2_9", "QRV_SSE2_10", "RSK_IA32_2"}));
+    EXPECT_EQ(chart.SlotNames, (std::vector<std::string>{"_a", "_b", "_c", "_d"}));
+    ASSERT_EQ(chart.Categories.size(), 4u);
+    EXPECT_EQ(Values(chart.Categories[0]), (std::vector<std::optional<double>>{none, none, 900, none}));
+    EXPECT_EQ(Values(chart.Categories[1]), (std::vector<std::optional<double>>{410, 250, none, none}));
+    EXPECT_EQ(Values(chart.Categories[2]), (std::vector<std::optional<double>>{210, none, none, none}));
+    EXPECT_EQ(Values(chart.Categories[3]), (std::vector<std::optional<double>>{none, none, none, 190}));
+    EXPECT_EQ(chart.Categories[0].Tag, "Pas");
+    EXPECT_EQ(chart.Categories[3].Tag, "IA32");
+    EXPECT_EQ(chart.Categories[1].Bars[1].ToolTip, "Glyphtrace_QRV_SSE2_9_b   5   120   130   250");
+    EXPECT_EQ(chart.Categories[0].Bars[0].ToolTip, "") << "an empty slot has nothing to show";
+    EXPECT_TRUE(chart.EmptyText.empty());
+}
+
+TEST(ScoreChartData, TheChosenScoreIsTheOneShown) {
+    const std::vector<std::string> rows = {"Glyphtrace_QRV_SSE_3_a\t4\t11\t22\t33"};
+    const std::tuple<TChartScore, double, std::string> cases[] = {
+        {TChartScore::SubBench1, 11, "SubBench1"},
+        {TChartScore::SubBench2, 22, "SubBench2"},
+        {TChartScore::Bench, 33, "Bench"},
+    };
+    for (const auto& [score, value, name] : cases) {
+        const TBarChart chart = ScoreChart(rows, score, ".");
+        ASSERT_EQ(chart.Categories.size(), 1u) << name;
+        EXPECT_EQ(chart.Categories[0].Bars[0].Value, value) << name;
+        EXPECT_EQ(ChartScoreName(score), name);
+        EXPECT_NE(chart.ValueTitle.find(name), std::string::npos) << chart.ValueTitle;
+    }
+}
+
+TEST(ScoreChartData, FailedRowsAreMissingBarsNever9999) {
+    const std::vector<std::string> rows = {
+        "Glyphtrace_QRV_SSE3_1_a\t0\t50\t60\t110",
+        "Glyphtrace_QRV_SSE3_1_b\tFailed\t9999\t9999\t9999",
+        "Glyphtrace_QRV_SSE3_1_d\tFailed\t9999\t9999\t9999",
+        "Glyphtrace_TMW_Pas_11_a\tFailed\t9999\t9999\t9999",
+    };
+    for (const TChartScore score : {TChartScore::SubBench1, TChartScore::SubBench2, TChartScore::Bench}) {
+        const TBarChart chart = ScoreChart(rows, score, ".");
+        EXPECT_EQ(Labels(chart), (std::vector<std::string>{"QRV_SSE3_1 (failed: bd)", "TMW_Pas_11 (failed: a)"}));
+        for (const TBarCategory& category : chart.Categories)
+            for (const TBar& bar : category.Bars)
+                EXPECT_NE(bar.Value, 9999) << category.Label;
+        EXPECT_EQ(Values(chart.Categories[1]), (std::vector<std::optional<double>>{none, none, none, none}));
+        EXPECT_LT(ValueAxisRange(chart, false).High, 9999);
+    }
+}
+
+TEST(ScoreChartData, AMeasuredRowOutweighsAFailedOneOfTheSameCopy) {
+    const std::vector<std::string> rows = {"Glyphtrace_QRV_MMX_4_c\t8\t70\t80\t150",
+                                           "Glyphtrace_QRV_MMX_4_c\tFailed\t9999\t9999\t9999"};
+    const TBarChart chart = ScoreChart(rows, TChartScore::Bench, ".");
+    EXPECT_EQ(Labels(chart), std::vector<std::string>{"QRV_MMX_4"});
+    EXPECT_EQ(chart.Categories[0].Bars[2].Value, 150);
+}
+
+TEST(ScoreChartData, RowsWithoutScoresMakeAnEmptyChartThatSaysWhy) {
+    const std::pair<const char*, std::vector<std::string>> cases[] = {
+        {"empty view", {}},
+        {"validation rows", {"Glyphtrace_QRV_SSE2_7_a\t0\tPassed", "Glyphtrace_QRV_SSE2_7_b\t4\tFailed"}},
+        {"alignment rows", {"Glyphtrace_QRV_SSE2_7_a\t0", "Glyphtrace_QRV_SSE2_7_b\t4"}},
+        {"no copy letter", {"Glyphtrace_QRV_SSE2_7_x\t0\t1\t2\t3", "\tFailed\t9999\t9999\t9999", "_a\t0\t1\t2\t3"}},
+        {"no number", {"Glyphtrace_QRV_SSE2_7_a\t0\tmany\tmore\tmost"}},
+    };
+    for (const auto& [name, rows] : cases) {
+        const TBarChart chart = ScoreChart(rows, TChartScore::Bench, ".");
+        EXPECT_TRUE(chart.Categories.empty()) << name;
+        EXPECT_FALSE(chart.EmptyText.empty()) << name;
+    }
+}
+
+TEST(ScoreChartData, ValidationRowsBesideBenchmarkRowsLeaveTheirCopiesEmpty) {
+    const std::vector<std::string> rows = {"Glyphtrace_QRV_SSE2_7_a\t0\tPassed",
+                                           "Glyphtrace_QRV_SSE2_7_b\t4\t300\t310\t610",
+                                           "Glyphtrace_QRV_SSE2_7_a\t0\tFailed"};
+    const TBarChart chart = ScoreChart(rows, TChartScore::Bench, ".");
+    EXPECT_EQ(Labels(chart), std::vector<std::string>{"QRV_SSE2_7"});
+    EXPECT_EQ(Values(chart.Categories[0]), (std::vector<std::optional<double>>{none, 610, none, none}));
+}
+
+TEST(ScoreChartData, RepeatedRowsOfACopyShowTheFastestForEachScore) {
+    // Bench Test: three rows per copy; the fastest SubBench1 and the fastest Bench come from different rows.
+    const std::vector<std::string> rows = {
+        "Glyphtrace_RSK_SSE2_5_b\tE\t100\t140\t240",
+        "Glyphtrace_RSK_SSE2_5_b\tE\t104\t130\t234",
+        "Glyphtrace_RSK_SSE2_5_b\tE\t99\t150\t249",
+    };
+    const TBarChart bench = ScoreChart(rows, TChartScore::Bench, ".");
+    ASSERT_EQ(bench.Categories.size(), 1u);
+    EXPECT_EQ(bench.Categories[0].Bars[1].Value, 234);
+    EXPECT_EQ(bench.Categories[0].Bars[1].ToolTip,
+              "Glyphtrace_RSK_SSE2_5_b   E   104   130   234\nfastest of 3 rows of this copy");
+    const TBarChart first = ScoreChart(rows, TChartScore::SubBench1, ".");
+    EXPECT_EQ(first.Categories[0].Bars[1].Value, 99);
+    EXPECT_EQ(first.Categories[0].Bars[1].ToolTip.substr(0, 45), "Glyphtrace_RSK_SSE2_5_b   E   99   150   249\n");
+}
+
+TEST(ScoreChartData, ScoresReadWithTheUsersDecimalSeparator) {
+    // From 9 digits on a score is written in exponent form with the user's separator.
+    const std::vector<std::string> rows = {"Glyphtrace_QRV_Pas_10_a\t0\t1,50000000E+09\t1\t1,50000001E+09"};
+    const TBarChart chart = ScoreChart(rows, TChartScore::SubBench1, ",");
+    ASSERT_EQ(chart.Categories.size(), 1u);
+    EXPECT_EQ(chart.Categories[0].Bars[0].Value, 1.5e9);
+    EXPECT_TRUE(ScoreChart(rows, TChartScore::SubBench1, ".").Categories.empty()) << "a comma is no point";
+}
+
+TEST(ScoreChartData, ValueAxisRange) {
+    const auto chartOf = [](std::vector<std::optional<double>> values) {
+        TBarChart chart;
+        TBarCategory category;
+        for (const auto& value : values)
+            category.Bars.push_back({value, ""});
+        chart.Categories.push_back(category);
+        return chart;
+    };
+    const std::tuple<const char*, std::vector<std::optional<double>>, bool, double, double> cases[] = {
+        {"linear", {120, none, 2000}, false, 0, 2100},
+        {"logarithmic", {120, none, 2000}, true, 100, 10000},
+        {"logarithmic powers of ten", {100, 1000}, true, 10, 1000},
+        {"logarithmic one value", {100}, true, 10, 100},
+        {"logarithmic within a decade", {300, 700}, true, 100, 1000},
+        {"logarithmic without zero", {0, 35}, true, 10, 100},
+        {"no values linear", {none}, false, 0, 1},
+        {"no values logarithmic", {none}, true, 1, 10},
+    };
+    for (const auto& [name, values, logarithmic, low, high] : cases) {
+        const TValueRange range = ValueAxisRange(chartOf(values), logarithmic);
+        EXPECT_DOUBLE_EQ(range.Low, low) << name;
+        EXPECT_DOUBLE_EQ(range.High, high) << name;
+    }
+}
+
+} // namespace
