@@ -117,7 +117,8 @@ TEST_F(ExportCommandsTest, EmptyValidationOnlyFailedAndLeftoverViewsExportWithou
         EXPECT_EQ(form->ReportRichEdit.Lines(), view) << "the view stays as it was";
         const TResultsExport results = ReadResultsExport(work.Path() + "/view.json");
         ASSERT_EQ(results.Scores.size(), view.size());
-        for (const json& entry : json::parse(work.Read("view.json"))["benchmarks"]) {
+        const json document = json::parse(work.Read("view.json"));
+        for (const json& entry : document["benchmarks"]) {
             EXPECT_LT(entry["real_time"].get<double>(), 9999) << entry["name"];
             EXPECT_NE(entry.value("score", 0.0), 9999) << entry["name"];
         }
