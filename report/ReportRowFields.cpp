@@ -1,5 +1,6 @@
 #include "ReportRowFields.h"
 
+#include "CandidateNames.h"
 #include "LocaleFormats.h"
 
 #include <algorithm>
@@ -64,16 +65,22 @@ TRowFields ReadRowFields(std::string_view row, std::string_view decimalSeparator
 }
 
 std::optional<TCandidateNameParts> CandidateNameParts(std::string_view name) {
-    const std::vector<std::string_view> parts = Split(name, '_');
-    if (parts.size() != 5 || std::any_of(parts.begin(), parts.end(), [](std::string_view p) { return p.empty(); }))
+    const auto author = CandidateNameField(name, 1);
+    const auto tag = CandidateNameField(name, 2);
+    const auto variantText = CandidateNameField(name, 3);
+    if (name.empty() || name.front() == '_' || !author || author->empty() || !tag || tag->empty() || !variantText)
         return std::nullopt;
     int variant = 0;
-    const auto [end, error] = std::from_chars(parts[3].data(), parts[3].data() + parts[3].size(), variant);
-    if (error != std::errc() || end != parts[3].data() + parts[3].size())
+    const char* const variantEnd = variantText->data() + variantText->size();
+    const auto [end, error] = std::from_chars(variantText->data(), variantEnd, variant);
+    if (error != std::errc() || end != variantEnd)
         return std::nullopt;
-    const std::size_t copyStart = name.size() - parts[4].size();
-    return TCandidateNameParts{std::string(name.substr(0, copyStart - 1)), std::string(parts[1]), std::string(parts[2]),
-                               variant, std::string(parts[4])};
+    const std::size_t familyLength = static_cast<std::size_t>(variantEnd - name.data());
+    const std::string_view copy = name.substr(familyLength + 1);
+    if (copy.empty() || copy.find('_') != std::string_view::npos)
+        return std::nullopt;
+    return TCandidateNameParts{std::string(name.substr(0, familyLength)), std::string(*author), std::string(*tag),
+                               variant, std::string(copy)};
 }
 
 } // namespace glyphtrace
