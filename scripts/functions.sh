@@ -27,7 +27,19 @@ glyphtrace_install_missing() {
 
 glyphtrace_build() {
     # The warnings-as-errors setting is passed only when asked for, so run.sh and test.sh share one build.
-    (cd "$GLYPHTRACE_ROOT" && cmake --preset release ${GLYPHTRACE_WERROR:+-DGLYPHTRACE_WERROR="$GLYPHTRACE_WERROR"} >/dev/null)
+    # Everything CMake says goes to a log; only its warnings and errors also reach the terminal.
+    local log="$GLYPHTRACE_BUILD/configure.log"
+    mkdir -p "$GLYPHTRACE_BUILD"
+    : >"$log"
+    if ! (
+        cd "$GLYPHTRACE_ROOT" || exit
+        cmake --preset release ${GLYPHTRACE_WERROR:+-DGLYPHTRACE_WERROR="$GLYPHTRACE_WERROR"} 2>&1 1>&3 |
+            tee -a "$log" >&2
+        exit "${PIPESTATUS[0]}"
+    ) 3>>"$log"; then
+        echo "The build could not be configured (log: $log); the usual cause is a missing development package." >&2
+        return 1
+    fi
     cmake --build "$GLYPHTRACE_BUILD" -j "$(nproc)"
 }
 
@@ -48,7 +60,7 @@ glyphtrace_check_display() {
 No display: the window would stay invisible and the program would never end. Run unattended:
   ./run.sh /C /V    validate every candidate into a fresh validation log
   ./run.sh /C /B    benchmark every candidate into a fresh benchmark log
-or start the window under a virtual display: xvfb-run ./run.sh (package xvfb)
+or start the window under a virtual display: xvfb-run ./run.sh (packages xvfb and xauth)
 TEXT
     return 2
 }
