@@ -17,4 +17,7 @@ struct TCallTimeLimitResolution {
 // value: the stored text, empty when there is none (the default, without a problem).
 TCallTimeLimitResolution ResolveCallTimeLimit(std::string_view value);
 
+// Reads the limit from the settings file and puts it in force; what it resolved to.
+TCallTimeLimitResolution ApplyCallTimeLimitSetting(const std::string& settingsFileName);
+
 } // namespace glyphtrace

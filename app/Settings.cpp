@@ -5,11 +5,9 @@
 #include "MainUnit.h"
 
 #include "CallTimeLimitSetting.h"
-#include "CallWatchdog.h"
 #include "CommandLineSwitches.h"
 #include "ProfileFile.h"
 
-#include <iostream>
 #include <string>
 
 namespace glyphtrace {
@@ -19,24 +17,16 @@ constexpr const char* kSettingsSection = "Settings";
 constexpr const char* kSelectedFunctionKey = "SelectedFunction";
 constexpr const char* kBenchmarkSection = "Benchmark";
 constexpr const char* kProcessorKey = "Processor";
-constexpr const char* kWatchdogSection = "Watchdog";
-constexpr const char* kCallLimitKey = "CallLimitSeconds";
 } // namespace
 
 void TMainForm::LoadSettings(const std::string& fileName) {
     FunctionSelectionRadioGroup.SetItemIndex(ReadProfileInteger(kSettingsSection, kSelectedFunctionKey, 0, fileName));
     BenchmarkProcessorSetting =
         HasSwitch(CommandLine, 'P') ? "auto" : ReadProfileString(kBenchmarkSection, kProcessorKey, "", fileName);
-    const TCallTimeLimitResolution limit =
-        ResolveCallTimeLimit(ReadProfileString(kWatchdogSection, kCallLimitKey, "", fileName));
-    SetCallTimeLimit(limit.Limit);
-    if (!limit.Problem.empty()) {
-        // Said once per start; an unattended run must not wait for a box.
-        if (HasSwitch(CommandLine, 'B') || HasSwitch(CommandLine, 'V'))
-            std::cerr << limit.Problem << std::endl;
-        else
-            toolkit_.ReportError(limit.Problem);
-    }
+    // Said once per start (the program put the limit in force before loading libraries, silently).
+    const TCallTimeLimitResolution limit = ApplyCallTimeLimitSetting(fileName);
+    if (!limit.Problem.empty())
+        toolkit_.ReportError(limit.Problem);
 }
 
 void TMainForm::SaveSettings(const std::string& fileName) {
