@@ -12,7 +12,7 @@ namespace glyphtrace {
 
 TMainForm::TMainForm(TFormToolkit& toolkit, std::vector<std::string> commandLine, TCounter& counter)
     : CommandLine(std::move(commandLine)),
-      Benchmark(*this, counter, CounterFrequency, BenchTimings, SubBench1Table, SubBench2Strings, CurrentFunction),
+      Benchmark(*this, counter, CounterFrequency, BenchTimings, SubBench1Table, SubBench2Strings),
       unattendedToolkit_(toolkit, StandardError), toolkit_(RunsUnattended() ? unattendedToolkit_ : toolkit),
       counter_(counter) {
     FunctionSelectionRadioGroup.OnClick = [this] { FunctionSelectionRadioGroupClick(); };

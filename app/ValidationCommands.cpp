@@ -4,6 +4,7 @@
 
 #include "BenchmarkProgress.h"
 #include "FunctionRegistry.h"
+#include "RandomBelow.h"
 #include "ReportRows.h"
 #include "RestoreOnExit.h"
 
@@ -25,7 +26,7 @@ std::string TMainForm::ValidationRowOfCurrent(bool passed) const {
 void TMainForm::ValidateButtonClick() {
     ValidateButton.Caption = "Running";
     try {
-        ReportRichEdit.AppendRow(ValidationRowOfCurrent(Validation.RunValidations()));
+        ReportRichEdit.AppendRow(ValidationRowOfCurrent(Validation.RunValidations(CurrentFunction, ProcessRandom())));
         toolkit_.Repaint();
     } catch (const std::exception&) {
         ReportRichEdit.AppendRow(ValidationRowOfCurrent(false));
@@ -50,7 +51,7 @@ void TMainForm::ValidateAllButtonClick() {
                 i + 1, count, FunctionSelectionRadioGroup.Items()[static_cast<std::size_t>(i)], timeLeft);
             bool passed;
             try {
-                passed = Validation.RunValidations();
+                passed = Validation.RunValidations(CurrentFunction, ProcessRandom());
             } catch (const std::exception&) {
                 passed = false;
             }
