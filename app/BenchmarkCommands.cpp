@@ -5,6 +5,7 @@
 #include "BenchmarkProgress.h"
 #include "FunctionRegistry.h"
 #include "LocaleFormats.h"
+#include "ProgressHider.h"
 #include "ReportRows.h"
 #include "RunSteadiness.h"
 #include "ThreadAffinity.h"
@@ -28,18 +29,6 @@ public:
 private:
     TButtonState& button_;
     const char* caption_;
-};
-
-// Hides the status bar's progress when the run leaves, by return or by error.
-class TProgressHider {
-public:
-    explicit TProgressHider(TStatusBarState& statusBar) : statusBar_(statusBar) {}
-    ~TProgressHider() { statusBar_.ProgressTotal = 0; }
-    TProgressHider(const TProgressHider&) = delete;
-    TProgressHider& operator=(const TProgressHider&) = delete;
-
-private:
-    TStatusBarState& statusBar_;
 };
 
 // Bench Test's runs of Benchmark All: enough repeated rows for the run-to-run spread.

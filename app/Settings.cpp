@@ -1,6 +1,6 @@
 // The stored settings: the selection index, read at start-up and written on close; the
-// processor the benchmarks run on (switch P stands in for "auto" for one run) and the time
-// limit of a candidate call, only ever read.
+// processor the benchmarks run on (switch P stands in for "auto" for one run), the time
+// limit of a candidate call and the threads of Validate All, only ever read.
 
 #include "MainUnit.h"
 
@@ -8,9 +8,12 @@
 #include "CallWatchdog.h"
 #include "CommandLineSwitches.h"
 #include "ProfileFile.h"
+#include "ThreadAffinity.h"
+#include "ValidationThreadsSetting.h"
 
 #include <iostream>
 #include <string>
+#include <thread>
 
 namespace glyphtrace {
 
@@ -21,6 +24,17 @@ constexpr const char* kBenchmarkSection = "Benchmark";
 constexpr const char* kProcessorKey = "Processor";
 constexpr const char* kWatchdogSection = "Watchdog";
 constexpr const char* kCallLimitKey = "CallLimitSeconds";
+constexpr const char* kValidationSection = "Validation";
+constexpr const char* kThreadsKey = "Threads";
+
+// The processors the program may run on, as its start-up thread's affinity says.
+unsigned UsableProcessorCount() {
+    try {
+        return static_cast<unsigned>(CallingThreadProcessors().size());
+    } catch (const std::exception&) {
+        return std::thread::hardware_concurrency();
+    }
+}
 } // namespace
 
 void TMainForm::LoadSettings(const std::string& fileName) {
@@ -30,13 +44,21 @@ void TMainForm::LoadSettings(const std::string& fileName) {
     const TCallTimeLimitResolution limit =
         ResolveCallTimeLimit(ReadProfileString(kWatchdogSection, kCallLimitKey, "", fileName));
     SetCallTimeLimit(limit.Limit);
-    if (!limit.Problem.empty()) {
-        // Said once per start; an unattended run must not wait for a box.
-        if (HasSwitch(CommandLine, 'B') || HasSwitch(CommandLine, 'V'))
-            std::cerr << limit.Problem << std::endl;
-        else
-            toolkit_.ReportError(limit.Problem);
-    }
+    ReportSettingProblem(limit.Problem);
+    const TValidationThreadsResolution threads = ResolveValidationThreads(
+        ReadProfileString(kValidationSection, kThreadsKey, "", fileName), UsableProcessorCount());
+    ValidationThreads = threads.Threads;
+    ReportSettingProblem(threads.Problem);
+}
+
+void TMainForm::ReportSettingProblem(const std::string& problem) {
+    if (problem.empty())
+        return;
+    // Said once per start; an unattended run must not wait for a box.
+    if (RunsUnattended())
+        std::cerr << problem << std::endl;
+    else
+        toolkit_.ReportError(problem);
 }
 
 void TMainForm::SaveSettings(const std::string& fileName) {
