@@ -28,6 +28,8 @@
 
 namespace glyphtrace {
 
+class TValidationWorkers;
+
 inline constexpr const char* kDesignedCaption = "Glyphtrace B & V for Brennlar Version 1.0.4";
 inline constexpr const char* SettingsFileName = "GlyphtraceBV.Ini";
 
@@ -93,6 +95,9 @@ public:
     // Times the fixed loop that "auto" compares processors by, and checks the chosen one by after each
     // measurement; called pinned to the processor it is given.
     std::function<std::int64_t(unsigned)> ProcessorProbe;
+    // How many threads Validate All validates copies on; 1 validates them one after the other on
+    // the window's thread, as Validate does.
+    unsigned ValidationThreads = 1;
     // Where the last benchmark command pinned its measurements; none when it did not, or before the first.
     // With "auto", which chooses before every measurement, the processor of its last measurement.
     std::optional<unsigned> LastBenchmarkProcessor;
@@ -165,6 +170,12 @@ private:
     void PaintWindowOnce();
     // True when the command line runs a command and ends the program.
     bool RunsUnattended() const;
+    // RunValidations on the current candidate, here, with its statuses and boxes; a failure is false.
+    bool ValidateCurrentCandidate();
+    // Takes the next copy's verdict from the workers and shows what validating it here would have
+    // shown: Validate All's status of the copy while it is awaited, then its boxes. The process's
+    // generator is left where the copy left its own.
+    bool ShowValidatedCopy(TValidationWorkers& workers);
     // The last start-up step: the refusals go where the run's user will see them.
     void ReportLibraryRefusals();
 

@@ -1,14 +1,17 @@
 // The stored settings: the selection index, read at start-up and written on close; the
-// processor the benchmarks run on (switch P stands in for "auto" for one run) and the time
-// limit of a candidate call, only ever read.
+// processor the benchmarks run on (switch P stands in for "auto" for one run), the time
+// limit of a candidate call and the threads of Validate All, only ever read.
 
 #include "MainUnit.h"
 
 #include "CallTimeLimitSetting.h"
 #include "CommandLineSwitches.h"
 #include "ProfileFile.h"
+#include "ThreadAffinity.h"
+#include "ValidationThreadsSetting.h"
 
 #include <string>
+#include <thread>
 
 namespace glyphtrace {
 
@@ -17,6 +20,17 @@ constexpr const char* kSettingsSection = "Settings";
 constexpr const char* kSelectedFunctionKey = "SelectedFunction";
 constexpr const char* kBenchmarkSection = "Benchmark";
 constexpr const char* kProcessorKey = "Processor";
+constexpr const char* kValidationSection = "Validation";
+constexpr const char* kThreadsKey = "Threads";
+
+// The processors the program may run on, as its start-up thread's affinity says.
+unsigned UsableProcessorCount() {
+    try {
+        return static_cast<unsigned>(CallingThreadProcessors().size());
+    } catch (const std::exception&) {
+        return std::thread::hardware_concurrency();
+    }
+}
 } // namespace
 
 void TMainForm::LoadSettings(const std::string& fileName) {
@@ -27,6 +41,11 @@ void TMainForm::LoadSettings(const std::string& fileName) {
     const TCallTimeLimitResolution limit = ApplyCallTimeLimitSetting(fileName);
     if (!limit.Problem.empty())
         toolkit_.ReportError(limit.Problem);
+    const TValidationThreadsResolution threads = ResolveValidationThreads(
+        ReadProfileString(kValidationSection, kThreadsKey, "", fileName), UsableProcessorCount());
+    ValidationThreads = threads.Threads;
+    if (!threads.Problem.empty())
+        toolkit_.ReportError(threads.Problem);
 }
 
 void TMainForm::SaveSettings(const std::string& fileName) {

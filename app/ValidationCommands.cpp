@@ -4,13 +4,19 @@
 
 #include "BenchmarkProgress.h"
 #include "FunctionRegistry.h"
+#include "ParallelValidation.h"
 #include "RandomBelow.h"
 #include "ReportRows.h"
 #include "RestoreOnExit.h"
+#include "SharedLibrary.h"
 
 #include <algorithm>
 #include <chrono>
 #include <exception>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace glyphtrace {
 
@@ -35,26 +41,48 @@ void TMainForm::ValidateButtonClick() {
     ValidateButton.Caption = "Validate";
 }
 
+bool TMainForm::ValidateCurrentCandidate() {
+    try {
+        return Validation.RunValidations(CurrentFunction, ProcessRandom());
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool TMainForm::ShowValidatedCopy(TValidationWorkers& workers) {
+    StatusBar1.SimpleText = validateAllProgress_; // the workers' cases have no status line of their own
+    toolkit_.Repaint();
+    const TCopyVerdict verdict = workers.Take();
+    ProcessRandom() = TRandomGenerator(verdict.EndState);
+    for (const std::string& box : verdict.Boxes)
+        ShowErrorBox(box);
+    return verdict.Passed;
+}
+
 void TMainForm::ValidateAllButtonClick() {
     ValidateAllButton.Caption = "Running";
     const int count = static_cast<int>(FunctionSelectionRadioGroup.Items().size());
-    const TRestoreOnExit<int> hider(StatusBar1.ProgressTotal, 0);
-    StatusBar1.ProgressDone = 0;
-    StatusBar1.ProgressTotal = count;
-    const auto started = std::chrono::steady_clock::now();
-    std::string timeLeft;
+    // With more than one thread the workers validate the copies ahead; this loop still shows each
+    // copy, in list order, as if it had validated it itself.
+    std::optional<TValidationWorkers> workers;
+    if (ValidationThreads > 1 && FunctionEntries.size() == static_cast<std::size_t>(count)) {
+        std::vector<TCopyToValidate> copies;
+        for (const TFunctionEntry& entry : FunctionEntries)
+            copies.push_back({entry.Address, !InProgramImage(reinterpret_cast<const void*>(entry.Address))});
+        workers.emplace(TestSets, std::move(copies), RandomState(), ShowErrorDialogTicked(), ValidationThreads);
+    }
     {
+        const TRestoreOnExit<int> hider(StatusBar1.ProgressTotal, 0);
         const TRestoreOnExit<std::string> progress(validateAllProgress_, {});
+        StatusBar1.ProgressDone = 0;
+        StatusBar1.ProgressTotal = count;
+        const auto started = std::chrono::steady_clock::now();
+        std::string timeLeft;
         for (int i = 0; i < count; ++i) {
             FunctionSelectionRadioGroup.SetItemIndex(i);
             validateAllProgress_ = ValidateAllStatusText(
                 i + 1, count, FunctionSelectionRadioGroup.Items()[static_cast<std::size_t>(i)], timeLeft);
-            bool passed;
-            try {
-                passed = Validation.RunValidations(CurrentFunction, ProcessRandom());
-            } catch (const std::exception&) {
-                passed = false;
-            }
+            const bool passed = workers ? ShowValidatedCopy(*workers) : ValidateCurrentCandidate();
             const std::string row = ValidationRowOfCurrent(passed);
             ReportRichEdit.AppendRow(row);
             StatusBar1.ProgressDone = i + 1;
@@ -64,6 +92,7 @@ void TMainForm::ValidateAllButtonClick() {
             toolkit_.Repaint();
         }
     }
+    workers.reset();
     StatusBar1.SimpleText = "Validate All Completed";
     ValidateAllButton.Caption = "Validate All";
     AppendLogBlock(ValidationFileName, ResultsBuffer, LogHeaderLines(TLogKind::Validation, LogHeaderTexts()),

@@ -20,6 +20,9 @@ public:
     // The state as the last draw left it.
     std::uint32_t State() const { return state_; }
 
+    // Advances the state as `draws` draws would, in O(log draws) steps.
+    void Skip(std::uint64_t draws);
+
     static constexpr std::uint32_t kMultiplier = 134775813u;
     static constexpr std::uint32_t kIncrement = 1u;
 

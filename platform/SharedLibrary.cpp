@@ -48,4 +48,12 @@ TSharedLibrary OpenSharedLibrary(const std::string& path) {
 
 void* SharedLibrarySymbol(TSharedLibrary library, const char* name) { return dlsym(library.Handle, name); }
 
+bool InProgramImage(const void* address) {
+    // This function is linked into the program itself, so its own file is the program's.
+    Dl_info program{}, owner{};
+    if (dladdr(reinterpret_cast<const void*>(&InProgramImage), &program) == 0 || dladdr(address, &owner) == 0)
+        return false;
+    return owner.dli_fbase == program.dli_fbase;
+}
+
 } // namespace glyphtrace

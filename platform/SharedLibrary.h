@@ -25,4 +25,8 @@ TSharedLibrary OpenSharedLibrary(const std::string& path);
 // The address the library exports under `name`, or null.
 void* SharedLibrarySymbol(TSharedLibrary library, const char* name);
 
+// Whether `address` lies in the program's own file: false for code in a shared library or in
+// memory that no file backs.
+bool InProgramImage(const void* address);
+
 } // namespace glyphtrace

@@ -13,6 +13,10 @@
 
 namespace glyphtrace {
 
+// The draws RunValidations makes on a copy that passes: Validate9 one per pass, Validate10 one per
+// pass, Validate11 two per mutation. A copy that fails makes fewer.
+inline constexpr std::uint64_t kPassingCopyDraws = 33000 + 1000 + 256 * 10 * 10 * 2;
+
 // The failure box's text, cut at its first zero byte as the box receives it.
 std::string FailureText(int caseNumber, std::uint8_t SearchChar, const CandidateString& S, std::int32_t StartPos);
 

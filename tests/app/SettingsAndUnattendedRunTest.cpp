@@ -187,6 +187,7 @@ TEST_F(UnattendedRunTest, BoxesOfAnUnattendedRunBecomeOneLineEachOnStandardError
 // As Benchmark All does: one line per copy on standard error, and the copy in hand on the status line.
 TEST_F(UnattendedRunTest, ValidateAllTellsEachCopyAsItIsDone) {
     KeepFirstEntries(3);
+    work.Write("config/GlyphtraceBV.Ini", "[Validation]\nThreads=1\n"); // each case's status follows the copy's
     auto form = StartForm({"/V"});
     std::ostringstream standardError;
     form->StandardError = &standardError;

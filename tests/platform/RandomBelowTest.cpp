@@ -34,4 +34,17 @@ TEST(RandomBelow, ThePlainFunctionsDrawFromTheProcessGenerator) {
     }
 }
 
+TEST(RandomBelow, SkippingLandsWhereTheDrawsWouldHaveLeftTheState) {
+    for (const std::uint32_t start : {0u, 1u, 870078620u, 0xFFFFFFFFu})
+        for (const std::uint64_t draws : {0ull, 1ull, 2ull, 3ull, 1000ull, 85200ull, 85201ull, (1ull << 32) + 5}) {
+            TRandomGenerator drawn(start);
+            // Past 2^32 draws the stream repeats: the generator's full period.
+            for (std::uint64_t i = 0; i < draws % (1ull << 32); ++i)
+                drawn.Below(1);
+            TRandomGenerator skipped(start);
+            skipped.Skip(draws);
+            EXPECT_EQ(skipped.State(), drawn.State()) << start << " + " << draws;
+        }
+}
+
 } // namespace

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <memory>
 
 using namespace glyphtrace;
 
@@ -33,6 +34,16 @@ TEST(SharedLibrary, OpensALibraryAndFindsOnlyWhatItExports) {
     const TSharedLibrary library = OpenSharedLibrary(GLYPHTRACE_GOOD_FIXTURE);
     EXPECT_NE(SharedLibrarySymbol(library, "GlyphtraceCandidateList"), nullptr);
     EXPECT_EQ(SharedLibrarySymbol(library, "ScanByteByByte"), nullptr); // hidden inside the library
+}
+
+int FunctionOfTheTestProgram() { return 1; }
+
+TEST(SharedLibrary, TellsTheProgramsOwnCodeFromALibrarysAndFromUnbackedMemory) {
+    EXPECT_TRUE(InProgramImage(reinterpret_cast<const void*>(&FunctionOfTheTestProgram)));
+    const TSharedLibrary library = OpenSharedLibrary(GLYPHTRACE_GOOD_FIXTURE);
+    EXPECT_FALSE(InProgramImage(SharedLibrarySymbol(library, "GlyphtraceCandidateList")));
+    const auto onTheHeap = std::make_unique<int>(0);
+    EXPECT_FALSE(InProgramImage(onTheHeap.get()));
 }
 
 TEST(SharedLibrary, RefusesWhatCannotBeLoadedWithTheSystemsReason) {

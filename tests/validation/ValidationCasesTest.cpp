@@ -205,6 +205,12 @@ TEST_F(ValidationCasesTest, TheRandomCasesContinueTheGeneratorTheyAreGivenAndNoO
         state = state * 134775813u + 1u;
     EXPECT_EQ(given.State(), state);
     EXPECT_EQ(RandomState(), processState);
+
+    // What a whole passing validation draws, which the parallel Validate All counts on.
+    TRandomGenerator skipped(given);
+    skipped.Skip(kPassingCopyDraws);
+    ASSERT_TRUE(cases.RunValidations(candidate, given));
+    EXPECT_EQ(given.State(), skipped.State());
 }
 
 TEST(FailureText, EndsAtTheFirstZeroByte) {
