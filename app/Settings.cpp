@@ -9,7 +9,8 @@
 #include "CommandLineSwitches.h"
 #include "ProfileFile.h"
 
-#include <iostream>
+#include <exception>
+#include <ostream>
 #include <string>
 
 namespace glyphtrace {
@@ -24,19 +25,28 @@ constexpr const char* kCallLimitKey = "CallLimitSeconds";
 } // namespace
 
 void TMainForm::LoadSettings(const std::string& fileName) {
-    FunctionSelectionRadioGroup.SetItemIndex(ReadProfileInteger(kSettingsSection, kSelectedFunctionKey, 0, fileName));
-    BenchmarkProcessorSetting =
-        HasSwitch(CommandLine, 'P') ? "auto" : ReadProfileString(kBenchmarkSection, kProcessorKey, "", fileName);
-    const TCallTimeLimitResolution limit =
-        ResolveCallTimeLimit(ReadProfileString(kWatchdogSection, kCallLimitKey, "", fileName));
-    SetCallTimeLimit(limit.Limit);
-    if (!limit.Problem.empty()) {
-        // Said once per start; an unattended run must not wait for a box.
-        if (HasSwitch(CommandLine, 'B') || HasSwitch(CommandLine, 'V'))
-            std::cerr << limit.Problem << std::endl;
-        else
-            toolkit_.ReportError(limit.Problem);
+    // Read once; a file that cannot be read is said, and its defaults hold as for no file.
+    TProfile profile;
+    try {
+        profile = TProfile::Load(fileName);
+    } catch (const std::exception& error) {
+        ReportStartUpProblem(std::string(error.what()) + ". The settings are the defaults for this run");
     }
+    FunctionSelectionRadioGroup.SetItemIndex(profile.Integer(kSettingsSection, kSelectedFunctionKey, 0));
+    BenchmarkProcessorSetting =
+        HasSwitch(CommandLine, 'P') ? "auto" : profile.String(kBenchmarkSection, kProcessorKey, "");
+    const TCallTimeLimitResolution limit = ResolveCallTimeLimit(profile.String(kWatchdogSection, kCallLimitKey, ""));
+    SetCallTimeLimit(limit.Limit);
+    if (!limit.Problem.empty())
+        ReportStartUpProblem(limit.Problem);
+}
+
+// Said once per start; an unattended run must not wait for a box.
+void TMainForm::ReportStartUpProblem(const std::string& problem) {
+    if (RunsUnattended())
+        *StandardError << problem << std::endl;
+    else
+        toolkit_.ReportError(problem);
 }
 
 void TMainForm::SaveSettings(const std::string& fileName) {

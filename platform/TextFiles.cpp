@@ -1,5 +1,6 @@
 #include "TextFiles.h"
 
+#include "FileErrors.h"
 #include "FilePaths.h"
 
 #include <dirent.h>
@@ -22,12 +23,6 @@
 namespace glyphtrace {
 
 namespace {
-
-// The file error with the system's message for errno, such as
-// Cannot create file "x.txt". Permission denied
-[[noreturn]] void RaiseFileError(const char* what, const std::string& path) {
-    throw std::runtime_error(std::string(what) + " \"" + path + "\". " + std::strerror(errno));
-}
 
 // The mode a newly created file gets: the old file's, or 0666 less the umask.
 mode_t ModeFor(const std::string& path) {
@@ -257,8 +252,8 @@ TFileLock::TFileLock(const std::string& path, std::chrono::milliseconds wait)
         if (error != EWOULDBLOCK)
             RaiseFileError("Cannot create file", path);
         if (std::chrono::steady_clock::now() >= deadline)
-            throw std::runtime_error("Cannot create file \"" + path +
-                                     "\". Another process of this program kept it locked for " + WaitText(wait));
+            RaiseFileError("Cannot create file", path,
+                           "Another process of this program kept it locked for " + WaitText(wait));
         std::this_thread::sleep_for(10ms);
     }
 }
