@@ -6,6 +6,7 @@
 #include "FunctionRegistry.h"
 #include "LocaleFormats.h"
 #include "ReportRows.h"
+#include "RestoreOnExit.h"
 #include "RunSteadiness.h"
 #include "ThreadAffinity.h"
 
@@ -17,37 +18,8 @@ namespace glyphtrace {
 
 namespace {
 
-// Puts a button's caption back when the command leaves, by return or by error.
-class TCaptionRestorer {
-public:
-    TCaptionRestorer(TButtonState& button, const char* caption) : button_(button), caption_(caption) {}
-    ~TCaptionRestorer() { button_.Caption = caption_; }
-    TCaptionRestorer(const TCaptionRestorer&) = delete;
-    TCaptionRestorer& operator=(const TCaptionRestorer&) = delete;
-
-private:
-    TButtonState& button_;
-    const char* caption_;
-};
-
-// Hides the status bar's progress when the run leaves, by return or by error.
-class TProgressHider {
-public:
-    explicit TProgressHider(TStatusBarState& statusBar) : statusBar_(statusBar) {}
-    ~TProgressHider() { statusBar_.ProgressTotal = 0; }
-    TProgressHider(const TProgressHider&) = delete;
-    TProgressHider& operator=(const TProgressHider&) = delete;
-
-private:
-    TStatusBarState& statusBar_;
-};
-
 // Bench Test's runs of Benchmark All: enough repeated rows for the run-to-run spread.
 constexpr int kBenchTestRuns = 3;
-
-double SecondsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 } // namespace
 
@@ -62,7 +34,8 @@ TMainForm::BenchmarkCurrentCandidate(const TProcessorResolution& placement,
     try {
         const int index = FunctionSelectionRadioGroup.ItemIndex();
         name = FunctionSelectionRadioGroup.Items().at(static_cast<std::size_t>(index));
-        const char digit = AlignmentDigit(reinterpret_cast<const void*>(CurrentFunction));
+        const TGlyphtraceFunction candidate = CurrentFunction;
+        const char digit = AlignmentDigit(reinterpret_cast<const void*>(candidate));
         const auto attempt = [&] {
             measured = {};
             ++attempts;
@@ -78,9 +51,9 @@ TMainForm::BenchmarkCurrentCandidate(const TProcessorResolution& placement,
             std::optional<TPinnedCallingThread> pinned;
             if (measured.Processor)
                 pinned.emplace(*measured.Processor);
-            measured.SubBench1 = Benchmark.SubBench1();
+            measured.SubBench1 = Benchmark.SubBench1(candidate);
             measured.Unsteady = IsUnsteady(BenchTimings);
-            measured.SubBench2 = Benchmark.SubBench2();
+            measured.SubBench2 = Benchmark.SubBench2(candidate);
             measured.Unsteady = IsUnsteady(BenchTimings) || measured.Unsteady;
             if (choice)
                 measured.SlowedDown = ProcessorSlowedDown(choice->Ticks, ProcessorProbe(choice->Processor));
@@ -133,7 +106,7 @@ void TMainForm::OrderReport() {
 
 void TMainForm::BenchmarkButtonClick() {
     BenchmarkButton.Caption = "Running";
-    const TCaptionRestorer restorer(BenchmarkButton, "Benchmark");
+    const TRestoreOnExit<std::string> restorer(BenchmarkButton.Caption, "Benchmark");
     const TProcessorResolution placement = BenchmarkPlacement();
     // Asked only once the current item's name has been read: with no item selected the status line stays.
     BenchmarkCurrentCandidate(placement, [this](std::optional<unsigned> processor) {
@@ -149,8 +122,8 @@ void TMainForm::BenchmarkAllCopies(const TProcessorResolution& placement, std::v
                                    std::set<unsigned>& used) {
     BenchmarkAllButton.Caption = "Running";
     toolkit_.Repaint();
-    const TCaptionRestorer restorer(BenchmarkAllButton, "Benchmark All");
-    const TProgressHider hider(StatusBar1);
+    const TRestoreOnExit<std::string> restorer(BenchmarkAllButton.Caption, "Benchmark All");
+    const TRestoreOnExit<int> hider(StatusBar1.ProgressTotal, 0);
     const int count = static_cast<int>(FunctionSelectionRadioGroup.Items().size());
     StatusBar1.ProgressDone = 0;
     StatusBar1.ProgressTotal = count;
@@ -198,7 +171,7 @@ void TMainForm::BenchmarkAllButtonClick(const TButtonState* Sender) {
 
 void TMainForm::BenchTestButtonClick() {
     BenchTestButton.Caption = "Running";
-    const TCaptionRestorer restorer(BenchTestButton, "Bench Test");
+    const TRestoreOnExit<std::string> restorer(BenchTestButton.Caption, "Bench Test");
     toolkit_.Repaint();
     // One reading of the setting for all three runs; "auto" still chooses before every measurement.
     const TProcessorResolution placement = BenchmarkPlacement();

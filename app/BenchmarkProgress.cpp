@@ -12,6 +12,8 @@ std::string WithTimeLeft(std::string text, std::string_view timeLeft) {
     return text;
 }
 
+std::string CountText(int number, int total) { return std::to_string(number) + " of " + std::to_string(total); }
+
 } // namespace
 
 std::string TimeLeftText(double elapsedSeconds, int done, int total) {
@@ -26,6 +28,10 @@ std::string TimeLeftText(double elapsedSeconds, int done, int total) {
     else
         text += std::to_string(seconds) + " s";
     return text + " left";
+}
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 std::string ProcessorText(std::optional<unsigned> processor) {
@@ -43,17 +49,24 @@ std::string ProcessorsText(const std::set<unsigned>& used) {
 
 std::string BenchmarkAllStatusText(int number, int total, std::string_view name, std::optional<unsigned> processor,
                                    std::string_view timeLeft) {
-    return WithTimeLeft("Benchmark All: " + std::to_string(number) + " of " + std::to_string(total) + ", " +
-                            std::string(name) + ProcessorText(processor),
-                        timeLeft);
+    return WithTimeLeft(
+        "Benchmark All: " + CountText(number, total) + ", " + std::string(name) + ProcessorText(processor), timeLeft);
 }
 
 std::string BenchmarkAllProgressLine(int number, int total, std::string_view row, std::optional<unsigned> processor,
                                      int attempts, bool unsteady, std::string_view timeLeft) {
-    return WithTimeLeft(
-        std::to_string(number) + " of " + std::to_string(total) + ": " + std::string(row) + ProcessorText(processor) +
-            (attempts > 1 ? ", measured " + std::to_string(attempts) + " times" : "") + (unsteady ? " (unsteady)" : ""),
-        timeLeft);
+    return WithTimeLeft(CountText(number, total) + ": " + std::string(row) + ProcessorText(processor) +
+                            (attempts > 1 ? ", measured " + std::to_string(attempts) + " times" : "") +
+                            (unsteady ? " (unsteady)" : ""),
+                        timeLeft);
+}
+
+std::string ValidateAllStatusText(int number, int total, std::string_view name, std::string_view timeLeft) {
+    return WithTimeLeft("Validate All: " + CountText(number, total) + ", " + std::string(name), timeLeft);
+}
+
+std::string ValidateAllProgressLine(int number, int total, std::string_view row, std::string_view timeLeft) {
+    return WithTimeLeft(CountText(number, total) + ": " + std::string(row), timeLeft);
 }
 
 std::string UnsteadySummary(const std::vector<std::string>& unsteadyCopies) {

@@ -1,7 +1,8 @@
 #pragma once
-// What Benchmark All shows of its progress: the copy in hand, its count and
-// an estimate of the time left from the copies measured so far.
+// What Benchmark All and Validate All show of their progress: the copy in hand, its count and
+// an estimate of the time left from the copies done so far.
 
+#include <chrono>
 #include <optional>
 #include <set>
 #include <string>
@@ -13,6 +14,7 @@ namespace glyphtrace {
 // "about 3 min 20 s left" when done of total copies took elapsedSeconds; empty
 // before the first copy is done and after the last.
 std::string TimeLeftText(double elapsedSeconds, int done, int total);
+double SecondsSince(std::chrono::steady_clock::time_point start);
 
 // ", processor 5" when the measurements are pinned there; empty when they run anywhere.
 std::string ProcessorText(std::optional<unsigned> processor);
@@ -32,6 +34,12 @@ inline constexpr const char* UnsteadyStatusMark = " - unsteady: its runs spread 
 // of the row's measurement were unsteady.
 std::string BenchmarkAllProgressLine(int number, int total, std::string_view row, std::optional<unsigned> processor,
                                      int attempts, bool unsteady, std::string_view timeLeft);
+
+// "Validate All: 3 of 124, name, about 1 min 20 s left"; the status lines of its cases follow it.
+std::string ValidateAllStatusText(int number, int total, std::string_view name, std::string_view timeLeft);
+
+// "3 of 124: row, about 1 min 20 s left", once the copy's row is there.
+std::string ValidateAllProgressLine(int number, int total, std::string_view row, std::string_view timeLeft);
 
 // ", 4 copies unsteady: a, b, c, ..." naming the first three; empty when there are none.
 std::string UnsteadySummary(const std::vector<std::string>& unsteadyCopies);

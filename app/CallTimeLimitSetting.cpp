@@ -1,6 +1,7 @@
 #include "CallTimeLimitSetting.h"
 
 #include "CallWatchdog.h"
+#include "ProfileFile.h"
 
 #include <charconv>
 #include <cmath>
@@ -27,6 +28,12 @@ TCallTimeLimitResolution ResolveCallTimeLimit(std::string_view value) {
     problem += "\" is not a number of seconds from 0.01 to 86400; a call is stopped after " +
                CallTimeLimitText(kDefaultCallTimeLimit);
     return {kDefaultCallTimeLimit, problem};
+}
+
+TCallTimeLimitResolution ApplyCallTimeLimitSetting(const TProfile& settings) {
+    const TCallTimeLimitResolution limit = ResolveCallTimeLimit(settings.String("Watchdog", "CallLimitSeconds", ""));
+    SetCallTimeLimit(limit.Limit);
+    return limit;
 }
 
 } // namespace glyphtrace

@@ -6,6 +6,7 @@
 #include "FolderListing.h"
 #include "FunctionRegistry.h"
 #include "GlyphtraceCandidateLibrary.h"
+#include "OneLineText.h"
 #include "SharedLibrary.h"
 #include "UserFolders.h"
 
@@ -54,16 +55,10 @@ TCopiedRow CopyRow(const TGlyphtraceCandidateRow* row) {
 
 // The name in quotes, a control character written as \xNN so that each refusal stays one line.
 std::string Quoted(const std::string& name) {
-    std::string quoted = "'";
-    for (const char c : name) {
-        if (static_cast<unsigned char>(c) >= 32 && c != 127) {
-            quoted += c;
-            continue;
-        }
-        const char* digits = "0123456789ABCDEF";
-        quoted += {'\\', 'x', digits[(c >> 4) & 0xF], digits[c & 0xF]};
-    }
-    return quoted + "'";
+    std::string quoted(1, '\''); // appended to, since GCC 12 warns falsely about "'" + text in the release build
+    quoted += WithControlBytesEscaped(name);
+    quoted += '\'';
+    return quoted;
 }
 
 std::optional<std::string> RowFault(const TCopiedRow& row, const std::unordered_set<std::string>& registered) {

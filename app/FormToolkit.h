@@ -41,8 +41,8 @@ public:
     virtual void PostLibraryRefusalsMessage() = 0;
     virtual void ShowWindow() = 0;
     virtual void SetWindowEnabled(bool enabled) = 0;
-    // Ends the program once the running handler returns, without the close handler.
-    virtual void EndProgram() = 0;
+    // Ends the program with this exit code once the running handler returns, without the close handler.
+    virtual void EndProgram(int exitCode) = 0;
 };
 
 } // namespace glyphtrace

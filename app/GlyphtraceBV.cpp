@@ -1,20 +1,5 @@
-// The program's main block: x87 state, unit initialisation, the candidate libraries, the window, finalisation.
+// The program's main block.
 
-#include "CandidateLibraries.h"
-#include "FaultGuard.h"
-#include "QtApplication.h"
-#include "StartupSequence.h"
-#include "X87Control.h"
+#include "ProgramMain.h"
 
-using namespace glyphtrace;
-
-int main(int argc, char** argv) {
-    SetProcessX87ControlWord();
-    InstallFaultGuard();
-    InitialiseUnits();
-    // After the built-in units, before the window orders the registry.
-    const auto libraryRefusals = LoadCandidateLibraries(std::vector<std::string>(argv + 1, argv + argc));
-    const int exitCode = RunGlyphtraceApplication(argc, argv, libraryRefusals);
-    FinaliseUnits();
-    return exitCode;
-}
+int main(int argc, char** argv) { return glyphtrace::GlyphtraceMain(argc, argv); }

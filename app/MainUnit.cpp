@@ -12,8 +12,9 @@ namespace glyphtrace {
 
 TMainForm::TMainForm(TFormToolkit& toolkit, std::vector<std::string> commandLine, TCounter& counter)
     : CommandLine(std::move(commandLine)),
-      Benchmark(*this, counter, CounterFrequency, BenchTimings, SubBench1Table, SubBench2Strings, CurrentFunction),
-      toolkit_(toolkit), counter_(counter) {
+      Benchmark(*this, counter, CounterFrequency, BenchTimings, SubBench1Table, SubBench2Strings),
+      unattendedToolkit_(toolkit, StandardError), toolkit_(RunsUnattended() ? unattendedToolkit_ : toolkit),
+      counter_(counter) {
     FunctionSelectionRadioGroup.OnClick = [this] { FunctionSelectionRadioGroupClick(); };
     ProcessorProbe = [this](unsigned) { return TimeProbeLoop(counter_); };
 }
@@ -82,7 +83,7 @@ void TMainForm::AboutSpeedButtonClick() { toolkit_.ShowAboutDialog(); }
 void TMainForm::ChartSpeedButtonClick() { toolkit_.ShowChartWindow(); }
 
 void TMainForm::ShowStatus(const std::string& text) {
-    StatusBar1.SimpleText = text;
+    StatusBar1.SimpleText = validateAllProgress_.empty() ? text : validateAllProgress_ + " - " + text;
     toolkit_.Repaint();
 }
 

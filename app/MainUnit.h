@@ -12,6 +12,7 @@
 #include "SteadyAttempts.h"
 #include "SubBenchmarks.h"
 #include "TestSets.h"
+#include "UnattendedToolkit.h"
 #include "ValidationCases.h"
 #include "ValidationHost.h"
 
@@ -29,6 +30,11 @@ namespace glyphtrace {
 
 inline constexpr const char* kDesignedCaption = "Glyphtrace B & V for Brennlar Version 1.0.4";
 inline constexpr const char* SettingsFileName = "GlyphtraceBV.Ini";
+
+// The exit code of an unattended run is the sum of these; 0 when its log (and export) were written.
+inline constexpr int kExitLogNotWritten = 1;    // also when the command ended in an error before its log
+inline constexpr int kExitExportNotWritten = 2; // switch J's JSON
+int UnattendedExitCode(bool logWritten, bool exportWritten);
 
 class TMainForm : private TValidationHost, private TBenchmarkHost {
 public:
@@ -75,7 +81,7 @@ public:
     std::vector<std::int64_t> BenchTimings;
     TSubBenchmarks Benchmark;
     std::vector<std::string> ResultsBuffer;
-    // Where Benchmark All writes one line per measured copy; none in an interactive run.
+    // Where Benchmark All and Validate All write one line per copy; none in an interactive run.
     std::ostream* ProgressLog = nullptr;
     // Why candidate libraries or rows of them were refused at start-up, one message each; written
     // on `StandardError` at the end of start-up and, unless the run is unattended, shown in a box
@@ -172,8 +178,12 @@ private:
     // The view as JSON, named like the log with the extension .json (switch J).
     void WriteResultsJsonBeside(const std::string& logFileName);
 
+    // In an unattended run the form speaks through this one, so that nothing waits for a click.
+    TUnattendedToolkit unattendedToolkit_;
     TFormToolkit& toolkit_;
     TCounter& counter_;
+    // While Validate All runs: the copy in hand and the time left, which its status lines start with.
+    std::string validateAllProgress_;
     bool processorProblemReported_ = false;
 };
 

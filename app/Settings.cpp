@@ -5,12 +5,10 @@
 #include "MainUnit.h"
 
 #include "CallTimeLimitSetting.h"
-#include "CallWatchdog.h"
 #include "CommandLineSwitches.h"
 #include "ProfileFile.h"
 
 #include <exception>
-#include <ostream>
 #include <string>
 
 namespace glyphtrace {
@@ -20,33 +18,24 @@ constexpr const char* kSettingsSection = "Settings";
 constexpr const char* kSelectedFunctionKey = "SelectedFunction";
 constexpr const char* kBenchmarkSection = "Benchmark";
 constexpr const char* kProcessorKey = "Processor";
-constexpr const char* kWatchdogSection = "Watchdog";
-constexpr const char* kCallLimitKey = "CallLimitSeconds";
 } // namespace
 
 void TMainForm::LoadSettings(const std::string& fileName) {
-    // Read once; a file that cannot be read is said, and its defaults hold as for no file.
+    // Read once; a file that cannot be read is said (on standard error in an unattended run), and
+    // the defaults hold as for no file.
     TProfile profile;
     try {
         profile = TProfile::Load(fileName);
     } catch (const std::exception& error) {
-        ReportStartUpProblem(std::string(error.what()) + ". The settings are the defaults for this run");
+        toolkit_.ReportError(std::string(error.what()) + ". The settings are the defaults for this run");
     }
     FunctionSelectionRadioGroup.SetItemIndex(profile.Integer(kSettingsSection, kSelectedFunctionKey, 0));
     BenchmarkProcessorSetting =
         HasSwitch(CommandLine, 'P') ? "auto" : profile.String(kBenchmarkSection, kProcessorKey, "");
-    const TCallTimeLimitResolution limit = ResolveCallTimeLimit(profile.String(kWatchdogSection, kCallLimitKey, ""));
-    SetCallTimeLimit(limit.Limit);
+    // Said once per start (the program put the limit in force before loading libraries, silently).
+    const TCallTimeLimitResolution limit = ApplyCallTimeLimitSetting(profile);
     if (!limit.Problem.empty())
-        ReportStartUpProblem(limit.Problem);
-}
-
-// Said once per start; an unattended run must not wait for a box.
-void TMainForm::ReportStartUpProblem(const std::string& problem) {
-    if (RunsUnattended())
-        *StandardError << problem << std::endl;
-    else
-        toolkit_.ReportError(problem);
+        toolkit_.ReportError(limit.Problem);
 }
 
 void TMainForm::SaveSettings(const std::string& fileName) {

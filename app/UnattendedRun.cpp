@@ -5,9 +5,25 @@
 #include "CommandLineSwitches.h"
 #include "TextFiles.h"
 
+#include <exception>
 #include <iostream>
 
 namespace glyphtrace {
+
+namespace {
+
+// Runs one step of the run; an error is told on one line instead of a box, and the run goes on.
+bool Succeeds(TFormToolkit& toolkit, const std::function<void()>& step) {
+    try {
+        step();
+        return true;
+    } catch (const std::exception& error) {
+        toolkit.ReportError(error.what());
+        return false;
+    }
+}
+
+} // namespace
 
 void TMainForm::PaintWindowOnce() {
     toolkit_.ShowWindow();
@@ -25,21 +41,27 @@ void TMainForm::UnattendedRunMessage() {
             if (FileExists(*log))
                 DeleteFile(*log);
     }
-    // EndProgram is not reached when the command raises: the error is reported and the program stays open.
-    if (HasSwitch(CommandLine, 'B')) {
-        PaintWindowOnce();
-        ProgressLog = &std::cerr; // a run of many minutes shows each copy as it is done
-        BenchmarkAllButtonClick(&BenchmarkAllButton);
-        if (HasSwitch(CommandLine, 'J'))
-            WriteResultsJsonBeside(BenchmarkFileName);
-        toolkit_.EndProgram();
-    } else if (HasSwitch(CommandLine, 'V')) {
-        PaintWindowOnce();
-        ValidateAllButtonClick();
-        if (HasSwitch(CommandLine, 'J'))
-            WriteResultsJsonBeside(ValidationFileName);
-        toolkit_.EndProgram();
-    }
+    const bool benchmark = HasSwitch(CommandLine, 'B');
+    if (!benchmark && !HasSwitch(CommandLine, 'V'))
+        return;
+    PaintWindowOnce();
+    ProgressLog = StandardError; // a run of many minutes shows each copy as it is done
+    // The command's only error that it does not catch itself is its log write; nobody could
+    // close a box here, so the program ends either way and its exit code tells.
+    const bool logWritten = Succeeds(toolkit_, [&] {
+        if (benchmark)
+            BenchmarkAllButtonClick(&BenchmarkAllButton);
+        else
+            ValidateAllButtonClick();
+    });
+    const bool exportWritten = !HasSwitch(CommandLine, 'J') || Succeeds(toolkit_, [&] {
+        WriteResultsJsonBeside(benchmark ? BenchmarkFileName : ValidationFileName);
+    });
+    toolkit_.EndProgram(UnattendedExitCode(logWritten, exportWritten));
+}
+
+int UnattendedExitCode(bool logWritten, bool exportWritten) {
+    return (logWritten ? 0 : kExitLogNotWritten) | (exportWritten ? 0 : kExitExportNotWritten);
 }
 
 } // namespace glyphtrace

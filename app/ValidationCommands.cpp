@@ -2,10 +2,14 @@
 
 #include "MainUnit.h"
 
+#include "BenchmarkProgress.h"
 #include "FunctionRegistry.h"
+#include "RandomBelow.h"
 #include "ReportRows.h"
+#include "RestoreOnExit.h"
 
 #include <algorithm>
+#include <chrono>
 #include <exception>
 
 namespace glyphtrace {
@@ -22,7 +26,7 @@ std::string TMainForm::ValidationRowOfCurrent(bool passed) const {
 void TMainForm::ValidateButtonClick() {
     ValidateButton.Caption = "Running";
     try {
-        ReportRichEdit.AppendRow(ValidationRowOfCurrent(Validation.RunValidations()));
+        ReportRichEdit.AppendRow(ValidationRowOfCurrent(Validation.RunValidations(CurrentFunction, ProcessRandom())));
         toolkit_.Repaint();
     } catch (const std::exception&) {
         ReportRichEdit.AppendRow(ValidationRowOfCurrent(false));
@@ -34,16 +38,31 @@ void TMainForm::ValidateButtonClick() {
 void TMainForm::ValidateAllButtonClick() {
     ValidateAllButton.Caption = "Running";
     const int count = static_cast<int>(FunctionSelectionRadioGroup.Items().size());
-    for (int i = 0; i < count; ++i) {
-        FunctionSelectionRadioGroup.SetItemIndex(i);
-        bool passed;
-        try {
-            passed = Validation.RunValidations();
-        } catch (const std::exception&) {
-            passed = false;
+    const TRestoreOnExit<int> hider(StatusBar1.ProgressTotal, 0);
+    StatusBar1.ProgressDone = 0;
+    StatusBar1.ProgressTotal = count;
+    const auto started = std::chrono::steady_clock::now();
+    std::string timeLeft;
+    {
+        const TRestoreOnExit<std::string> progress(validateAllProgress_, {});
+        for (int i = 0; i < count; ++i) {
+            FunctionSelectionRadioGroup.SetItemIndex(i);
+            validateAllProgress_ = ValidateAllStatusText(
+                i + 1, count, FunctionSelectionRadioGroup.Items()[static_cast<std::size_t>(i)], timeLeft);
+            bool passed;
+            try {
+                passed = Validation.RunValidations(CurrentFunction, ProcessRandom());
+            } catch (const std::exception&) {
+                passed = false;
+            }
+            const std::string row = ValidationRowOfCurrent(passed);
+            ReportRichEdit.AppendRow(row);
+            StatusBar1.ProgressDone = i + 1;
+            timeLeft = TimeLeftText(SecondsSince(started), i + 1, count);
+            if (ProgressLog)
+                *ProgressLog << ValidateAllProgressLine(i + 1, count, row, timeLeft) << std::endl;
+            toolkit_.Repaint();
         }
-        ReportRichEdit.AppendRow(ValidationRowOfCurrent(passed));
-        toolkit_.Repaint();
     }
     StatusBar1.SimpleText = "Validate All Completed";
     ValidateAllButton.Caption = "Validate All";

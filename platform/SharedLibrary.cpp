@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 namespace glyphtrace {
 
@@ -35,8 +36,12 @@ TSharedLibrary OpenSharedLibrary(const std::string& path) {
     RefuseWhatEveryoneMayChange(asPath);
     void* handle = dlopen(asPath.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
-        const char* reason = dlerror();
-        throw ESharedLibraryError(reason ? reason : "the system gave no reason");
+        const char* error = dlerror();
+        std::string reason = error ? error : "the system gave no reason";
+        // The loader starts its message with the path, which the caller names already.
+        if (reason.starts_with(asPath + ": "))
+            reason.erase(0, asPath.size() + 2);
+        throw ESharedLibraryError(reason);
     }
     return {handle};
 }

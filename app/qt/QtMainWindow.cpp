@@ -526,7 +526,7 @@ void QtMainWindow::ShowWindow() { show(); }
 void QtMainWindow::SetWindowEnabled(bool enabled) { setEnabled(enabled); }
 
 // The loop ends once the running handler returns; closing no window, so the close handler does not run.
-void QtMainWindow::EndProgram() { QCoreApplication::exit(0); }
+void QtMainWindow::EndProgram(int exitCode) { QCoreApplication::exit(exitCode); }
 
 bool QtMainWindow::event(QEvent* event) {
     if (event->type() == kUnattendedRunEvent)

@@ -50,7 +50,7 @@ public:
     void PostLibraryRefusalsMessage() override;
     void ShowWindow() override;
     void SetWindowEnabled(bool enabled) override;
-    void EndProgram() override;
+    void EndProgram(int exitCode) override;
 
 protected:
     bool event(QEvent* event) override;

@@ -182,14 +182,4 @@ TEST_F(SwitchJTest, WithoutBOrVOrWithAnotherSpellingThereIsNoJson) {
     }
 }
 
-TEST_F(SwitchJTest, AFailedJsonWriteIsReportedAndTheProgramStaysOpen) {
-    KeepFirstEntries(1);
-    auto form = StartForm({"/V", "/J"});
-    ASSERT_EQ(mkdir(ChangeFileExt(form->ValidationFileName, ".json").c_str(), 0755), 0); // a folder in its place
-    form->HandleEvent([&] { form->UnattendedRunMessage(); });
-    EXPECT_EQ(toolkit.Errors.size(), 1u);
-    EXPECT_TRUE(FileExists(form->ValidationFileName)) << "the log is written first";
-    EXPECT_EQ(toolkit.Calls, (std::vector<std::string>{"ShowWindow", "Disable", "ProcessMessages", "Enable"}));
-}
-
 } // namespace

@@ -1,25 +1,18 @@
-// The program's main block with only a few fast copies registered, so that an
-// unattended Benchmark All over it takes seconds instead of many minutes.
+// The program's main block with only a few fast built-in copies registered (and any loaded
+// library's), so that an unattended Benchmark All or Validate All over it takes seconds.
 
-#include "FaultGuard.h"
 #include "FewCopies.h"
 #include "FunctionRegistry.h"
-#include "QtApplication.h"
-#include "StartupSequence.h"
-#include "X87Control.h"
+#include "ProgramMain.h"
 
 #include <algorithm>
 
 using namespace glyphtrace;
 
 int main(int argc, char** argv) {
-    SetProcessX87ControlWord();
-    InstallFaultGuard();
-    InitialiseUnits();
-    std::erase_if(FunctionEntries, [](const TFunctionEntry& entry) {
-        return std::find(std::begin(kFewCopies), std::end(kFewCopies), entry.Name) == std::end(kFewCopies);
+    return GlyphtraceMain(argc, argv, [] {
+        std::erase_if(FunctionEntries, [](const TFunctionEntry& entry) {
+            return std::find(std::begin(kFewCopies), std::end(kFewCopies), entry.Name) == std::end(kFewCopies);
+        });
     });
-    const int exitCode = RunGlyphtraceApplication(argc, argv);
-    FinaliseUnits();
-    return exitCode;
 }

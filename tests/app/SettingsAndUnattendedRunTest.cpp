@@ -1,10 +1,12 @@
 #include "BrokenCandidates.h"
 #include "CommandLineSwitches.h"
+#include "FilePaths.h"
 #include "FormFixture.h"
 #include "TextFiles.h"
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <sstream>
@@ -153,13 +155,93 @@ TEST_F(UnattendedRunTest, AnArgumentThatIsNoSwitchDoesNothing) {
     }
 }
 
-TEST_F(UnattendedRunTest, AFailingLogWriteIsReportedAndTheProgramStaysOpen) {
+// Nobody could close a box in an unattended run: each error is one line on standard error, the
+// run goes on to its end, and the exit code says what could not be written.
+TEST_F(UnattendedRunTest, AFailingLogOrExportWriteIsOneLineAndAnExitCodeNeverABox) {
+    const struct {
+        std::vector<std::string> Arguments;
+        bool LogBlocked, ExportBlocked;
+        int ExitCode;
+    } cases[] = {
+        {{"/V"}, true, false, kExitLogNotWritten},
+        {{"/V", "/J"}, false, true, kExitExportNotWritten},
+        {{"/V", "/J"}, true, true, kExitLogNotWritten + kExitExportNotWritten},
+        {{"/V", "/J"}, false, false, 0},
+    };
+    for (const auto& c : cases) {
+        toolkit = RecordingToolkit();
+        KeepFirstEntries(1);
+        auto form = StartForm(c.Arguments);
+        std::ostringstream standardError;
+        form->StandardError = &standardError;
+        const std::string json = ChangeFileExt(form->ValidationFileName, ".json");
+        for (const auto& [blocked, name] : {std::pair{c.LogBlocked, form->ValidationFileName}, {c.ExportBlocked, json}})
+            if (blocked) {
+                ASSERT_EQ(mkdir(name.c_str(), 0755), 0); // a folder in the file's place
+            }
+        form->HandleEvent([&] { form->UnattendedRunMessage(); });
+        const std::string said = standardError.str();
+        EXPECT_TRUE(toolkit.Errors.empty() && toolkit.MessageBoxes.empty()) << said;
+        EXPECT_EQ(toolkit.Calls.back(), "EndProgram");
+        EXPECT_EQ(toolkit.ExitCode, c.ExitCode) << said;
+        for (const auto& [blocked, name] :
+             {std::pair{c.LogBlocked, form->ValidationFileName}, {c.ExportBlocked, json}}) {
+            const auto line = said.find(name);
+            EXPECT_EQ(line != std::string::npos, blocked) << name << ": " << said;
+            if (blocked) {
+                rmdir(name.c_str());
+            } else if (c.Arguments.back() == "/J") {
+                EXPECT_TRUE(FileExists(name)) << name;
+            }
+        }
+        DeleteFile(form->ValidationFileName);
+        DeleteFile(json);
+    }
+}
+
+TEST_F(UnattendedRunTest, BoxesOfAnUnattendedRunBecomeOneLineEachOnStandardError) {
     KeepFirstEntries(1);
     auto form = StartForm({"/V"});
-    ASSERT_EQ(mkdir(form->ValidationFileName.c_str(), 0755), 0); // a folder in the log's place
+    std::ostringstream standardError;
+    form->StandardError = &standardError;
+    form->ShowErrorDialogCheckBox.Checked = true;               // a failure box would open, were anyone there
+    form->HandleEvent([&] { form->ExportSpeedButtonClick(); }); // no dialog: as if cancelled
+    form->HandleEvent([&] { form->AboutSpeedButtonClick(); });
+    EXPECT_TRUE(toolkit.SaveDialogs.empty());
+    EXPECT_TRUE(toolkit.MessageBoxes.empty());
+    EXPECT_EQ(std::count(toolkit.Calls.begin(), toolkit.Calls.end(), "ShowAboutDialog"), 0);
+    EXPECT_EQ(standardError.str(), "");
+}
+
+// As Benchmark All does: one line per copy on standard error, and the copy in hand on the status line.
+TEST_F(UnattendedRunTest, ValidateAllTellsEachCopyAsItIsDone) {
+    KeepFirstEntries(3);
+    auto form = StartForm({"/V"});
+    std::ostringstream standardError;
+    form->StandardError = &standardError;
+    std::vector<std::string> statusLines;
+    std::vector<int> progress;
+    toolkit.OnRepaint = [&] {
+        statusLines.push_back(form->StatusBar1.SimpleText);
+        progress.push_back(form->StatusBar1.ProgressTotal > 0 ? form->StatusBar1.ProgressDone : -1);
+    };
     form->HandleEvent([&] { form->UnattendedRunMessage(); });
-    EXPECT_EQ(toolkit.Errors.size(), 1u);
-    EXPECT_EQ(toolkit.Calls, (std::vector<std::string>{"ShowWindow", "Disable", "ProcessMessages", "Enable"}));
+    const auto& items = form->FunctionSelectionRadioGroup.Items();
+    const std::string said = standardError.str();
+    for (std::size_t k = 0; k < items.size(); ++k) {
+        const std::string line = std::to_string(k + 1) + " of 3: " + form->ReportRichEdit.Lines()[k];
+        EXPECT_NE(said.find(line + (k + 1 < items.size() ? ", about " : "\n")), std::string::npos) << said;
+        const std::string status = "Validate All: " + std::to_string(k + 1) + " of 3, " + items[k];
+        EXPECT_NE(std::find_if(statusLines.begin(), statusLines.end(),
+                               [&](const std::string& shown) {
+                                   return shown.starts_with(status) && shown.ends_with(" - Running Validate11");
+                               }),
+                  statusLines.end())
+            << status;
+    }
+    EXPECT_NE(std::find(progress.begin(), progress.end(), 3), progress.end());
+    EXPECT_EQ(form->StatusBar1.SimpleText, "Validate All Completed");
+    EXPECT_EQ(form->StatusBar1.ProgressTotal, 0) << "the bar is hidden at the end";
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "FewCopies.h"
 #include "FilePaths.h"
 #include "FunctionRegistry.h"
+#include "MainUnit.h"
 #include "ReportRows.h"
 #include "ResultFileNames.h"
 #include "ResultsJson.h"
@@ -15,9 +16,14 @@
 
 #include <gtest/gtest.h>
 
+#include <grp.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <functional>
 
 #include <map>
 #include <regex>
@@ -26,16 +32,23 @@ using namespace glyphtrace;
 
 namespace {
 
+// How long a short unattended run may take before the test calls it hung.
+constexpr int kHungAfterSeconds = 120;
+
 // Runs `program` in `folder` with its settings in `configFolder`, its standard error into
-// `errorFile` when one is given; the exit status.
+// `errorFile` when one is given, and `inChild` just before it starts; the exit status, or -1
+// when it was still running after kHungAfterSeconds (and was killed).
 int RunProgram(const std::string& folder, const std::string& configFolder, const std::vector<std::string>& arguments,
-               const char* program = GLYPHTRACE_PROGRAM, const std::string& errorFile = {}) {
+               const char* program = GLYPHTRACE_PROGRAM, const std::string& errorFile = {},
+               const std::function<void()>& inChild = {}) {
     const pid_t child = fork();
     if (child == 0) {
-        if (chdir(folder.c_str()) != 0)
-            _exit(126);
         if (!errorFile.empty() && !freopen(errorFile.c_str(), "w", stderr))
             _exit(125);
+        if (inChild)
+            inChild();
+        if (chdir(folder.c_str()) != 0)
+            _exit(126);
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
         setenv("XDG_CONFIG_HOME", configFolder.c_str(), 1);
         setenv("XDG_DATA_HOME", (configFolder + "/data").c_str(), 1); // no candidate libraries of the user's
@@ -48,7 +61,14 @@ int RunProgram(const std::string& folder, const std::string& configFolder, const
         _exit(127);
     }
     int status = 0;
-    waitpid(child, &status, 0);
+    for (int tenths = 0; waitpid(child, &status, WNOHANG) == 0; ++tenths) {
+        if (tenths == kHungAfterSeconds * 10) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            return -1;
+        }
+        usleep(100000);
+    }
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
@@ -250,6 +270,88 @@ TEST(UnattendedProgram, SwitchJWritesTheBenchmarkRowsAsJsonBesideTheLog) {
         EXPECT_EQ(row, lines[i + 2]);
         EXPECT_EQ(score.Kind, "benchmark");
     }
+}
+
+// A log that cannot be written ends an unattended run at once with one line naming it and an exit
+// code, never in a box that nobody sees: a folder in the log's place, a folder that this user may not
+// write, and a full disk (a file size limit fails the write at the same point).
+TEST(UnattendedProgram, ALogThatCannotBeWrittenEndsTheRunWithItsNameAndAnExitCode) {
+    BrennlarCPUIDInitialization();
+    const std::string validationLog =
+        ResultFileName(TResultFile::Validation, ProgramVersionText(), ProcessorIdentity());
+    const auto asAnotherUser = [] {
+        if (geteuid() != 0)
+            return; // the folder's mode alone keeps this user out
+        if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)
+            _exit(124);
+    };
+    // The disk is full once the old log is copied: the block no longer fits.
+    const std::string oldLog(10000, 'x');
+    const auto onAFullDisk = [&] {
+        signal(SIGXFSZ, SIG_IGN); // a write past the limit fails with EFBIG instead of ending the program
+        const rlimit limit{oldLog.size(), oldLog.size()};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    };
+    const struct {
+        const char* Case;
+        std::function<void(const TempFolder&)> Prepare;
+        std::function<void()> InChild;
+    } cases[] = {
+        {"a folder in the log's place",
+         [&](const TempFolder& work) { ASSERT_EQ(mkdir((work.Path() + "/" + validationLog).c_str(), 0755), 0); },
+         {}},
+        {"a folder this user may not write",
+         [](const TempFolder& work) {
+             for (const std::string& folder : {work.Path() + "/config", work.Path()})
+                 ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+         },
+         asAnotherUser},
+        {"a full disk", [&](const TempFolder& work) { work.Write(validationLog, oldLog); }, onAFullDisk},
+    };
+    for (const auto& c : cases) {
+        TempFolder work;
+        ASSERT_EQ(mkdir((work.Path() + "/config").c_str(), 0755), 0);
+        c.Prepare(work);
+        const std::string errors = TempFolder().Path() + "-errors.txt"; // outside the folder it may not write
+        const int status =
+            RunProgram(work.Path(), work.Path() + "/config", {"/V"}, GLYPHTRACE_FEW_COPIES_PROGRAM, errors, c.InChild);
+        std::string said;
+        if (FILE* file = fopen(errors.c_str(), "rb")) {
+            for (int ch; (ch = fgetc(file)) != EOF;)
+                said += static_cast<char>(ch);
+            fclose(file);
+        }
+        unlink(errors.c_str());
+        chmod(work.Path().c_str(), 0755);
+        chmod((work.Path() + "/config").c_str(), 0755);
+        if (status == 126 || status == 127) {
+            EXPECT_NE(geteuid(), 0u) << c.Case;
+            GTEST_SKIP() << "user 65534 cannot reach the program or the folder: " << c.Case;
+        }
+        EXPECT_EQ(status, kExitLogNotWritten) << c.Case << "\n" << said;
+        EXPECT_NE(said.find(validationLog), std::string::npos) << c.Case << "\n" << said;
+        EXPECT_NE(said.find("3 of 3: "), std::string::npos) << "the copies were validated: " << said;
+        if (std::string(c.Case) == "a full disk") {
+            EXPECT_EQ(work.Read(validationLog), oldLog) << "a failed write never loses the old log";
+        }
+    }
+}
+
+// The stored time limit holds from the start: a library's list function that never returns is cut
+// after it, not after the default.
+TEST(UnattendedProgram, TheStoredTimeLimitCutsALibrarysListFunctionToo) {
+    TempFolder work;
+    ASSERT_EQ(mkdir((work.Path() + "/config").c_str(), 0755), 0);
+    work.Write("config/GlyphtraceBV.Ini", "[Watchdog]\r\nCallLimitSeconds=0.5\r\n");
+    const std::string looping = GLYPHTRACE_LOOPING_LIST_FIXTURE;
+    ASSERT_EQ(RunProgram(work.Path(), work.Path() + "/config", {"--candidates=" + looping, "/V"},
+                         GLYPHTRACE_FEW_COPIES_PROGRAM, work.Path() + "/errors.txt"),
+              0);
+    const std::string errors = work.Read("errors.txt");
+    EXPECT_NE(errors.find(looping + ": refused: GlyphtraceCandidateList failed: Time limit of 0.5 s exceeded"),
+              std::string::npos)
+        << errors;
+    EXPECT_EQ(SplitCrLf(work.Read(ValidationLogName(work))).size(), std::size(kFewCopies) + 3);
 }
 
 } // namespace

@@ -20,7 +20,7 @@ class NullToolkit : public TFormToolkit {
     void PostLibraryRefusalsMessage() override {}
     void ShowWindow() override {}
     void SetWindowEnabled(bool) override {}
-    void EndProgram() override {}
+    void EndProgram(int) override {}
     void ShowAboutDialog() override {}
     void ShowChartWindow() override {}
 };

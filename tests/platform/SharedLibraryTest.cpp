@@ -38,7 +38,10 @@ TEST(SharedLibrary, OpensALibraryAndFindsOnlyWhatItExports) {
 TEST(SharedLibrary, RefusesWhatCannotBeLoadedWithTheSystemsReason) {
     TempFolder folder;
     folder.Write("text.so", "not a library\n");
-    EXPECT_NE(RefusalOf(folder.Path() + "/text.so").find("text.so"), std::string::npos);
+    // The reason only: whoever reports it names the file once.
+    EXPECT_EQ(RefusalOf(folder.Path() + "/text.so"), "file too short");
+    folder.Write("long.so", std::string(4096, 'x'));
+    EXPECT_EQ(RefusalOf(folder.Path() + "/long.so"), "invalid ELF header");
     EXPECT_EQ(RefusalOf(folder.Path() + "/missing.so"), "No such file or directory");
     EXPECT_EQ(RefusalOf(""), "no file named");
     EXPECT_NE(RefusalOf(GLYPHTRACE_UNRESOLVED_FIXTURE).find("undefined symbol: GlyphtraceFixtureMissingSymbol"),
