@@ -133,7 +133,7 @@ void RenameIntoPlace(const std::string& temporary, const std::string& file, cons
         RaiseFileError("Cannot replace file", path);
 }
 
-// Through a temporary file that has a name from its creation on: where files without a name are not had.
+// Through a temporary file with a name from the start, for file systems without files that have none.
 void ReplaceThroughNamedTemporary(const std::string& file, const std::string& path, const std::string& content) {
     std::string temporary = HiddenSibling(file, kTemporaryEnding) + std::string(kTemporarySuffixLength, 'X');
     int fd = mkstemp(temporary.data());
@@ -164,7 +164,7 @@ bool ReplacedThroughUnnamedTemporary(const std::string& file, const std::string&
     std::string temporary;
     try {
         FillTemporary(fd, file, path, content);
-        // The name only an unprivileged link of such a file goes through.
+        // An unprivileged process links such a file only through its name under /proc.
         const std::string self = "/proc/self/fd/" + std::to_string(fd);
         for (;;) {
             temporary = HiddenSibling(file, kTemporaryEnding) + RandomSuffix();
