@@ -308,6 +308,7 @@ TEST(UnattendedProgram, ALogThatCannotBeWrittenEndsTheRunWithItsNameAndAnExitCod
          asAnotherUser},
         {"a full disk", [&](const TempFolder& work) { work.Write(validationLog, oldLog); }, onAFullDisk},
     };
+    std::string unreachable;
     for (const auto& c : cases) {
         TempFolder work;
         ASSERT_EQ(mkdir((work.Path() + "/config").c_str(), 0755), 0);
@@ -324,9 +325,9 @@ TEST(UnattendedProgram, ALogThatCannotBeWrittenEndsTheRunWithItsNameAndAnExitCod
         unlink(errors.c_str());
         chmod(work.Path().c_str(), 0755);
         chmod((work.Path() + "/config").c_str(), 0755);
-        if (status == 126 || status == 127) {
-            EXPECT_NE(geteuid(), 0u) << c.Case;
-            GTEST_SKIP() << "user 65534 cannot reach the program or the folder: " << c.Case;
+        if (c.InChild && (status == 126 || status == 127)) { // as root, in a checkout that user cannot reach
+            unreachable = c.Case;
+            continue;
         }
         EXPECT_EQ(status, kExitLogNotWritten) << c.Case << "\n" << said;
         EXPECT_NE(said.find(validationLog), std::string::npos) << c.Case << "\n" << said;
@@ -335,6 +336,8 @@ TEST(UnattendedProgram, ALogThatCannotBeWrittenEndsTheRunWithItsNameAndAnExitCod
             EXPECT_EQ(work.Read(validationLog), oldLog) << "a failed write never loses the old log";
         }
     }
+    if (!unreachable.empty())
+        GTEST_SKIP() << "user 65534 cannot reach the program: " << unreachable;
 }
 
 // The stored time limit holds from the start: a library's list function that never returns is cut
