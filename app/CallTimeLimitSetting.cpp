@@ -30,9 +30,8 @@ TCallTimeLimitResolution ResolveCallTimeLimit(std::string_view value) {
     return {kDefaultCallTimeLimit, problem};
 }
 
-TCallTimeLimitResolution ApplyCallTimeLimitSetting(const std::string& settingsFileName) {
-    const TCallTimeLimitResolution limit =
-        ResolveCallTimeLimit(ReadProfileString("Watchdog", "CallLimitSeconds", "", settingsFileName));
+TCallTimeLimitResolution ApplyCallTimeLimitSetting(const TProfile& settings) {
+    const TCallTimeLimitResolution limit = ResolveCallTimeLimit(settings.String("Watchdog", "CallLimitSeconds", ""));
     SetCallTimeLimit(limit.Limit);
     return limit;
 }

@@ -2,6 +2,8 @@
 // The stored time limit of one guarded candidate call or timed block: seconds
 // as a decimal number with a point ("0.3", "30"), from 0.01 to a day.
 
+#include "ProfileFile.h"
+
 #include <chrono>
 #include <string>
 #include <string_view>
@@ -17,7 +19,7 @@ struct TCallTimeLimitResolution {
 // value: the stored text, empty when there is none (the default, without a problem).
 TCallTimeLimitResolution ResolveCallTimeLimit(std::string_view value);
 
-// Reads the limit from the settings file and puts it in force; what it resolved to.
-TCallTimeLimitResolution ApplyCallTimeLimitSetting(const std::string& settingsFileName);
+// Puts the settings' limit in force; what it resolved to.
+TCallTimeLimitResolution ApplyCallTimeLimitSetting(const TProfile& settings);
 
 } // namespace glyphtrace

@@ -10,6 +10,7 @@
 #include "ThreadAffinity.h"
 #include "ValidationThreadsSetting.h"
 
+#include <exception>
 #include <string>
 #include <thread>
 
@@ -34,15 +35,23 @@ unsigned UsableProcessorCount() {
 } // namespace
 
 void TMainForm::LoadSettings(const std::string& fileName) {
-    FunctionSelectionRadioGroup.SetItemIndex(ReadProfileInteger(kSettingsSection, kSelectedFunctionKey, 0, fileName));
+    // Read once; a file that cannot be read is said (on standard error in an unattended run), and
+    // the defaults hold as for no file.
+    TProfile profile;
+    try {
+        profile = TProfile::Load(fileName);
+    } catch (const std::exception& error) {
+        toolkit_.ReportError(std::string(error.what()) + ". The settings are the defaults for this run");
+    }
+    FunctionSelectionRadioGroup.SetItemIndex(profile.Integer(kSettingsSection, kSelectedFunctionKey, 0));
     BenchmarkProcessorSetting =
-        HasSwitch(CommandLine, 'P') ? "auto" : ReadProfileString(kBenchmarkSection, kProcessorKey, "", fileName);
+        HasSwitch(CommandLine, 'P') ? "auto" : profile.String(kBenchmarkSection, kProcessorKey, "");
     // Said once per start (the program put the limit in force before loading libraries, silently).
-    const TCallTimeLimitResolution limit = ApplyCallTimeLimitSetting(fileName);
+    const TCallTimeLimitResolution limit = ApplyCallTimeLimitSetting(profile);
     if (!limit.Problem.empty())
         toolkit_.ReportError(limit.Problem);
-    const TValidationThreadsResolution threads = ResolveValidationThreads(
-        ReadProfileString(kValidationSection, kThreadsKey, "", fileName), UsableProcessorCount());
+    const TValidationThreadsResolution threads =
+        ResolveValidationThreads(profile.String(kValidationSection, kThreadsKey, ""), UsableProcessorCount());
     ValidationThreads = threads.Threads;
     if (!threads.Problem.empty())
         toolkit_.ReportError(threads.Problem);

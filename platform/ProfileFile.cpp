@@ -1,18 +1,16 @@
 #include "ProfileFile.h"
 
-#include "OsError.h"
+#include "FileErrors.h"
 #include "TextFiles.h"
 #include "TextScanning.h"
 #include "UserFolders.h"
+#include "WholeFileRead.h"
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <fstream>
-#include <iterator>
-#include <optional>
 #include <string_view>
-#include <vector>
 
 namespace glyphtrace {
 
@@ -51,43 +49,46 @@ bool IsKeyLine(std::string_view line, std::string_view key) {
     return equals != std::string_view::npos && SameTextIgnoringCase(Trimmed(line.substr(0, equals)), key);
 }
 
-// The file's lines without their LF (a CR before the LF stays part of the
-// line, so a rewrite keeps it); none when there is no such file. A file that
-// is there but cannot be read raises the system's error: rewriting it from
-// nothing would lose its other lines.
-std::vector<std::string> LoadLines(const std::string& path) {
-    errno = 0;
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        if (errno == ENOENT)
-            return {};
-        RaiseOsError(errno != 0 ? errno : EIO);
+// The lines of a text without their LF; a CR before the LF stays part of the line, so a rewrite keeps it.
+class TLineCursor {
+public:
+    explicit TLineCursor(std::string_view text) : text_(text) {}
+    bool Next() {
+        begin_ = after_;
+        if (begin_ >= text_.size())
+            return false;
+        end_ = std::min(text_.find('\n', begin_), text_.size());
+        after_ = end_ + 1;
+        return true;
     }
-    std::string content;
-    try {
-        content.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    } catch (const std::ios_base::failure&) {
-        RaiseOsError(errno != 0 ? errno : EIO);
-    }
-    if (file.bad())
-        RaiseOsError(EIO);
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < content.size()) {
-        std::size_t end = content.find('\n', start);
-        if (end == std::string::npos)
-            end = content.size();
-        lines.push_back(content.substr(start, end - start));
-        start = end + 1;
-    }
-    return lines;
+    std::string_view Line() const { return text_.substr(begin_, end_ - begin_); }
+    std::size_t Begin() const { return begin_; }
+    std::size_t End() const { return end_; }
+    std::size_t After() const { return after_; }
+
+private:
+    std::string_view text_;
+    std::size_t begin_ = 0;
+    std::size_t end_ = 0;
+    std::size_t after_ = 0;
+};
+
+// The file's text; empty when there is no such file. A file that is there but cannot be read
+// raises: rewriting it from nothing would lose its other lines.
+std::string LoadText(const std::string& path) {
+    TWholeFile file = ReadWholeFile(path, kMaxProfileFileBytes);
+    if (file.Error == ENOENT)
+        return {};
+    if (file.Error != 0)
+        RaiseFileError("Cannot read file", path, file.Problem);
+    return std::move(file.Content);
 }
 
 void CreateFolders(const std::string& path) {
     for (std::size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
         const std::string folder = path.substr(0, slash);
         if (mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST)
-            RaiseLastOsError();
+            RaiseFileError("Cannot create folder", folder);
     }
 }
 
@@ -99,85 +100,76 @@ std::string ProfileFilePath(const std::string& fileName) {
     return ConfigHomeFolder() + '/' + fileName;
 }
 
-namespace {
+TProfile TProfile::Load(const std::string& fileName) { return TProfile(LoadText(ProfileFilePath(fileName))); }
 
-// The key's trimmed value, or none.
-std::optional<std::string> ProfileValue(const std::string& section, const std::string& key,
-                                        const std::string& fileName) {
-    std::vector<std::string> lines;
-    try {
-        lines = LoadLines(ProfileFilePath(fileName));
-    } catch (const EOsError&) {
-        return std::nullopt; // an unreadable file reads as a missing one; writing it will say why
-    }
+std::optional<std::string> TProfile::Value(const std::string& section, const std::string& key) const {
     bool inSection = false;
-    for (const auto& line : lines) {
+    for (TLineCursor cursor(text_); cursor.Next();) {
+        const std::string_view line = cursor.Line();
         if (const auto name = SectionOf(line)) {
             inSection = SameTextIgnoringCase(*name, section);
             continue;
         }
         if (inSection && IsKeyLine(line, key))
-            return std::string(Trimmed(std::string_view(line).substr(line.find('=') + 1)));
+            return std::string(Trimmed(line.substr(line.find('=') + 1)));
     }
     return std::nullopt;
 }
 
-} // namespace
-
-std::string ReadProfileString(const std::string& section, const std::string& key, const std::string& fallback,
-                              const std::string& fileName) {
-    return ProfileValue(section, key, fileName).value_or(fallback);
+std::string TProfile::String(const std::string& section, const std::string& key, const std::string& fallback) const {
+    return Value(section, key).value_or(fallback);
 }
 
-int ReadProfileInteger(const std::string& section, const std::string& key, int fallback, const std::string& fileName) {
-    const std::optional<std::string> text = ProfileValue(section, key, fileName);
+int TProfile::Integer(const std::string& section, const std::string& key, int fallback) const {
+    const std::optional<std::string> text = Value(section, key);
     if (!text)
         return fallback;
     const std::string_view value = *text;
     return DecimalNumber(value.starts_with('+') ? value.substr(1) : value).value_or(fallback);
 }
 
-void WriteProfileString(const std::string& section, const std::string& key, const std::string& value,
-                        const std::string& fileName) {
-    const std::string path = ProfileFilePath(fileName);
-    std::vector<std::string> lines = LoadLines(path);
+namespace {
+
+// The text with the key set: its line replaced, or added at the end of its section, or with its section at the end.
+std::string WithKey(std::string text, const std::string& section, const std::string& key, const std::string& value) {
+    if (!text.empty() && !text.ends_with('\n'))
+        text += '\n'; // every line ends in LF once written
     // New lines follow the file's own line ends.
-    const std::string lineEnd = !lines.empty() && lines.front().ends_with('\r') ? "\r" : "";
+    const std::string lineEnd = text.substr(0, text.find('\n')).ends_with('\r') ? "\r" : "";
     const std::string keyLine = key + '=' + value + lineEnd;
 
-    std::optional<std::size_t> sectionEnd; // one past the section's last non-blank line
+    std::optional<std::size_t> sectionEnd; // one past the LF of the section's last non-blank line
     bool inSection = false;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (const auto name = SectionOf(lines[i])) {
+    for (TLineCursor cursor(text); cursor.Next();) {
+        const std::string_view line = cursor.Line();
+        if (const auto name = SectionOf(line)) {
             if (inSection)
                 break;
             inSection = SameTextIgnoringCase(*name, section);
             if (inSection)
-                sectionEnd = i + 1;
+                sectionEnd = cursor.After();
             continue;
         }
         if (!inSection)
             continue;
-        if (IsKeyLine(lines[i], key)) {
-            lines[i] = keyLine;
-            sectionEnd.reset();
-            break;
-        }
-        if (!Trimmed(lines[i]).empty())
-            sectionEnd = i + 1;
+        if (IsKeyLine(line, key))
+            return text.replace(cursor.Begin(), cursor.End() - cursor.Begin(), keyLine);
+        if (!Trimmed(line).empty())
+            sectionEnd = cursor.After();
     }
-    if (sectionEnd) {
-        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(*sectionEnd), keyLine);
-    } else if (!inSection) {
-        lines.push_back('[' + section + ']' + lineEnd);
-        lines.push_back(keyLine);
-    }
+    if (sectionEnd)
+        return text.insert(*sectionEnd, keyLine + '\n');
+    return text + '[' + section + ']' + lineEnd + '\n' + keyLine + '\n';
+}
 
-    std::string content;
-    for (const auto& line : lines)
-        content.append(line).append("\n");
+} // namespace
+
+void WriteProfileString(const std::string& section, const std::string& key, const std::string& value,
+                        const std::string& fileName) {
+    const std::string path = ProfileFilePath(fileName);
     CreateFolders(path);
-    ReplaceFileContent(path, content);
+    // Read under the file's lock, so that two programs closing at once both keep the other's lines.
+    UpdateFileContent(path, [&] { return WithKey(LoadText(path), section, key, value); });
 }
 
 } // namespace glyphtrace

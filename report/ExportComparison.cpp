@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <map>
 #include <stdexcept>
 
@@ -25,9 +26,13 @@ std::map<std::string, double, std::less<>> BenchScores(const TResultsExport& res
 
 std::string Quoted(const std::string& fileName) { return "\"" + fileName + "\""; }
 
+// Fixed point below a quadrillion, the shortest form from there on; either fits the buffer, whatever the number.
 std::string Number(double value, int decimals) {
+    constexpr double kFixedBelow = 1e15;
     char text[64];
-    const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals).ptr;
+    const auto end = std::fabs(value) < kFixedBelow
+                         ? std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals).ptr
+                         : std::to_chars(text, text + sizeof text, value).ptr;
     return std::string(text, end);
 }
 

@@ -15,14 +15,17 @@ std::vector<std::string> LogHeaderLines(TLogKind kind, const TLogHeaderTexts& te
 
 void AppendLogBlock(const std::string& logFileName, std::vector<std::string>& resultsBuffer,
                     const std::vector<std::string>& headerLines, const std::vector<std::string>& rows) {
-    if (FileExists(logFileName))
-        resultsBuffer = ReadTextLines(logFileName);
-    else
-        resultsBuffer.clear();
-    resultsBuffer.insert(resultsBuffer.end(), headerLines.begin(), headerLines.end());
-    resultsBuffer.insert(resultsBuffer.end(), rows.begin(), rows.end());
-    resultsBuffer.emplace_back();
-    WriteTextLines(logFileName, resultsBuffer);
+    // Read under the log's lock: a block another process appends meanwhile is kept.
+    UpdateFileContent(logFileName, [&] {
+        if (FileExists(logFileName))
+            resultsBuffer = ReadTextLines(logFileName);
+        else
+            resultsBuffer.clear();
+        resultsBuffer.insert(resultsBuffer.end(), headerLines.begin(), headerLines.end());
+        resultsBuffer.insert(resultsBuffer.end(), rows.begin(), rows.end());
+        resultsBuffer.emplace_back();
+        return JoinCrLfLines(resultsBuffer);
+    });
 }
 
 } // namespace glyphtrace

@@ -25,7 +25,8 @@ std::vector<std::string> LogHeaderLines(TLogKind kind, const TLogHeaderTexts& te
 
 // Loads the log into resultsBuffer (or empties it when there is none), adds
 // the header, every row and an empty line, and replaces the log with it.
-// A failed write raises the operating-system error and leaves the old log whole.
+// The log is locked from the load to the replace, so two processes appending at once both
+// keep their block. A failed write raises the operating-system error and leaves the old log whole.
 void AppendLogBlock(const std::string& logFileName, std::vector<std::string>& resultsBuffer,
                     const std::vector<std::string>& headerLines, const std::vector<std::string>& rows);
 

@@ -2,6 +2,7 @@
 // The report view as JSON in the layout Google Benchmark writes with --benchmark_out_format=json, so
 // that its tools (compare.py) read it, and the reader of such an export for comparing two of them.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -72,8 +73,14 @@ struct TResultsExport {
     std::vector<TExportedScore> Scores; // in the order of the view
 };
 
-// Raises std::runtime_error whose message names the file and what is wrong: unreadable, not JSON or
-// truncated, not this program's export, an entry without its fields, a row twice, half a benchmark row.
+// Far above any export of this program (one of 124 copies takes a few hundred kB); a larger file is not read.
+inline constexpr std::size_t kMaxExportBytes = std::size_t{256} << 20;
+
+// Raises std::runtime_error whose message names the file and what is wrong: unreadable, a folder, larger
+// than kMaxExportBytes, not JSON or truncated, not this program's export, an entry without its fields, a
+// score no measurement gives, a row twice, half a benchmark row.
 TResultsExport ReadResultsExport(const std::string& fileName);
+// The same for the file's content.
+TResultsExport ReadResultsExportText(const std::string& fileName, const std::string& content);
 
 } // namespace glyphtrace

@@ -3,13 +3,11 @@
 #include "ReportRowFields.h"
 #include "ResultsJson.h"
 #include "ResultsJsonFormat.h"
+#include "WholeFileRead.h"
 
 #include <nlohmann/json.hpp>
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <iterator>
+#include <cmath>
 #include <limits>
 #include <map>
 #include <optional>
@@ -23,33 +21,63 @@ namespace {
 
 using TJson = nlohmann::json;
 
+// The range a real score lies in, in milliseconds: a timed block of a microsecond to one of eleven days.
+constexpr double kLowestScore = 0.001;
+constexpr double kHighestScore = 1e9;
+// Far above the processors of any machine Linux runs on.
+constexpr std::uint64_t kHighestProcessorNumber = 65535;
+
+// Where the parser is: the top-level key it is under and the entry of the list it reads.
+struct TParsePlace {
+    std::string TopKey;
+    bool InList = false; // in the "benchmarks" list
+    std::size_t EntriesRead = 0;
+    bool InEntry = false;
+};
+
 class TExportReader {
 public:
     explicit TExportReader(const std::string& fileName) : fileName_(fileName) {}
 
     TResultsExport Read() {
-        const TJson document = Parse(Content());
-        if (!document.is_object() || !document.contains("context") || !document["context"].is_object() ||
-            !document.contains("benchmarks") || !document["benchmarks"].is_array())
-            Fail("is not a benchmark results file: it lacks the \"context\" object or the \"benchmarks\" list");
-        const TJson& context = document["context"];
-        if (Text(context, "program") != kExportProgramMarker)
-            Fail("is not an export of " + std::string(kExportProgramMarker) + ": its context names no such program");
-        if (!context.contains("export_format") || context["export_format"] != kExportFormat)
-            Fail("is an export in another format than " + std::to_string(kExportFormat) + ", the one read here");
+        TWholeFile file = ReadWholeFile(fileName_, kMaxExportBytes);
+        if (file.Error != 0)
+            Fail("cannot be read: " + file.Problem);
+        return ReadText(file.Content);
+    }
+
+    // The entries are checked as the parser finishes each one and are not kept as JSON, so the
+    // memory taken is the text's and the rows', whatever the number of entries.
+    TResultsExport ReadText(const std::string& content) {
+        if (content.find_first_not_of(" \t\r\n") == std::string::npos)
+            Fail("is empty");
         TResultsExport results;
         results.FileName = fileName_;
-        results.Date = Text(context, "date");
-        results.HostName = Text(context, "host_name");
-        results.ProgramVersion = Text(context, "program_version");
-        results.ProcessorDescription = Text(context, "processor_description");
-        results.ProcessorIdentity = Text(context, "processor_identity");
-        if (const auto pinned = context.find("benchmark_processor");
-            pinned != context.end() && pinned->is_number_unsigned())
-            results.PinnedProcessor = pinned->get<unsigned>();
-        const TJson& entries = document["benchmarks"];
-        for (std::size_t i = 0; i < entries.size(); ++i)
-            Entry(i, entries[i], results.Scores);
+        TParsePlace place;
+        bool contextRead = false;
+        const TJson document = Parse(content, place, [&](int depth, TJson::parse_event_t event, TJson& parsed) {
+            if (depth == 1 && event == TJson::parse_event_t::key) {
+                place.TopKey = parsed.get<std::string>();
+                place.InList = false;
+            } else if (depth == 1 && event == TJson::parse_event_t::array_start) {
+                place.InList = place.TopKey == "benchmarks";
+            } else if (depth == 1 && event == TJson::parse_event_t::object_end && place.TopKey == "context") {
+                Context(parsed, results); // before the entries, so that another program's file says so first
+                contextRead = true;
+            } else if (depth == 2 && place.InList) {
+                if (event == TJson::parse_event_t::object_start || event == TJson::parse_event_t::array_start) {
+                    place.InEntry = true;
+                } else if (event != TJson::parse_event_t::key) {
+                    place.InEntry = false;
+                    Entry(place.EntriesRead++, parsed, results.Scores);
+                    return false;
+                }
+            }
+            return true;
+        });
+        if (!document.is_object() || !document.contains("context") || !document["context"].is_object() ||
+            !document.contains("benchmarks") || !document["benchmarks"].is_array() || !contextRead)
+            Fail("is not a benchmark results file: it lacks the \"context\" object or the \"benchmarks\" list");
         for (const auto& [key, index] : rows_)
             if (HasTwoHalves(std::get<1>(key)) && halves_[key] == 1)
                 Fail("holds only one of the SubBench1 and SubBench2 entries of \"" + results.Scores[index].Name +
@@ -63,26 +91,41 @@ private:
 
     [[noreturn]] void Fail(const std::string& what) const { throw std::runtime_error("\"" + fileName_ + "\" " + what); }
 
-    std::string Content() const {
-        std::ifstream file(fileName_, std::ios::binary);
-        if (!file)
-            Fail("cannot be read: " + std::string(std::strerror(errno)));
-        return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    void Context(const TJson& context, TResultsExport& results) const {
+        if (Text(context, "program") != kExportProgramMarker)
+            Fail("is not an export of " + std::string(kExportProgramMarker) + ": its context names no such program");
+        if (!context.contains("export_format") || context["export_format"] != kExportFormat)
+            Fail("is an export in another format than " + std::to_string(kExportFormat) + ", the one read here");
+        results.Date = Text(context, "date");
+        results.HostName = Text(context, "host_name");
+        results.ProgramVersion = Text(context, "program_version");
+        results.ProcessorDescription = Text(context, "processor_description");
+        results.ProcessorIdentity = Text(context, "processor_identity");
+        if (const auto pinned = context.find("benchmark_processor"); pinned != context.end() && pinned->is_number()) {
+            if (!pinned->is_number_unsigned() || pinned->get<std::uint64_t>() > kHighestProcessorNumber)
+                Fail("names no processor in its context: \"benchmark_processor\" is " + pinned->dump());
+            results.PinnedProcessor = pinned->get<unsigned>();
+        }
     }
 
-    TJson Parse(const std::string& content) const {
-        if (content.find_first_not_of(" \t\r\n") == std::string::npos)
-            Fail("is empty");
+    TJson Parse(const std::string& content, const TParsePlace& place, const TJson::parser_callback_t& callback) const {
         try {
-            return TJson::parse(content);
+            return TJson::parse(content, callback);
         } catch (const TJson::parse_error& error) {
-            const std::string detail = error.what();
-            const std::size_t start = detail.find("] ");
-            const std::string message = start == std::string::npos ? detail : detail.substr(start + 2);
+            const std::string message = WithoutLibraryTag(error.what());
             if (error.byte >= content.size())
                 Fail("is truncated: its JSON ends before it is complete (" + message + ")");
             Fail("is not JSON (" + message + ")");
+        } catch (const TJson::exception& error) { // a number no double holds, such as 1e400
+            Fail((place.InEntry ? "entry " + std::to_string(place.EntriesRead + 1) + " " : std::string()) +
+                 "holds what no export of this program holds: " + WithoutLibraryTag(error.what()));
         }
+    }
+
+    // The JSON library's message without its "[json.exception...] " tag.
+    static std::string WithoutLibraryTag(const std::string& detail) {
+        const std::size_t start = detail.find("] ");
+        return start == std::string::npos ? detail : detail.substr(start + 2);
     }
 
     static std::string Text(const TJson& object, const char* key) {
@@ -95,11 +138,17 @@ private:
              (name.empty() ? std::string() : " (\"" + name + "\")") + " " + what);
     }
 
-    double Number(std::size_t index, const TJson& entry, const std::string& name, const char* key) const {
+    // A score that a measurement can have: a comparison of a zero, a negative or an unheard-of score would chart
+    // nonsense.
+    double Score(std::size_t index, const TJson& entry, const std::string& name, const char* key) const {
         const auto value = entry.find(key);
         if (value == entry.end() || !value->is_number())
             FailEntry(index, name, "has no number \"" + std::string(key) + "\"");
-        return value->get<double>();
+        const double score = value->get<double>();
+        if (!std::isfinite(score) || score < kLowestScore || score > kHighestScore)
+            Fail("entry " + std::to_string(index + 1) + " (\"" + name + "\") has the \"" + key + "\" " + value->dump() +
+                 ", which no measurement gives: a score lies from 0.001 to 1000000000");
+        return score;
     }
 
     static std::optional<TRowKind> KindNamed(const std::string& text) {
@@ -159,12 +208,12 @@ private:
         if (*kind != TRowKind::Benchmark)
             return;
         TExportedScore& score = scores[row->second];
-        const double bench = Number(index, entry, name, "bench");
+        const double bench = Score(index, entry, name, "bench");
         if (score.Bench && *score.Bench != bench)
             FailEntry(index, name, "has another Bench score than its row's other entry");
         score.Bench = bench;
         const bool first = std::string_view(name).substr(slash + 1) == kSubBench1Entry.Suffix;
-        (first ? score.SubBench1 : score.SubBench2) = Number(index, entry, name, "score");
+        (first ? score.SubBench1 : score.SubBench2) = Score(index, entry, name, "score");
     }
 
     const std::string fileName_;
@@ -176,5 +225,9 @@ private:
 } // namespace
 
 TResultsExport ReadResultsExport(const std::string& fileName) { return TExportReader(fileName).Read(); }
+
+TResultsExport ReadResultsExportText(const std::string& fileName, const std::string& content) {
+    return TExportReader(fileName).ReadText(content);
+}
 
 } // namespace glyphtrace

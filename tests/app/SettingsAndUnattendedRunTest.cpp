@@ -4,7 +4,11 @@
 #include "FormFixture.h"
 #include "TextFiles.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <iostream>
 #include <sstream>
 
 using namespace glyphtrace;
@@ -41,6 +45,31 @@ TEST_F(SettingsTest, StoredValuesOutsideTheListOrNotNumbers) {
         EXPECT_EQ(CurrentFunction, FunctionEntries[static_cast<std::size_t>(std::max(c.Index, 0))].Address) << c.Value;
     }
     EXPECT_TRUE(toolkit.Errors.empty());
+}
+
+// A folder in the settings file's place cannot be read even by root, as a file of mode 000 cannot by its owner.
+TEST_F(SettingsTest, AnUnreadableFileIsSaidOnceByNameTheDefaultsHoldAndTheCloseNamesItToo) {
+    const std::string path = config + "/GlyphtraceBV.Ini";
+    ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
+    const std::string problem =
+        "Cannot read file \"" + path + "\". It is a folder. The settings are the defaults for this run";
+    auto form = StartForm();
+    EXPECT_EQ(toolkit.Errors, std::vector<std::string>{problem});
+    EXPECT_EQ(form->FunctionSelectionRadioGroup.ItemIndex(), 0);
+    form->FunctionSelectionRadioGroup.SetItemIndex(3);
+    toolkit.Errors.clear();
+    form->HandleEvent([&] { form->FormClose(); });
+    EXPECT_EQ(toolkit.Errors, std::vector<std::string>{"Cannot read file \"" + path + "\". It is a folder"});
+    EXPECT_TRUE(std::filesystem::is_directory(path));
+
+    // An unattended run says it on standard error, not in a box that nobody would close.
+    toolkit.Errors.clear();
+    std::ostringstream standardError;
+    std::streambuf* const earlier = std::cerr.rdbuf(standardError.rdbuf());
+    StartForm({"/V"});
+    std::cerr.rdbuf(earlier);
+    EXPECT_TRUE(toolkit.Errors.empty());
+    EXPECT_EQ(standardError.str(), problem + "\n");
 }
 
 TEST(CommandLineSwitches, SignAndLetterInAnyCaseAnywhere) {

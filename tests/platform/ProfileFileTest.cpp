@@ -1,6 +1,5 @@
 #include "ProfileFile.h"
 
-#include "OsError.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +9,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <initializer_list>
+#include <stdexcept>
+#include <thread>
 
 using namespace glyphtrace;
 
@@ -19,7 +22,7 @@ class ProfileFileTest : public testing::Test {
 protected:
     void SetUp() override { setenv("XDG_CONFIG_HOME", folder.Path().c_str(), 1); }
     std::string Path() const { return folder.Path() + "/GlyphtraceBV.Ini"; }
-    int Selected() const { return ReadProfileInteger("Settings", "SelectedFunction", 0, "GlyphtraceBV.Ini"); }
+    int Selected() const { return TProfile::Load("GlyphtraceBV.Ini").Integer("Settings", "SelectedFunction", 0); }
 
     TempFolder folder;
 };
@@ -96,13 +99,54 @@ TEST_F(ProfileFileTest, WritingThroughALinkChangesTheLinkedFileAndKeepsItsPermis
     EXPECT_EQ(Selected(), 4);
 }
 
-// A file that is there but cannot be read must not be rewritten from nothing.
-TEST_F(ProfileFileTest, AnUnreadableFileReadsAsMissingAndIsNeverOverwritten) {
-    ASSERT_EQ(mkdir(Path().c_str(), 0700), 0); // reading a folder fails with EISDIR, even as root
-    folder.Write("GlyphtraceBV.Ini/kept", "earlier content");
-    EXPECT_EQ(Selected(), 0);
-    EXPECT_THROW(WriteProfileString("Settings", "SelectedFunction", "4", "GlyphtraceBV.Ini"), EOsError);
-    EXPECT_EQ(folder.Read("GlyphtraceBV.Ini/kept"), "earlier content");
+// A file that is there but cannot be read must not be rewritten from nothing; both say which file it is.
+TEST_F(ProfileFileTest, AnUnreadableOrOversizedFileIsRefusedByNameAndNeverOverwritten) {
+    const struct {
+        const char* Case;
+        std::function<void()> Make;
+        std::string Reason;
+    } cases[] = {
+        {"folder", [&] { ASSERT_EQ(mkdir(Path().c_str(), 0700), 0); }, "It is a folder"}, // also as root
+        {"too large",
+         [&] { folder.Write("GlyphtraceBV.Ini", "[Settings]\n" + std::string(kMaxProfileFileBytes, '\n')); },
+         "It holds more than 1 MiB"},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(Path());
+        c.Make();
+        const std::string before = std::filesystem::is_directory(Path()) ? "" : folder.Read("GlyphtraceBV.Ini");
+        for (const auto& use : std::initializer_list<std::function<void()>>{
+                 [] { TProfile::Load("GlyphtraceBV.Ini"); },
+                 [] { WriteProfileString("Settings", "SelectedFunction", "4", "GlyphtraceBV.Ini"); }}) {
+            try {
+                use();
+                ADD_FAILURE() << c.Case << ": read or written";
+            } catch (const std::runtime_error& error) {
+                EXPECT_EQ(std::string(error.what()), "Cannot read file \"" + Path() + "\". " + c.Reason) << c.Case;
+            }
+        }
+        if (!before.empty()) {
+            EXPECT_EQ(folder.Read("GlyphtraceBV.Ini"), before) << c.Case;
+        }
+        EXPECT_EQ(folder.Names(), std::vector<std::string>{"GlyphtraceBV.Ini"}) << c.Case;
+    }
+}
+
+// Two programs closing at once: each one's key stays.
+TEST_F(ProfileFileTest, TwoWritersAtOnceKeepBothKeys) {
+    constexpr int kKeys = 100;
+    std::thread other([] {
+        for (int i = 0; i < kKeys; ++i)
+            WriteProfileString("Other", "Key" + std::to_string(i), "x", "GlyphtraceBV.Ini");
+    });
+    for (int i = 0; i < kKeys; ++i)
+        WriteProfileString("Settings", "Key" + std::to_string(i), "y", "GlyphtraceBV.Ini");
+    other.join();
+    const TProfile profile = TProfile::Load("GlyphtraceBV.Ini");
+    for (int i = 0; i < kKeys; ++i) {
+        EXPECT_EQ(profile.Value("Other", "Key" + std::to_string(i)), "x") << i;
+        EXPECT_EQ(profile.Value("Settings", "Key" + std::to_string(i)), "y") << i;
+    }
 }
 
 } // namespace

@@ -65,6 +65,14 @@ TEST(ExportComparison, RatiosOfTheCopiesInBothSortedAscending) {
     EXPECT_NE(chart.Title.find("A.json"), std::string::npos);
 }
 
+// The reader refuses such scores; the tool tip still never shows more than the number.
+TEST(ExportComparison, AScoreTooLongForFixedPointIsWrittenInItsShortestForm) {
+    const TExportComparison comparison = CompareExports(Export("A.json", {{"Glyphtrace_QRV_SSE2_7_a", 1e64}}),
+                                                        Export("B.json", {{"Glyphtrace_QRV_SSE2_7_a", 2e300}}));
+    EXPECT_EQ(RatioChart(comparison).Categories.at(0).Bars.at(0).ToolTip,
+              "Glyphtrace_QRV_SSE2_7_a\nBench 1e+64 in A.json, 2e+300 in B.json: ratio 2e+236");
+}
+
 TEST(ExportComparison, ACopyWithSeveralRowsComparesItsFastest) {
     // Bench Test leaves three rows per copy in the view, and the export keeps them all.
     const TResultsExport a = Export("A.json", {{"Glyphtrace_QRV_SSE2_7_a", 210},

@@ -6,10 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
+#include <sstream>
 #include <stdexcept>
+#include <string>
 
 using namespace glyphtrace;
 
@@ -72,6 +76,62 @@ TEST(LogBlock, AFailedWriteRaisesAndKeepsTheEarlierLog) {
         EXPECT_THROW(AppendLogBlock(log, buffer, {"H1", "H2"}, {"row"}), std::runtime_error);
     }
     EXPECT_EQ(folder.Read("log.txt"), before);
+}
+
+// Two unattended runs in one folder: each process appends its blocks while the other one does.
+TEST(LogBlock, TwoProcessesAppendingAtOnceKeepEveryBlockWhole) {
+    constexpr int kProcesses = 2;
+    constexpr int kBlocks = 150;
+    TempFolder folder;
+    const std::string log = folder.Path() + "/log.txt";
+    int start[2];
+    ASSERT_EQ(pipe(start), 0);
+    pid_t children[kProcesses];
+    for (int p = 0; p < kProcesses; ++p) {
+        children[p] = fork();
+        ASSERT_GE(children[p], 0);
+        if (children[p] == 0) {
+            close(start[1]);
+            char go;
+            if (read(start[0], &go, 1) < 0) // returns at the parent's close, for both children at once
+                _exit(2);
+            try {
+                std::vector<std::string> buffer;
+                for (int b = 0; b < kBlocks; ++b) {
+                    const std::string id = std::to_string(p) + " " + std::to_string(b);
+                    AppendLogBlock(log, buffer, {"H1 " + id, "H2 " + id}, {id + "\t1", id + "\t2", id + "\t3"});
+                }
+            } catch (...) {
+                _exit(1);
+            }
+            _exit(0);
+        }
+    }
+    close(start[0]);
+    close(start[1]);
+    for (const pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+
+    // Every block once, in its own order, with its two header lines, its three rows and the empty line.
+    std::istringstream lines(folder.Read("log.txt"));
+    std::map<std::string, int> blocks;
+    int next[kProcesses] = {};
+    for (std::string line; std::getline(lines, line);) {
+        ASSERT_TRUE(line.starts_with("H1 ")) << line;
+        const std::string id = line.substr(3, line.size() - 4);
+        const int p = std::stoi(id);
+        EXPECT_EQ(id, std::to_string(p) + " " + std::to_string(next[p]++));
+        for (const std::string& expected : {"H2 " + id, id + "\t1", id + "\t2", id + "\t3", std::string()}) {
+            ASSERT_TRUE(std::getline(lines, line));
+            ASSERT_EQ(line, expected + "\r");
+        }
+        ++blocks[id];
+    }
+    EXPECT_EQ(blocks.size(), std::size_t{kProcesses * kBlocks});
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"log.txt"}));
 }
 
 TEST(ReportFiles, SaveWritesEveryRowWithCrLfAndAnEmptyViewAsAnEmptyFile) {

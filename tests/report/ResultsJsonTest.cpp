@@ -2,7 +2,10 @@
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
+
 #include <nlohmann/json.hpp>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -221,6 +224,18 @@ TEST(ResultsJson, TheReaderSaysWhichFileIsWrongAndHow) {
     disagreeing["benchmarks"][1]["bench"] = 81;
     json newer = json::parse(good);
     newer["context"]["export_format"] = 2;
+    // Numbers no measurement gives, and one no double holds.
+    const auto withBench = [&](double bench) {
+        json changed = json::parse(good);
+        changed["benchmarks"][0]["bench"] = bench;
+        return changed.dump();
+    };
+    json unheardOfScore = json::parse(good);
+    unheardOfScore["benchmarks"][1]["score"] = 1e10;
+    json processor = json::parse(good);
+    processor["context"]["benchmark_processor"] = 1e12;
+    std::string overflowing = withBench(123456);
+    overflowing.replace(overflowing.find("123456"), 6, "1e400");
     // What Google Benchmark itself writes: the right layout, but not this program's export.
     const std::string foreign = R"({"context": {"date": "2026-12-22T09:21:57+00:00", "num_cpus": 15},
         "benchmarks": [{"name": "BM_Copy/8", "run_type": "iteration", "iterations": 10, "real_time": 1.5,
@@ -243,6 +258,18 @@ TEST(ResultsJson, TheReaderSaysWhichFileIsWrongAndHow) {
         {"misnamed.json", misnamed.dump(), "is not named after its row"},
         {"unscored.json", unscored.dump(), "has no number \"score\""},
         {"disagreeing.json", disagreeing.dump(), "another Bench score"},
+        {"huge.json", withBench(1e64),
+         "entry 1 (\"Glyphtrace_QRV_SSE2_7_a/SubBench1\") has the \"bench\" 1e+64, which no measurement gives: a "
+         "score lies from 0.001 to 1000000000"},
+        {"tiny.json", withBench(5e-324), "has the \"bench\" 5e-324, which no measurement gives"},
+        {"zero.json", withBench(0), "has the \"bench\" 0.0, which no measurement gives"},
+        {"negative.json", withBench(-80), "has the \"bench\" -80.0, which no measurement gives"},
+        {"unheard-of.json", unheardOfScore.dump(),
+         "entry 2 (\"Glyphtrace_QRV_SSE2_7_a/SubBench2\") has the \"score\" 10000000000.0"},
+        {"overflowing.json", overflowing,
+         "entry 1 holds what no export of this program holds: number overflow parsing '1e400'"},
+        {"processor.json", processor.dump(),
+         "names no processor in its context: \"benchmark_processor\" is 1000000000000.0"},
     };
     for (const TCase& c : cases) {
         work.Write(c.File, c.Content);
@@ -256,12 +283,33 @@ TEST(ResultsJson, TheReaderSaysWhichFileIsWrongAndHow) {
             EXPECT_NE(message.find(c.Fault), std::string::npos) << message;
         }
     }
-    try {
-        ReadResultsExport(work.Path() + "/missing.json");
-        ADD_FAILURE() << "a missing file was read";
-    } catch (const std::runtime_error& error) {
-        EXPECT_NE(std::string(error.what()).find("missing.json\" cannot be read"), std::string::npos) << error.what();
+    // Files that are not read at all: none, a folder, one larger than any export (sparse: it takes no disk).
+    ASSERT_EQ(mkdir((work.Path() + "/folder.json").c_str(), 0755), 0);
+    const std::string large = work.Path() + "/large.json";
+    work.Write("large.json", "");
+    ASSERT_EQ(truncate(large.c_str(), static_cast<off_t>(kMaxExportBytes) + 1), 0);
+    const std::pair<const char*, const char*> unread[] = {{"missing.json", "No such file or directory"},
+                                                          {"folder.json", "It is a folder"},
+                                                          {"large.json", "It holds more than 256 MiB"}};
+    for (const auto& [file, reason] : unread) {
+        const std::string path = work.Path() + "/" + file;
+        try {
+            ReadResultsExport(path);
+            ADD_FAILURE() << file << " was read";
+        } catch (const std::runtime_error& error) {
+            EXPECT_EQ(std::string(error.what()), "\"" + path + "\" cannot be read: " + reason);
+        }
     }
+}
+
+// The entries are taken as the parser finishes each one, also before the context that names the program.
+TEST(ResultsJson, TheReaderTakesEntriesInEitherOrderOfContextAndList) {
+    json document = json::parse(ResultsJsonText(SampleContext(), kMixedRows, "."));
+    const std::string listFirst =
+        R"({"benchmarks": )" + document["benchmarks"].dump() + R"(, "context": )" + document["context"].dump() + "}";
+    const TResultsExport results = ReadResultsExportText("list-first.json", listFirst);
+    EXPECT_EQ(results.Scores.size(), 5u);
+    EXPECT_EQ(results.HostName, "bench-host");
 }
 
 } // namespace
