@@ -114,6 +114,7 @@ private:
             if (end == std::string_view::npos)
                 end = text.size();
             lines_.push_back({text.substr(start, end - start), number});
+            lastLineEnded_ = end < text.size();
             start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
         }
     }
@@ -139,6 +140,9 @@ private:
             const TLogLine& line = lines_[at];
             if (line.Text.empty())
                 break;
+            if (at + 1 == lines_.size() && !lastLineEnded_)
+                Refuse(line.Number, "the block of line " + std::to_string(run.FirstLine) +
+                                        " is cut short in the middle of this line");
             if (IsFirstHeaderLine(line.Text))
                 Refuse(line.Number, "a block starts before the block of line " + std::to_string(run.FirstLine) +
                                         " has ended: that one is cut short");
@@ -254,6 +258,7 @@ private:
     const std::string& content_;
     std::string text_;
     std::vector<TLogLine> lines_;
+    bool lastLineEnded_ = true;
     TRunSource source_ = TRunSource::BenchmarkLog;
     std::string identity_;
 };

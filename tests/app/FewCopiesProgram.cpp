@@ -1,6 +1,8 @@
 // The program's main block with only a few fast copies registered, so that an
-// unattended Benchmark All over it takes seconds instead of many minutes.
+// unattended Benchmark All over it takes seconds instead of many minutes. Libraries named by
+// --candidates= join them, as in the program.
 
+#include "CandidateLibraries.h"
 #include "FaultGuard.h"
 #include "FewCopies.h"
 #include "FunctionRegistry.h"
@@ -19,7 +21,8 @@ int main(int argc, char** argv) {
     std::erase_if(FunctionEntries, [](const TFunctionEntry& entry) {
         return std::find(std::begin(kFewCopies), std::end(kFewCopies), entry.Name) == std::end(kFewCopies);
     });
-    const int exitCode = RunGlyphtraceApplication(argc, argv);
+    const auto libraryRefusals = LoadCandidateLibraries(std::vector<std::string>(argv + 1, argv + argc));
+    const int exitCode = RunGlyphtraceApplication(argc, argv, libraryRefusals);
     FinaliseUnits();
     return exitCode;
 }
