@@ -52,6 +52,10 @@ public:
     TButtonState BenchTestButton{"Bench Test"};
     TButtonState AlignCheckButton{"Align Check"};
     TCheckBoxState ShowErrorDialogCheckBox{"ShowErrorDialogCheckBox"};
+    // Ticked (or switch R in an unattended run): a Validate All or Benchmark All that writes its log
+    // block also adds it to the results library at ResultsLibraryPath (empty: the default database).
+    TCheckBoxState AddToResultsLibraryCheckBox{"Add to results"};
+    std::string ResultsLibraryPath;
     TReportViewState ReportRichEdit;
     TStatusBarState StatusBar1;
 
@@ -169,6 +173,10 @@ private:
     TExportContext ExportContext() const;
     // The view as JSON, named like the log with the extension .json (switch J).
     void WriteResultsJsonBeside(const std::string& logFileName);
+    // Appends the block of a Validate All or Benchmark All to its log and, when asked, adds it to the
+    // results library; a run the library cannot take is reported, and the log keeps it.
+    void AppendRunBlock(TLogKind kind, const std::string& logFileName);
+    void AddBlockToResultsLibrary(const std::string& logFileName, const std::vector<std::string>& block);
 
     TFormToolkit& toolkit_;
     TCounter& counter_;

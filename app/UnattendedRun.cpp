@@ -25,6 +25,8 @@ void TMainForm::UnattendedRunMessage() {
             if (FileExists(*log))
                 DeleteFile(*log);
     }
+    if (HasSwitch(CommandLine, 'R'))
+        AddToResultsLibraryCheckBox.Checked = true;
     // EndProgram is not reached when the command raises: the error is reported and the program stays open.
     if (HasSwitch(CommandLine, 'B')) {
         PaintWindowOnce();

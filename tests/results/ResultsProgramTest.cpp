@@ -131,6 +131,22 @@ TEST_F(ResultsProgramTest, ADamagedFileIsOneLineOnStandardErrorAndTheOthersGoOn)
     EXPECT_EQ(std::count(runs.begin(), runs.end(), '\n'), 1) << runs;
 }
 
+TEST(ResultsProgram, SwitchRAddsAnUnattendedRunToTheDefaultLibrary) {
+    TempFolder folder;
+    ASSERT_EQ(Wait(Start(folder.Path(), GLYPHTRACE_FEW_COPIES_PROGRAM, {"/V", "/R"})), 0) << folder.Read("err.txt");
+    ASSERT_EQ(Results(folder, {"runs"}), 0) << folder.Read("err.txt");
+    const std::string runs = folder.Read("out.txt");
+    EXPECT_TRUE(std::regex_match(runs, std::regex(R"(#1  \S+  validation log  \[.+\]  version 1\.0\.4  3 rows  )"
+                                                  R"(Glyphtrace_1\.0\.4_Validation_\S+\.txt:1\n)")))
+        << runs;
+    std::string log;
+    for (const std::string& name : folder.Names())
+        if (name.starts_with("Glyphtrace_"))
+            log = name;
+    ASSERT_EQ(Results(folder, {"import", log}), 0);
+    EXPECT_EQ(folder.Read("out.txt"), log + ": 0 runs added (0 rows), 1 already stored\n");
+}
+
 TEST(ResultsProgram, WrongCommandLinesAndMissingDatabasesAreRefusedWithTheirReason) {
     TempFolder folder;
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases{
