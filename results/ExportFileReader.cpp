@@ -1,5 +1,7 @@
 #include "ExportFileReader.h"
 
+#include "CopyFamily.h"
+
 #include "ImportRefusal.h"
 #include "ResultsJson.h"
 
@@ -45,11 +47,11 @@ TResultRun ReadExportRun(const std::string& fileName) {
         const std::optional<TRowKind> kind = KindNamed(score.Kind);
         if (kind == TRowKind::Other)
             continue; // a view row that is no result
-        const auto parts = CandidateNameParts(score.Name);
-        if (!parts)
+        const std::optional<std::string> family = CopyFamily(score.Name);
+        if (!family)
             throw EImportRefused(fileName, 0,
                                  "row " + std::to_string(i + 1) + " (\"" + score.Name + "\") is no candidate name");
-        run.Rows.push_back({*kind, score.Name, parts->Family, score.AlignmentDigit, score.SubBench1, score.SubBench2,
+        run.Rows.push_back({*kind, score.Name, *family, score.AlignmentDigit, score.SubBench1, score.SubBench2,
                             score.Bench, score.Verdict});
     }
     return run;

@@ -1,5 +1,6 @@
 #include "LogFileReader.h"
 
+#include "CopyFamily.h"
 #include "FilePaths.h"
 #include "ImportRefusal.h"
 #include "LocaleFormats.h"
@@ -211,10 +212,10 @@ private:
                                     " (a result row has 2, 3 or 5, separated by tabs): " + Quoted(line.Text));
         TResultRow row;
         row.Name = std::string(fields[0]);
-        const std::optional<TCandidateNameParts> parts = CandidateNameParts(row.Name);
-        if (!parts)
+        const std::optional<std::string> family = CopyFamily(row.Name);
+        if (!family)
             Refuse(line.Number, Quoted(row.Name) + " is no candidate name (Glyphtrace_AUTHOR_TAG_NUMBER_COPY)");
-        row.Family = parts->Family;
+        row.Family = *family;
         const std::string_view second = fields[1];
         if (fields.size() == 5 && second == "Failed") {
             if (!std::all_of(fields.begin() + 2, fields.end(), [](std::string_view f) { return f == kFailedScore; }))

@@ -29,7 +29,6 @@ public:
     TSqliteConnection& Connection() { return connection_; }
 
 private:
-    static TSqliteConnection Open(const std::string& path, TDatabaseAccess access);
     void CheckOrCreateLayout(TDatabaseAccess access);
 
     TSqliteConnection connection_;

@@ -67,6 +67,17 @@ TEST(ResultsImport, ReadsEveryBlockOfABenchmarkLogWithItsHeaderAndTheProcessorOf
     EXPECT_EQ(runs[1].FirstLine, 6);
 }
 
+// A loaded candidate's copy part may hold underscores: the family is the name up to the fourth.
+TEST(ResultsImport, AFamilyIsTheNameUpToItsFourthUnderscore) {
+    TempFolder folder;
+    folder.Write(kBenchmarkLog, Block({"Glyphtrace_XMP_AVX2_1_a\t0\t1\t2\t3", "Glyphtrace_XMP_AVX2_1_odd_b\t4\t1\t2\t3",
+                                       "Glyphtrace_XMP_AVX2_1_\t8\t1\t2\t3"}));
+    const auto runs = ReadResultFile(folder.Path() + "/" + kBenchmarkLog);
+    ASSERT_EQ(runs.size(), 1u);
+    for (const TResultRow& row : runs[0].Rows)
+        EXPECT_EQ(row.Family, "Glyphtrace_XMP_AVX2_1") << row.Name;
+}
+
 TEST(ResultsImport, ReadsAValidationLogsRowsAndTheLatin1TextsAsUtf8) {
     TempFolder folder;
     const std::string name = "Glyphtrace_1.0.4_Validation_Athlon.txt";
@@ -132,6 +143,8 @@ TEST(ResultsImport, ADamagedFileIsRefusedWithItsLineAndNothingOfItIsStored) {
          "line 3: a failed row's scores read other than 9999: \"Glyphtrace_QRV_SSE2_7_b\tFailed\t9999\t12\t9999\""},
         {"no candidate name", kBenchmarkLog, Block({"QRV_SSE2\t0\t80\t120\t200"}),
          "line 3: \"QRV_SSE2\" is no candidate name (Glyphtrace_AUTHOR_TAG_NUMBER_COPY)"},
+        {"no variant number", kBenchmarkLog, Block({"Glyphtrace_QRV_SSE2_x_a\t0\t80\t120\t200"}),
+         "line 3: \"Glyphtrace_QRV_SSE2_x_a\" is no candidate name (Glyphtrace_AUTHOR_TAG_NUMBER_COPY)"},
         {"not text", kBenchmarkLog,
          kGoodBlock + std::string("\x7F"
                                   "ELF\x02\x01\x01\0\0\0",
@@ -213,10 +226,9 @@ TEST(ResultsImport, AnExportIsOneRunWithTheProcessorOfItsContextAndToleratesFiel
                      {"Glyphtrace_QRV_SSE2_7_a\t0\t80\t120\t200", "Glyphtrace_QRV_SSE2_7_b\t4\tPassed"}, ".");
     // A later version adds context fields: they are passed over.
     std::string text = folder.Read("a.json");
-    const std::size_t context_at = text.find("\"context\": {");
-    ASSERT_NE(context_at, std::string::npos);
-    text.insert(context_at + 12,
-                "\"relative_method\": {\"constant\": 3.5, \"method\": \"ratio\"}, \"iterations\": 7, ");
+    const std::size_t contextAt = text.find("\"context\": {");
+    ASSERT_NE(contextAt, std::string::npos);
+    text.insert(contextAt + 12, "\"relative_method\": {\"constant\": 3.5, \"method\": \"ratio\"}, \"iterations\": 7, ");
     folder.Write("b.json", text);
 
     const auto runs = ReadResultFile(folder.Path() + "/b.json");
