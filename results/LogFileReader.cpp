@@ -55,8 +55,8 @@ public:
     TLogReader(const std::string& fileName, const std::string& content) : fileName_(fileName), content_(content) {}
 
     std::vector<TResultRun> Read() {
-        FileNameParts();
         CheckIsText();
+        FileNameParts();
         SplitLines();
         std::vector<TResultRun> runs;
         std::size_t at = 0;

@@ -4,19 +4,24 @@ namespace glyphtrace {
 
 std::string MachinesText(TResultsDatabase& database) {
     TSqliteStatement machines(database.Connection(), R"sql(
-        SELECT m.identity, count(*), sum(r.source = 'benchmark log'), sum(r.source = 'validation log'),
+        SELECT m.id, m.identity, count(*), sum(r.source = 'benchmark log'), sum(r.source = 'validation log'),
                sum(r.source = 'export'),
-               (SELECT count(*) FROM results x JOIN runs y ON x.run_id = y.id WHERE y.machine_id = m.id),
-               group_concat(DISTINCT r.processor_description)
+               (SELECT count(*) FROM results x JOIN runs y ON x.run_id = y.id WHERE y.machine_id = m.id)
         FROM machines m JOIN runs r ON r.machine_id = m.id
         GROUP BY m.id ORDER BY m.identity)sql");
+    // The processor texts differ between a log ("processor / extensions") and an export (processor).
+    TSqliteStatement descriptions(database.Connection(), "SELECT DISTINCT processor_description FROM runs "
+                                                         "WHERE machine_id = ?1 ORDER BY 1");
     std::string text;
     while (machines.Step()) {
-        text += machines.Text(0) + ": " + std::to_string(machines.Integer(1)) + " runs (" +
-                std::to_string(machines.Integer(2)) + " benchmark log blocks, " + std::to_string(machines.Integer(3)) +
-                " validation log blocks, " + std::to_string(machines.Integer(4)) + " exports), " +
-                std::to_string(machines.Integer(5)) + " rows\n";
-        text += "    " + machines.Text(6) + "\n";
+        text.append(machines.Text(1)).append(": ").append(std::to_string(machines.Integer(2))).append(" runs (");
+        text.append(std::to_string(machines.Integer(3))).append(" benchmark log blocks, ");
+        text.append(std::to_string(machines.Integer(4))).append(" validation log blocks, ");
+        text.append(std::to_string(machines.Integer(5))).append(" exports), ");
+        text.append(std::to_string(machines.Integer(6))).append(" rows\n");
+        descriptions.Bind(1, machines.Integer(0));
+        while (descriptions.Step())
+            text.append("    ").append(descriptions.Text(0)).append("\n");
     }
     return text.empty() ? "No runs stored.\n" : text;
 }

@@ -157,6 +157,8 @@ TEST(ResultsImport, ADamagedFileIsRefusedWithItsLineAndNothingOfItIsStored) {
         {"second header missing", kBenchmarkLog, kHeader1 + "\r\n" + good + "\r\n\r\n",
          "line 2: is not the second line of a block"},
         {"empty", kBenchmarkLog, "\r\n\r\n", "holds no block of a result log"},
+        {"not text under another name", "picture.png", std::string("\x89PNG\r\n\x1A\n\0\0", 10),
+         "line 2: is not text: it holds the byte 26 that no log line holds"},
         {"name of no log", "results.txt", kGoodBlock,
          "is named like no result log (Glyphtrace_<version>_Benchmark_<processor>.txt or ..._Validation_...), so "
          "the processor it was measured on is unknown"},
