@@ -163,7 +163,7 @@ private:
         const std::size_t settings = version == std::string_view::npos ? version : text.find(kSettings, version);
         if (!text.starts_with('[') || settings == std::string_view::npos ||
             text.compare(nameEnd, kind.size(), kind) != 0 || text.compare(version, kVersion.size(), kVersion) != 0 ||
-            !text.ends_with("\"."))
+            !text.ends_with("\".") || settings + kSettings.size() > text.size() - 2)
             Refuse(line.Number, "is not the first line of a " +
                                     std::string(source_ == TRunSource::BenchmarkLog ? "benchmark" : "validation") +
                                     " log's block (\"[date time] Running \"program\" ... version ... with compiler "
@@ -179,8 +179,9 @@ private:
 
     void SecondHeader(const TLogLine& line, TResultRun& run) const {
         const std::string_view text = line.Text;
-        const std::size_t cpu = text.find(kCpu);
-        if (!text.starts_with(kOs) || cpu == std::string_view::npos || !text.ends_with("\"."))
+        const std::size_t cpu = text.find(kCpu, kOs.size());
+        if (!text.starts_with(kOs) || cpu == std::string_view::npos || !text.ends_with("\".") ||
+            cpu + kCpu.size() > text.size() - 2)
             Refuse(line.Number,
                    "is not the second line of a block (\"OS: \"...\". CPU :\"... / ...\".\"): " + Quoted(text));
         run.OsDescription = std::string(text.substr(kOs.size(), cpu - kOs.size()));

@@ -154,6 +154,12 @@ TEST(ResultsImport, ADamagedFileIsRefusedWithItsLineAndNothingOfItIsStored) {
          Block({good}, "[12/22/26 04:05:06] Running \"GlyphtraceBV\" validation version 1.0.4 with compiler "
                        "settings: \"R- Q- O+\"."),
          "line 1: is not the first line of a benchmark log's block"},
+        {"first line without its settings", kBenchmarkLog,
+         Block({good}, "[12/22/26 04:05:06] Running \"GlyphtraceBV\" benchmark version 1.0.4 with compiler "
+                       "settings: \"."),
+         "line 1: is not the first line of a benchmark log's block"},
+        {"second line without its processor", kBenchmarkLog, kHeader1 + "\r\nOS: \". CPU :\".\r\n" + good + "\r\n\r\n",
+         "line 2: is not the second line of a block"},
         {"second header missing", kBenchmarkLog, kHeader1 + "\r\n" + good + "\r\n\r\n",
          "line 2: is not the second line of a block"},
         {"empty", kBenchmarkLog, "\r\n\r\n", "holds no block of a result log"},
