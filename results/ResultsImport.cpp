@@ -9,8 +9,9 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <sstream>
 #include <unordered_map>
 
 namespace glyphtrace {
@@ -18,13 +19,17 @@ namespace glyphtrace {
 namespace {
 
 std::string FileContent(const std::string& fileName) {
+    std::error_code error;
+    if (std::filesystem::is_directory(fileName, error))
+        throw EImportRefused(fileName, 0, "is a folder, not a file");
     std::ifstream file(fileName, std::ios::binary);
     if (!file)
         throw EImportRefused(fileName, 0, "cannot be read: " + std::string(std::strerror(errno)));
-    std::string content{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    std::ostringstream content;
+    content << file.rdbuf();
     if (file.bad())
         throw EImportRefused(fileName, 0, "cannot be read: " + std::string(std::strerror(errno)));
-    return content;
+    return std::move(content).str();
 }
 
 // The ids of processors and copies, looked up once per import and added when new.

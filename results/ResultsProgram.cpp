@@ -90,7 +90,7 @@ int Import(const TCommandLine& line, std::ostream& out, std::ostream& err) {
         } catch (const EImportRefused& refusal) {
             err << refusal.what() << "\n";
             exitCode = std::max(exitCode, kResultsFileRefused);
-        } catch (const EResultsDatabase& failure) {
+        } catch (const std::exception& failure) { // the database's, or one the file's reading did not foresee
             err << file << ": not stored: " << failure.what() << "\n";
             exitCode = kResultsCommandFailed;
         }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 using namespace glyphtrace;
 
@@ -165,6 +166,7 @@ TEST(ResultsImport, ADamagedFileIsRefusedWithItsLineAndNothingOfItIsStored) {
         {"empty", kBenchmarkLog, "\r\n\r\n", "holds no block of a result log"},
         {"not text under another name", "picture.png", std::string("\x89PNG\r\n\x1A\n\0\0", 10),
          "line 2: is not text: it holds the byte 26 that no log line holds"},
+        {"a folder", "Glyphtrace_1.0.4_Benchmark_X.txt/", "", "is a folder, not a file"},
         {"name of no log", "results.txt", kGoodBlock,
          "is named like no result log (Glyphtrace_<version>_Benchmark_<processor>.txt or ..._Validation_...), so "
          "the processor it was measured on is unknown"},
@@ -175,7 +177,10 @@ TEST(ResultsImport, ADamagedFileIsRefusedWithItsLineAndNothingOfItIsStored) {
     };
     for (const TCase& test : cases) {
         TempFolder folder;
-        folder.Write(test.FileName, test.Content);
+        if (test.FileName.ends_with("/"))
+            ASSERT_EQ(mkdir((folder.Path() + "/" + test.FileName).c_str(), 0755), 0);
+        else
+            folder.Write(test.FileName, test.Content);
         const std::string path = folder.Path() + "/" + test.FileName;
         const std::string database = folder.Path() + "/results.sqlite";
         TResultsDatabase results(database, TDatabaseAccess::Write);
