@@ -1,6 +1,6 @@
 // The program's main block with only a few fast copies registered, so that an
 // unattended Benchmark All over it takes seconds instead of many minutes. Libraries named by
-// --candidates= join them, as in the program.
+// --candidates= join them, as in the program (a row named like one of the copies taken out joins too).
 
 #include "CandidateLibraries.h"
 #include "FaultGuard.h"

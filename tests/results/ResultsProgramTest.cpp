@@ -53,12 +53,13 @@ int Results(const TempFolder& folder, const std::vector<std::string>& arguments)
 }
 
 // The few-copies program and the deliberately broken example library, Benchmark All with switch J
-// and Validate All: real logs with failed rows, and an export.
+// and Validate All: real logs with failed rows, and an export. The watchdog's limit cuts the copy
+// that never returns, far above what a correct copy's timed block takes on a busy machine.
 class ResultsProgramTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         ASSERT_EQ(mkdir((work_->Path() + "/config").c_str(), 0755), 0);
-        work_->Write("config/GlyphtraceBV.Ini", "[Watchdog]\r\nCallLimitSeconds=0.3\r\n");
+        work_->Write("config/GlyphtraceBV.Ini", "[Watchdog]\r\nCallLimitSeconds=5\r\n");
         const std::string broken = "--candidates=" + std::string(GLYPHTRACE_EXAMPLE_BROKEN);
         ASSERT_EQ(Wait(Start(work_->Path(), GLYPHTRACE_FEW_COPIES_PROGRAM, {broken, "/B", "/J"})), 0);
         ASSERT_EQ(Wait(Start(work_->Path(), GLYPHTRACE_FEW_COPIES_PROGRAM, {broken, "/V"})), 0);
@@ -116,15 +117,22 @@ TEST_F(ResultsProgramTest, ImportsTheProgramsOwnLogsAndExportAndRanksThem) {
     EXPECT_EQ(json["processors"][0]["copies"].size(), 6u) << "three built-in copies, three of the library";
 }
 
-TEST_F(ResultsProgramTest, ADamagedFileIsOneLineOnStandardErrorAndTheOthersGoOn) {
+// A Validate All's real log, and a copy of it with one damaged row.
+TEST(ResultsProgram, ADamagedFileIsOneLineOnStandardErrorAndTheOthersGoOn) {
     TempFolder folder;
-    const std::string log = work_->Path() + "/" + written_[1];
-    std::string damaged = work_->Read(written_[1]);
+    ASSERT_EQ(Wait(Start(folder.Path(), GLYPHTRACE_FEW_COPIES_PROGRAM, {"/V"})), 0) << folder.Read("err.txt");
+    std::string log;
+    for (const std::string& name : folder.Names())
+        if (name.starts_with("Glyphtrace_"))
+            log = name;
+    ASSERT_EQ(mkdir((folder.Path() + "/damaged").c_str(), 0755), 0);
+    std::string damaged = folder.Read(log);
     damaged.insert(damaged.find('\t', damaged.find("\r\nGlyphtrace_")), "\tx"); // the first row: four fields
-    folder.Write(written_[1], damaged);
-    ASSERT_EQ(Results(folder, {"--db", "my.sqlite", "import", written_[1], log}), 1);
+    folder.Write("damaged/" + log, damaged);
+    ASSERT_EQ(Results(folder, {"--db", "my.sqlite", "import", "damaged/" + log, log}), 1);
     const std::string errors = folder.Read("err.txt");
-    EXPECT_TRUE(std::regex_match(errors, std::regex(written_[1] + R"(: line 3: a row of 4 fields .*\n)"))) << errors;
+    EXPECT_TRUE(std::regex_match(errors, std::regex("damaged/" + log + R"(: line 3: a row of 4 fields .*\n)")))
+        << errors;
     EXPECT_TRUE(std::regex_search(folder.Read("out.txt"), std::regex("^" + log + ": 1 run added")));
     ASSERT_EQ(Results(folder, {"runs", "--db", "my.sqlite"}), 0);
     const std::string runs = folder.Read("out.txt");
