@@ -86,8 +86,8 @@ std::string RankingHtml(const TRanking& ranking) {
 body { font-family: sans-serif; margin: 1.5em; color: #222; }
 table { border-collapse: collapse; margin-bottom: 1.5em; }
 th, td { border: 1px solid #bbb; padding: 0.2em 0.6em; text-align: right; font-size: 0.9em; }
-th { background: #e8e8e8; }
-td.name { text-align: left; font-family: monospace; }
+th { background: #e8e8e8; text-align: center; }
+td.name { text-align: left; font-family: monospace; white-space: nowrap; }
 td.none, span.none { background: #f2f2f2; color: #888; text-align: center; }
 span.failed { color: #fff; background: #c00; padding: 0 0.3em; font-family: sans-serif; font-size: 0.8em; }
 p.rule { max-width: 60em; }

@@ -6,8 +6,8 @@ namespace glyphtrace {
 
 namespace {
 
-// Columns padded to their widest cell; the first `leftColumns` are left-aligned, the rest right-aligned.
-std::string Table(const std::vector<std::vector<std::string>>& rows, std::size_t leftColumns) {
+// Columns padded to their widest cell: names and marks left-aligned, numbers right-aligned.
+std::string Table(const std::vector<std::vector<std::string>>& rows, const std::vector<bool>& leftAligned) {
     std::vector<std::size_t> widths;
     for (const auto& row : rows)
         for (std::size_t i = 0; i < row.size(); ++i) {
@@ -19,7 +19,7 @@ std::string Table(const std::vector<std::vector<std::string>>& rows, std::size_t
         std::string line = "  ";
         for (std::size_t i = 0; i < row.size(); ++i) {
             const std::string padding(widths[i] - row[i].size(), ' ');
-            line += i < leftColumns ? row[i] + padding : padding + row[i];
+            line += leftAligned[i] ? row[i] + padding : padding + row[i];
             line += "  ";
         }
         line.erase(line.find_last_not_of(' ') + 1);
@@ -42,12 +42,12 @@ std::string RankingText(const TRanking& ranking) {
             families.push_back({RankLabel(family.Rank), family.Family, ScoreLabel(family.Score),
                                 RatioLabel(family.Ratio), std::to_string(family.Copies),
                                 std::to_string(family.BenchRows), Mark(family.Faulty)});
-        text += Table(families, 2) + "\nCopies, fastest first:\n";
+        text += Table(families, {true, true, false, false, false, false, true}) + "\nCopies, fastest first:\n";
         std::vector<std::vector<std::string>> copies{{"Copy", "Score", "Rows", "Failed rows"}};
         for (const TCopyScore& copy : processor.Copies)
             copies.push_back(
                 {copy.Name, ScoreLabel(copy.Score), std::to_string(copy.BenchRows), std::to_string(copy.FailedRows)});
-        text += Table(copies, 1);
+        text += Table(copies, {true, false, false, false});
     }
     if (ranking.Processors.size() > 1) {
         text += "\nAcross processors (geometric mean of the ratio to each processor's first-ranked family):\n";
@@ -55,7 +55,7 @@ std::string RankingText(const TRanking& ranking) {
         for (const TOverallScore& family : ranking.Overall)
             overall.push_back({RankLabel(family.Rank), family.Family, RatioLabel(family.GeometricMeanRatio),
                                std::to_string(family.Processors), Mark(family.Faulty)});
-        text += Table(overall, 2);
+        text += Table(overall, {true, true, false, false, true});
     }
     if (!ranking.Failures.empty()) {
         text += "\nFAILED: families with a failed row on any processor:\n";
