@@ -165,8 +165,7 @@ void TMainForm::BenchmarkAllButtonClick(const TButtonState* Sender) {
     StatusBar1.SimpleText = "Benchmark All Completed" + ProcessorsText(used) + UnsteadySummary(unsteady);
     if (!Sender)
         return;
-    AppendLogBlock(BenchmarkFileName, ResultsBuffer, LogHeaderLines(TLogKind::Benchmark, LogHeaderTexts()),
-                   ReportRichEdit.Lines());
+    AppendRunBlock(TLogKind::Benchmark, BenchmarkFileName);
 }
 
 void TMainForm::BenchTestButtonClick() {

@@ -34,9 +34,10 @@ inline constexpr const char* kDesignedCaption = "Glyphtrace B & V for Brennlar V
 inline constexpr const char* SettingsFileName = "GlyphtraceBV.Ini";
 
 // The exit code of an unattended run is the sum of these; 0 when its log (and export) were written.
-inline constexpr int kExitLogNotWritten = 1;    // also when the command ended in an error before its log
-inline constexpr int kExitExportNotWritten = 2; // switch J's JSON
-int UnattendedExitCode(bool logWritten, bool exportWritten);
+inline constexpr int kExitLogNotWritten = 1;        // also when the command ended in an error before its log
+inline constexpr int kExitExportNotWritten = 2;     // switch J's JSON
+inline constexpr int kExitRunNotAddedToResults = 4; // switch L
+int UnattendedExitCode(bool logWritten, bool exportWritten, bool addedToResults);
 
 class TMainForm : private TValidationHost, private TBenchmarkHost {
 public:
@@ -60,6 +61,10 @@ public:
     TButtonState BenchTestButton{"Bench Test"};
     TButtonState AlignCheckButton{"Align Check"};
     TCheckBoxState ShowErrorDialogCheckBox{"ShowErrorDialogCheckBox"};
+    // Ticked (or switch L in an unattended run): a Validate All or Benchmark All that writes its log
+    // block also adds it to the results library at ResultsLibraryPath (empty: the default database).
+    TCheckBoxState AddToResultsLibraryCheckBox{"Add to results"};
+    std::string ResultsLibraryPath;
     TReportViewState ReportRichEdit;
     TStatusBarState StatusBar1;
 
@@ -188,6 +193,10 @@ private:
     TExportContext ExportContext() const;
     // The view as JSON, named like the log with the extension .json (switch J).
     void WriteResultsJsonBeside(const std::string& logFileName);
+    // Appends the block of a Validate All or Benchmark All to its log and, when asked, adds it to the
+    // results library; a run the library cannot take is reported, and the log keeps it.
+    void AppendRunBlock(TLogKind kind, const std::string& logFileName);
+    void AddBlockToResultsLibrary(const std::string& logFileName, const std::vector<std::string>& block);
 
     // In an unattended run the form speaks through this one, so that nothing waits for a click.
     TUnattendedToolkit unattendedToolkit_;
@@ -195,6 +204,8 @@ private:
     TCounter& counter_;
     // While Validate All runs: the copy in hand and the time left, which its status lines start with.
     std::string validateAllProgress_;
+    // A finished run could not be added to the results library (the unattended run's exit code says so).
+    bool runNotAddedToResults_ = false;
     bool processorProblemReported_ = false;
 };
 

@@ -41,6 +41,8 @@ void TMainForm::UnattendedRunMessage() {
             if (FileExists(*log))
                 DeleteFile(*log);
     }
+    if (HasSwitch(CommandLine, 'L'))
+        AddToResultsLibraryCheckBox.Checked = true;
     const bool benchmark = HasSwitch(CommandLine, 'B');
     if (!benchmark && !HasSwitch(CommandLine, 'V'))
         return;
@@ -57,11 +59,12 @@ void TMainForm::UnattendedRunMessage() {
     const bool exportWritten = !HasSwitch(CommandLine, 'J') || Succeeds(toolkit_, [&] {
         WriteResultsJsonBeside(benchmark ? BenchmarkFileName : ValidationFileName);
     });
-    toolkit_.EndProgram(UnattendedExitCode(logWritten, exportWritten));
+    toolkit_.EndProgram(UnattendedExitCode(logWritten, exportWritten, !runNotAddedToResults_));
 }
 
-int UnattendedExitCode(bool logWritten, bool exportWritten) {
-    return (logWritten ? 0 : kExitLogNotWritten) | (exportWritten ? 0 : kExitExportNotWritten);
+int UnattendedExitCode(bool logWritten, bool exportWritten, bool addedToResults) {
+    return (logWritten ? 0 : kExitLogNotWritten) | (exportWritten ? 0 : kExitExportNotWritten) |
+           (addedToResults ? 0 : kExitRunNotAddedToResults);
 }
 
 } // namespace glyphtrace

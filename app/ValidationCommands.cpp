@@ -95,8 +95,7 @@ void TMainForm::ValidateAllButtonClick() {
     workers.reset();
     StatusBar1.SimpleText = "Validate All Completed";
     ValidateAllButton.Caption = "Validate All";
-    AppendLogBlock(ValidationFileName, ResultsBuffer, LogHeaderLines(TLogKind::Validation, LogHeaderTexts()),
-                   ReportRichEdit.Lines());
+    AppendRunBlock(TLogKind::Validation, ValidationFileName);
 }
 
 } // namespace glyphtrace

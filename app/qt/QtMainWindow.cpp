@@ -5,6 +5,7 @@
 #include "QtAboutDialog.h"
 #include "QtCentring.h"
 #include "QtPictures.h"
+#include "QtResultsLibraryBox.h"
 #include "QtScoreChartWindow.h"
 
 #include <QApplication>
@@ -159,6 +160,7 @@ void QtMainWindow::Bind(TMainForm& form) {
     SyncButtons();
     FitFont();
     FitCheckBoxCaption();
+    AddResultsLibraryCheckBox(*this, form);
     Repaint();
 }
 

@@ -1,5 +1,6 @@
 // The program's main block with only a few fast built-in copies registered (and any loaded
-// library's), so that an unattended Benchmark All or Validate All over it takes seconds.
+// library's), so that an unattended Benchmark All or Validate All over it takes seconds. The copies
+// are taken out before the libraries load, so a library's row named like one of them joins too.
 
 #include "FewCopies.h"
 #include "FunctionRegistry.h"

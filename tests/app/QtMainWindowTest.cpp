@@ -222,9 +222,11 @@ TEST_F(QtMainWindowTest, EveryCaptionFitsItsControlAndNoControlsOverlap) {
         EXPECT_LT(icon + button->fontMetrics().horizontalAdvance(QString(button->text()).remove('&')), button->width())
             << button->objectName().toStdString();
     }
-    const auto* box = Control<QCheckBox>("ShowErrorDialogCheckBox");
-    EXPECT_GE(box->width(), box->sizeHint().width());
-    EXPECT_GE(box->height(), box->sizeHint().height());
+    for (const char* name : {"ShowErrorDialogCheckBox", "AddToResultsLibraryCheckBox"}) {
+        const auto* box = Control<QCheckBox>(name);
+        EXPECT_GE(box->width(), box->sizeHint().width()) << name;
+        EXPECT_GE(box->height(), box->sizeHint().height()) << name;
+    }
 }
 
 TEST_F(QtMainWindowTest, CaptionsUseTheDesktopsSansFaceAndValidateAllASerifOne) {
@@ -482,6 +484,19 @@ TEST_F(QtMainWindowTest, ExportOffersJsonAndCsvAndTheProposedNameFollowsTheFilte
     ASSERT_TRUE(FileExists(work.Path() + "/exported.csv"));
     EXPECT_EQ(work.Read("exported.csv"), "Kind,Name,Alignment,SubBench1,SubBench2,Bench,Verdict\r\n"
                                          "benchmark,Glyphtrace_QRV_SSE2_7_a,C,31,49,80,\r\n");
+}
+
+TEST_F(QtMainWindowTest, TheResultsLibraryBoxSaysWhatItDoesAndSetsTheFormsState) {
+    auto* box = Control<QCheckBox>("AddToResultsLibraryCheckBox");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), "Add to results");
+    EXPECT_EQ(box->toolTip(), "After Validate All and Benchmark All, also add the run to the results library that "
+                              "glyphtrace-results ranks");
+    EXPECT_FALSE(box->isChecked());
+    box->click();
+    EXPECT_TRUE(form.AddToResultsLibraryCheckBox.Checked);
+    box->click();
+    EXPECT_FALSE(form.AddToResultsLibraryCheckBox.Checked);
 }
 
 TEST_F(QtMainWindowTest, ClicksRunTheCommandsAndTheViewShowsTheirState) {

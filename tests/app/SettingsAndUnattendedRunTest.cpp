@@ -199,6 +199,20 @@ TEST_F(UnattendedRunTest, AFailingLogOrExportWriteIsOneLineAndAnExitCodeNeverABo
     }
 }
 
+TEST_F(UnattendedRunTest, ARunTheResultsLibraryCannotTakeIsOneLineAndAddsFourToTheExitCode) {
+    KeepFirstEntries(1);
+    auto form = StartForm({"/V", "/L"});
+    std::ostringstream standardError;
+    form->StandardError = &standardError;
+    form->ResultsLibraryPath = work.Path(); // a folder is no database
+    form->HandleEvent([&] { form->UnattendedRunMessage(); });
+    EXPECT_EQ(toolkit.ExitCode, kExitRunNotAddedToResults);
+    EXPECT_NE(standardError.str().find("was not added to the results library"), std::string::npos)
+        << standardError.str();
+    EXPECT_TRUE(toolkit.Errors.empty());
+    EXPECT_EQ(ReadTextLines(form->ValidationFileName).size(), 4u) << "the log keeps the block";
+}
+
 TEST_F(UnattendedRunTest, BoxesOfAnUnattendedRunBecomeOneLineEachOnStandardError) {
     KeepFirstEntries(1);
     auto form = StartForm({"/V"});

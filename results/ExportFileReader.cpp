@@ -1,0 +1,60 @@
+#include "ExportFileReader.h"
+
+#include "CopyFamily.h"
+
+#include "ImportRefusal.h"
+#include "ResultsJson.h"
+
+namespace glyphtrace {
+
+namespace {
+
+std::optional<TRowKind> KindNamed(std::string_view name) {
+    for (const TRowKind kind :
+         {TRowKind::Benchmark, TRowKind::FailedBenchmark, TRowKind::Validation, TRowKind::Alignment, TRowKind::Other})
+        if (RowKindName(kind) == name)
+            return kind;
+    return std::nullopt;
+}
+
+// The export reader's message names the file in quotes first; the refusal names it its own way.
+std::string WithoutFileName(const std::string& message, const std::string& fileName) {
+    const std::string prefix = "\"" + fileName + "\" ";
+    return message.starts_with(prefix) ? message.substr(prefix.size()) : message;
+}
+
+} // namespace
+
+TResultRun ReadExportRun(const std::string& fileName) {
+    TResultsExport results;
+    try {
+        results = ReadResultsExport(fileName);
+    } catch (const std::runtime_error& error) {
+        throw EImportRefused(fileName, 0, WithoutFileName(error.what(), fileName));
+    }
+    if (results.ProcessorIdentity.empty())
+        throw EImportRefused(fileName, 0, "names no processor identity in its context");
+    TResultRun run;
+    run.Source = TRunSource::Export;
+    run.ProcessorIdentity = results.ProcessorIdentity;
+    run.Date = results.Date;
+    run.ProgramVersion = results.ProgramVersion;
+    run.ProcessorDescription = results.ProcessorDescription;
+    run.HostName = results.HostName;
+    run.FileName = fileName;
+    for (std::size_t i = 0; i < results.Scores.size(); ++i) {
+        const TExportedScore& score = results.Scores[i];
+        const std::optional<TRowKind> kind = KindNamed(score.Kind);
+        if (kind == TRowKind::Other)
+            continue; // a view row that is no result
+        const std::optional<std::string> family = CopyFamily(score.Name);
+        if (!family)
+            throw EImportRefused(fileName, 0,
+                                 "row " + std::to_string(i + 1) + " (\"" + score.Name + "\") is no candidate name");
+        run.Rows.push_back({*kind, score.Name, *family, score.AlignmentDigit, score.SubBench1, score.SubBench2,
+                            score.Bench, score.Verdict});
+    }
+    return run;
+}
+
+} // namespace glyphtrace

@@ -1,0 +1,14 @@
+#pragma once
+// Reads a JSON export of this program ("Export Results", switch J) as one run.
+
+#include "ResultRun.h"
+
+#include <string>
+
+namespace glyphtrace {
+
+// Raises EImportRefused: not an export of this program, cut short, damaged, or without the
+// processor identity. Context fields this version does not know are passed over.
+TResultRun ReadExportRun(const std::string& fileName);
+
+} // namespace glyphtrace

@@ -1,0 +1,9 @@
+// glyphtrace-results: the results library's command-line program.
+
+#include "ResultsProgram.h"
+
+#include <iostream>
+
+int main(int argc, char** argv) {
+    return glyphtrace::RunResultsProgram(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
+}

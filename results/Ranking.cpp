@@ -1,0 +1,209 @@
+#include "Ranking.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <tuple>
+#include <unordered_map>
+
+namespace glyphtrace {
+
+namespace {
+
+struct TCandidate {
+    std::string Name;
+    std::string Family;
+};
+
+// What the rows say of one copy on one processor.
+struct TCopyRows {
+    std::vector<double> Bench;
+    int Failed = 0;
+};
+
+double Median(std::vector<double>& values) {
+    const std::size_t middle = values.size() / 2;
+    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(middle), values.end());
+    const double upper = values[middle];
+    if (values.size() % 2 == 1)
+        return upper;
+    const double lower = *std::max_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(middle));
+    return (lower + upper) / 2;
+}
+
+// Faultless before faulty, then by score; no score last; ties by name so the order repeats.
+template <typename T>
+bool RanksBefore(const T& a, const T& b, const std::optional<double>& scoreA, const std::optional<double>& scoreB,
+                 const std::string& nameA, const std::string& nameB) {
+    return std::tuple(a.Faulty, !scoreA, scoreA.value_or(0), nameA) <
+           std::tuple(b.Faulty, !scoreB, scoreB.value_or(0), nameB);
+}
+
+template <typename T>
+void NumberRanks(std::vector<T>& ranked, std::optional<double> T::*score) {
+    int rank = 0;
+    for (T& entry : ranked)
+        if (!entry.Faulty && entry.*score)
+            entry.Rank = ++rank;
+}
+
+class TRanker {
+public:
+    explicit TRanker(TResultsDatabase& database) : connection_(database.Connection()) {}
+
+    TRanking Rank(const std::optional<std::string>& processor) {
+        ReadNames();
+        ReadRows();
+        TRanking ranking;
+        for (std::size_t machine = 0; machine < machines_.size(); ++machine)
+            if (!processor || machines_[machine] == *processor)
+                ranking.Processors.push_back(RankProcessor(machine));
+        if (ranking.Processors.empty())
+            connection_.Fail(processor ? "holds no run of processor \"" + *processor + "\"" : "holds no runs");
+        ranking.Overall = RankOverall(ranking.Processors);
+        ranking.Failures = failures_;
+        return ranking;
+    }
+
+private:
+    void ReadNames() {
+        TSqliteStatement machines(connection_, "SELECT id, identity FROM machines ORDER BY identity");
+        while (machines.Step()) {
+            machineIndex_[machines.Integer(0)] = machines_.size();
+            machines_.push_back(machines.Text(1));
+        }
+        TSqliteStatement candidates(connection_, "SELECT id, name, family FROM candidates");
+        while (candidates.Step()) {
+            candidateIndex_[candidates.Integer(0)] = candidates_.size();
+            candidates_.push_back({candidates.Text(1), candidates.Text(2)});
+        }
+        TSqliteStatement runs(connection_, "SELECT id, machine_id FROM runs");
+        while (runs.Step()) {
+            const std::size_t machine = machineIndex_.at(runs.Integer(1));
+            runMachine_[runs.Integer(0)] = machine;
+        }
+        runsPerMachine_.assign(machines_.size(), 0);
+        for (const auto& [run, machine] : runMachine_)
+            ++runsPerMachine_[machine];
+        rows_.assign(machines_.size() * candidates_.size(), {});
+    }
+
+    void ReadRows() {
+        TSqliteStatement rows(connection_, "SELECT run_id, candidate_id, kind, bench, verdict = 'Failed' FROM results");
+        std::int64_t lastRun = -1;
+        std::size_t machine = 0;
+        while (rows.Step()) {
+            if (rows.Integer(0) != lastRun) { // a run's rows come together
+                lastRun = rows.Integer(0);
+                machine = runMachine_.at(lastRun);
+            }
+            const std::size_t candidate = candidateIndex_.at(rows.Integer(1));
+            TCopyRows& copy = rows_[machine * candidates_.size() + candidate];
+            const std::int64_t kind = rows.Integer(2);
+            if (kind == StoredRowKind(TRowKind::Benchmark) && !rows.IsNull(3)) {
+                copy.Bench.push_back(rows.Real(3));
+            } else if (kind == StoredRowKind(TRowKind::FailedBenchmark)) {
+                ++copy.Failed;
+                Failure(machine, candidate, "benchmark");
+            } else if (kind == StoredRowKind(TRowKind::Validation) && rows.Integer(4) != 0) {
+                Failure(machine, candidate, "validation");
+            }
+        }
+    }
+
+    void Failure(std::size_t machine, std::size_t candidate, const char* what) {
+        failures_[candidates_[candidate].Family].insert(machines_[machine] + ": " + candidates_[candidate].Name + " (" +
+                                                        what + ")");
+    }
+
+    TProcessorRanking RankProcessor(std::size_t machine) {
+        TProcessorRanking ranking;
+        ranking.Identity = machines_[machine];
+        ranking.Runs = runsPerMachine_[machine];
+        std::map<std::string, TFamilyScore> families;
+        std::map<std::string, std::vector<double>> familyCopyScores;
+        for (std::size_t candidate = 0; candidate < candidates_.size(); ++candidate) {
+            TCopyRows& rows = rows_[machine * candidates_.size() + candidate];
+            if (rows.Bench.empty() && rows.Failed == 0)
+                continue;
+            TCopyScore copy;
+            copy.Name = candidates_[candidate].Name;
+            copy.BenchRows = static_cast<int>(rows.Bench.size());
+            copy.FailedRows = rows.Failed;
+            if (!rows.Bench.empty())
+                copy.Score = Median(rows.Bench);
+            const std::string& familyName = candidates_[candidate].Family;
+            TFamilyScore& family = families[familyName];
+            family.Family = familyName;
+            family.Faulty = failures_.contains(familyName);
+            family.BenchRows += copy.BenchRows;
+            if (copy.Score) {
+                ++family.Copies;
+                familyCopyScores[familyName].push_back(*copy.Score);
+            }
+            ranking.Copies.push_back(std::move(copy));
+        }
+        for (auto& [name, scores] : familyCopyScores)
+            families[name].Score =
+                std::accumulate(scores.begin(), scores.end(), 0.0) / static_cast<double>(scores.size());
+        std::sort(ranking.Copies.begin(), ranking.Copies.end(), [](const TCopyScore& a, const TCopyScore& b) {
+            return std::tuple(!a.Score, a.Score.value_or(0), a.Name) <
+                   std::tuple(!b.Score, b.Score.value_or(0), b.Name);
+        });
+        for (auto& [name, family] : families)
+            ranking.Families.push_back(family);
+        std::sort(ranking.Families.begin(), ranking.Families.end(), [](const TFamilyScore& a, const TFamilyScore& b) {
+            return RanksBefore(a, b, a.Score, b.Score, a.Family, b.Family);
+        });
+        if (!ranking.Families.empty() && ranking.Families.front().Score && *ranking.Families.front().Score > 0)
+            for (TFamilyScore& family : ranking.Families)
+                if (family.Score)
+                    family.Ratio = *family.Score / *ranking.Families.front().Score;
+        NumberRanks(ranking.Families, &TFamilyScore::Score);
+        return ranking;
+    }
+
+    static std::vector<TOverallScore> RankOverall(const std::vector<TProcessorRanking>& processors) {
+        std::map<std::string, std::pair<double, int>> logRatios; // sum of logarithms, processors
+        std::map<std::string, bool> faulty;
+        for (const TProcessorRanking& processor : processors)
+            for (const TFamilyScore& family : processor.Families) {
+                faulty[family.Family] = family.Faulty;
+                auto& [sum, count] = logRatios[family.Family];
+                if (family.Ratio && *family.Ratio > 0) {
+                    sum += std::log(*family.Ratio);
+                    ++count;
+                }
+            }
+        std::vector<TOverallScore> overall;
+        for (const auto& [name, logs] : logRatios) {
+            TOverallScore score{std::nullopt, name, std::nullopt, logs.second, faulty[name]};
+            if (logs.second > 0)
+                score.GeometricMeanRatio = std::exp(logs.first / logs.second);
+            overall.push_back(score);
+        }
+        std::sort(overall.begin(), overall.end(), [](const TOverallScore& a, const TOverallScore& b) {
+            return RanksBefore(a, b, a.GeometricMeanRatio, b.GeometricMeanRatio, a.Family, b.Family);
+        });
+        NumberRanks(overall, &TOverallScore::GeometricMeanRatio);
+        return overall;
+    }
+
+    TSqliteConnection& connection_;
+    std::vector<std::string> machines_;
+    std::map<std::int64_t, std::size_t> machineIndex_;
+    std::vector<TCandidate> candidates_;
+    std::map<std::int64_t, std::size_t> candidateIndex_;
+    std::unordered_map<std::int64_t, std::size_t> runMachine_;
+    std::vector<int> runsPerMachine_;
+    std::vector<TCopyRows> rows_;
+    std::map<std::string, std::set<std::string>> failures_;
+};
+
+} // namespace
+
+TRanking RankStoredRuns(TResultsDatabase& database, const std::optional<std::string>& processor) {
+    return TRanker(database).Rank(processor);
+}
+
+} // namespace glyphtrace

@@ -1,0 +1,67 @@
+#pragma once
+// The candidates ranked per processor identity and across processors, from every stored run.
+
+#include "ResultsDatabase.h"
+
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace glyphtrace {
+
+// How a family's score comes from its copies', in the words the tables print.
+inline constexpr const char* kFamilyRule =
+    "A copy's score is the median of its Bench rows on that processor. A family's score is the mean of its "
+    "measured copies' scores: the four copies differ only by the alignment of their code, which a real program "
+    "does not choose, so every alignment counts alike (the best copy alone would reward a lucky alignment). "
+    "Across processors a family's figure is the geometric mean, over the processors it was measured on, of its "
+    "ratio to that processor's first-ranked family. A family with a \"Failed\" validation row or a failed "
+    "benchmark row on any processor is marked in every table and ranked after every family without one.";
+
+struct TCopyScore {
+    std::string Name;
+    std::optional<double> Score; // none when the copy has only failed rows
+    int BenchRows = 0;
+    int FailedRows = 0;
+};
+
+// A faulty family, or one without a score, gets no rank number: it is never ranked first.
+struct TFamilyScore {
+    std::optional<int> Rank;
+    std::string Family;
+    std::optional<double> Score;
+    std::optional<double> Ratio; // to the first-ranked family of the processor
+    int Copies = 0;              // copies with a score
+    int BenchRows = 0;
+    bool Faulty = false;
+};
+
+struct TProcessorRanking {
+    std::string Identity;
+    int Runs = 0;
+    std::vector<TCopyScore> Copies;     // fastest first, copies without a score last
+    std::vector<TFamilyScore> Families; // ranked
+};
+
+struct TOverallScore {
+    std::optional<int> Rank;
+    std::string Family;
+    std::optional<double> GeometricMeanRatio;
+    int Processors = 0; // the processors with a score of the family
+    bool Faulty = false;
+};
+
+struct TRanking {
+    std::vector<TProcessorRanking> Processors; // by identity
+    std::vector<TOverallScore> Overall;        // ranked
+    // Every faulty family and the processors where it failed: "identity: copy (validation)".
+    std::map<std::string, std::set<std::string>> Failures;
+};
+
+// With `processor`, only that processor's tables (the marks still come from every processor);
+// raises EResultsDatabase when nothing of it is stored.
+TRanking RankStoredRuns(TResultsDatabase& database, const std::optional<std::string>& processor);
+
+} // namespace glyphtrace

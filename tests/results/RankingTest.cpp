@@ -1,0 +1,172 @@
+// Ranking stored runs: copy medians, the family rule, ratios, the marks of failed families, the
+// figure across processors, and the four formats.
+
+#include "Ranking.h"
+#include "RankingFormats.h"
+#include "ResultsImport.h"
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <regex>
+
+using namespace glyphtrace;
+
+namespace {
+
+TResultRow Bench(const std::string& name, double bench) {
+    return {TRowKind::Benchmark, name, name.substr(0, name.size() - 2), "0", bench / 2, bench / 2, bench, ""};
+}
+TResultRow FailedBench(const std::string& name) {
+    return {TRowKind::FailedBenchmark, name, name.substr(0, name.size() - 2), "", {}, {}, {}, "Failed"};
+}
+TResultRow Validation(const std::string& name, const std::string& verdict) {
+    return {TRowKind::Validation, name, name.substr(0, name.size() - 2), "0", {}, {}, {}, verdict};
+}
+
+TResultRun StoredRun(const std::string& identity, std::vector<TResultRow> rows) {
+    static int serial = 0;
+    TResultRun run;
+    run.ProcessorIdentity = identity;
+    run.ProgramVersion = "1.0.4";
+    run.Date = std::to_string(++serial);
+    run.FileName = "fixture";
+    run.Rows = std::move(rows);
+    return run;
+}
+
+const std::string kFast = "Glyphtrace_QRV_SSE2_7";
+const std::string kSlow = "Glyphtrace_RSK_Pas_3";
+const std::string kWrong = "Glyphtrace_TMW_Pas_1"; // fastest, but fails validation on B
+const std::string kCrash = "Glyphtrace_QRV_MMX_2"; // a failed benchmark row on B
+
+// On A: kFast's copies score 110 (median of three), 90 (of two) and 100: the family 100; kSlow 400.
+// On B: kFast 300, kSlow 100. So kFast's ratios are 1 and 3, kSlow's 4 and 1.
+class RankingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TResultsDatabase database(path_, TDatabaseAccess::Write);
+        StoreRuns(database,
+                  {StoredRun("A", {Bench(kFast + "_a", 100), Bench(kFast + "_b", 96), Bench(kFast + "_c", 100),
+                                   Bench(kSlow + "_a", 400), Bench(kWrong + "_a", 50)}),
+                   StoredRun("A", {Bench(kFast + "_a", 120), Bench(kFast + "_b", 84)}),
+                   StoredRun("A", {Bench(kFast + "_a", 110), Validation(kFast + "_d", "Passed")}),
+                   StoredRun("B", {Bench(kFast + "_a", 300), Bench(kSlow + "_a", 100), Bench(kWrong + "_a", 10),
+                                   FailedBench(kCrash + "_a"), Bench(kCrash + "_b", 5)}),
+                   StoredRun("B", {Validation(kWrong + "_a", "Failed"), Validation(kFast + "_a", "Passed")})});
+    }
+
+    TRanking Rank(const std::optional<std::string>& processor = std::nullopt) {
+        TResultsDatabase database(path_, TDatabaseAccess::Read);
+        return RankStoredRuns(database, processor);
+    }
+
+    TempFolder folder_;
+    const std::string path_ = folder_.Path() + "/results.sqlite";
+};
+
+TEST_F(RankingTest, CopiesScoreTheMedianOfTheirRowsAndFamiliesTheMeanOfTheirCopies) {
+    const TRanking ranking = Rank();
+    ASSERT_EQ(ranking.Processors.size(), 2u);
+    const TProcessorRanking& a = ranking.Processors[0];
+    EXPECT_EQ(a.Identity, "A");
+    EXPECT_EQ(a.Runs, 3);
+    std::vector<std::tuple<std::string, double, int>> copies;
+    for (const TCopyScore& copy : a.Copies)
+        copies.emplace_back(copy.Name, copy.Score.value_or(-1), copy.BenchRows);
+    const std::vector<std::tuple<std::string, double, int>> expected{{kWrong + "_a", 50, 1},
+                                                                     {kFast + "_b", 90, 2},
+                                                                     {kFast + "_c", 100, 1},
+                                                                     {kFast + "_a", 110, 3},
+                                                                     {kSlow + "_a", 400, 1}};
+    EXPECT_EQ(copies, expected) << "fastest first; a copy with only a validation row has no score";
+
+    ASSERT_EQ(a.Families.size(), 3u);
+    EXPECT_EQ(a.Families[0].Family, kFast);
+    EXPECT_EQ(a.Families[0].Rank, 1);
+    EXPECT_DOUBLE_EQ(*a.Families[0].Score, 100);
+    EXPECT_DOUBLE_EQ(*a.Families[0].Ratio, 1);
+    EXPECT_EQ(a.Families[0].Copies, 3);
+    EXPECT_EQ(a.Families[0].BenchRows, 6);
+    EXPECT_EQ(a.Families[1].Family, kSlow);
+    EXPECT_EQ(a.Families[1].Rank, 2);
+    EXPECT_DOUBLE_EQ(*a.Families[1].Ratio, 4);
+}
+
+TEST_F(RankingTest, AFamilyThatFailedAnywhereIsMarkedEverywhereAndNeverRanked) {
+    const TRanking ranking = Rank();
+    for (const TProcessorRanking& processor : ranking.Processors) {
+        ASSERT_FALSE(processor.Families.empty());
+        EXPECT_FALSE(processor.Families.front().Faulty) << processor.Identity;
+        for (const TFamilyScore& family : processor.Families) {
+            const bool failing = family.Family == kWrong || family.Family == kCrash;
+            EXPECT_EQ(family.Faulty, failing) << processor.Identity << " " << family.Family;
+            EXPECT_EQ(!family.Rank, failing) << processor.Identity << " " << family.Family;
+        }
+    }
+    // On A kWrong never failed, yet is marked, and its ratio still says how fast it was.
+    const TFamilyScore& wrongOnA = ranking.Processors[0].Families.back();
+    EXPECT_EQ(wrongOnA.Family, kWrong);
+    EXPECT_DOUBLE_EQ(*wrongOnA.Ratio, 0.5);
+    EXPECT_EQ(ranking.Failures.at(kWrong), (std::set<std::string>{"B: " + kWrong + "_a (validation)"}));
+    EXPECT_EQ(ranking.Failures.at(kCrash), (std::set<std::string>{"B: " + kCrash + "_a (benchmark)"}));
+    EXPECT_EQ(ranking.Failures.size(), 2u);
+}
+
+TEST_F(RankingTest, AcrossProcessorsTheGeometricMeanOfTheRatiosRanksTheFamilies) {
+    const TRanking ranking = Rank();
+    ASSERT_EQ(ranking.Overall.size(), 4u);
+    EXPECT_EQ(ranking.Overall[0].Family, kFast);
+    EXPECT_EQ(ranking.Overall[0].Rank, 1);
+    EXPECT_DOUBLE_EQ(*ranking.Overall[0].GeometricMeanRatio, std::sqrt(3.0));
+    EXPECT_EQ(ranking.Overall[0].Processors, 2);
+    EXPECT_EQ(ranking.Overall[1].Family, kSlow);
+    EXPECT_DOUBLE_EQ(*ranking.Overall[1].GeometricMeanRatio, 2);
+    for (std::size_t i = 2; i < 4; ++i) {
+        EXPECT_TRUE(ranking.Overall[i].Faulty);
+        EXPECT_FALSE(ranking.Overall[i].Rank);
+    }
+}
+
+TEST_F(RankingTest, OneProcessorAloneStillCarriesTheMarksOfEveryProcessor) {
+    const TRanking ranking = Rank("A");
+    ASSERT_EQ(ranking.Processors.size(), 1u);
+    EXPECT_TRUE(ranking.Processors[0].Families.back().Faulty);
+    TResultsDatabase database(path_, TDatabaseAccess::Read);
+    EXPECT_THROW(RankStoredRuns(database, "C"), EResultsDatabase);
+}
+
+TEST_F(RankingTest, TheFormatsCarryTheSameTablesAndMarks) {
+    const TRanking ranking = Rank();
+    const std::string text = RankingText(ranking);
+    EXPECT_NE(text.find(kFamilyRule), std::string::npos);
+    EXPECT_TRUE(std::regex_search(text, std::regex("1 +" + kFast + " +100 +1\\.000 +3 +6"))) << text;
+    EXPECT_TRUE(std::regex_search(text, std::regex("- +" + kWrong + " +50 +0\\.500 +1 +1 +FAILED"))) << text;
+
+    const std::string csv = RankingCsv(ranking);
+    EXPECT_TRUE(
+        csv.starts_with("table,processor,rank,name,score,ratio,copies,rows,failed_rows,processors,correct\r\n"));
+    EXPECT_NE(csv.find("family,A,1," + kFast + ",100,1.000,3,6,,,yes\r\n"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("family,B,," + kCrash + ",5,0.050,1,1,,,no\r\n"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("copy,A,," + kFast + "_b,90,,,2,0,,\r\n"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("overall,,1," + kFast + ",,1.732,,,,2,yes\r\n"), std::string::npos) << csv;
+
+    const auto json = nlohmann::json::parse(RankingJson(ranking));
+    EXPECT_EQ(json["processors"][1]["processor_identity"], "B");
+    EXPECT_EQ(json["processors"][1]["families"][0]["family"], kSlow);
+    EXPECT_EQ(json["across_processors"][0]["family"], kFast);
+    EXPECT_TRUE(json["across_processors"][3]["rank"].is_null());
+    EXPECT_EQ(json["failures"][kWrong][0], "B: " + kWrong + "_a (validation)");
+
+    const std::string html = RankingHtml(ranking);
+    for (const char* outside : {"<script", "src=", "href=", "url(", "@import", "<link"})
+        EXPECT_EQ(html.find(outside), std::string::npos) << "nothing from outside: " << outside;
+    // The heat map: kFast's row on A at the fastest colour, on B at ratio 3.
+    EXPECT_NE(html.find("<td style=\"background:hsl(120, 75%, 72%)\">1.000</td>"), std::string::npos) << html;
+    EXPECT_NE(html.find(">3.000</td>"), std::string::npos);
+    EXPECT_NE(html.find(kWrong + " <span class=\"failed\">FAILED</span>"), std::string::npos);
+}
+
+} // namespace

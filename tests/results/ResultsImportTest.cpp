@@ -1,0 +1,312 @@
+// Reading logs and exports into runs, and storing them: damaged files refused whole, a run stored once.
+
+#include "ImportRefusal.h"
+#include "ResultsImport.h"
+#include "ResultsJson.h"
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+using namespace glyphtrace;
+
+namespace {
+
+const std::string kBenchmarkLog = "Glyphtrace_1.0.4_Benchmark_Blended_SSE2_Intel_F6_M85.txt";
+const std::string kHeader1 =
+    "[12/22/26 04:05:06] Running \"GlyphtraceBV\" benchmark version 1.0.4 with compiler settings: \"R- Q- O+\".";
+const std::string kHeader2 = "OS: \"Debian GNU/Linux 12 (bookworm)\". CPU :\"Intel Core / GenuineIntel MMX SSE SSE2\".";
+
+std::string Block(const std::vector<std::string>& rows, const std::string& header1 = kHeader1) {
+    std::string block = header1 + "\r\n" + kHeader2 + "\r\n";
+    for (const std::string& row : rows)
+        block += row + "\r\n";
+    return block + "\r\n";
+}
+
+const std::string kGoodBlock =
+    Block({"Glyphtrace_QRV_SSE2_7_a\t0\t80\t120\t200", "Glyphtrace_RSK_Pas_1_b\tFailed\t9999\t9999\t9999"});
+
+long long Count(const std::string& database, const char* table) {
+    sqlite3* handle = nullptr;
+    sqlite3_open_v2(database.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(handle, ("SELECT count(*) FROM " + std::string(table)).c_str(), -1, &statement, nullptr);
+    const long long count = sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int64(statement, 0) : -1;
+    sqlite3_finalize(statement);
+    sqlite3_close(handle);
+    return count;
+}
+
+TEST(ResultsImport, ReadsEveryBlockOfABenchmarkLogWithItsHeaderAndTheProcessorOfItsName) {
+    TempFolder folder;
+    const std::string second = Block({"Glyphtrace_QRV_SSE2_7_a\t0\t81\t119\t200"},
+                                     "[12/23/26 4:05:06 PM] Running \"GlyphtraceBV\" benchmark version 1.0.4 with "
+                                     "compiler settings: \"R- Q- O+\".");
+    folder.Write(kBenchmarkLog, kGoodBlock + second);
+    const auto runs = ReadResultFile(folder.Path() + "/" + kBenchmarkLog);
+    ASSERT_EQ(runs.size(), 2u);
+    const TResultRun& run = runs[0];
+    EXPECT_EQ(run.Source, TRunSource::BenchmarkLog);
+    EXPECT_EQ(run.ProcessorIdentity, "Blended_SSE2_Intel_F6_M85");
+    EXPECT_EQ(run.Date, "12/22/26 04:05:06");
+    EXPECT_EQ(run.ProgramName, "GlyphtraceBV");
+    EXPECT_EQ(run.ProgramVersion, "1.0.4");
+    EXPECT_EQ(run.BuildSettings, "R- Q- O+");
+    EXPECT_EQ(run.OsDescription, "Debian GNU/Linux 12 (bookworm)");
+    EXPECT_EQ(run.ProcessorDescription, "Intel Core / GenuineIntel MMX SSE SSE2");
+    EXPECT_EQ(run.FirstLine, 1);
+    ASSERT_EQ(run.Rows.size(), 2u);
+    EXPECT_EQ(run.Rows[0].Kind, TRowKind::Benchmark);
+    EXPECT_EQ(run.Rows[0].Family, "Glyphtrace_QRV_SSE2_7");
+    EXPECT_EQ(run.Rows[0].Bench, 200);
+    EXPECT_EQ(run.Rows[1].Kind, TRowKind::FailedBenchmark);
+    EXPECT_FALSE(run.Rows[1].Bench) << "9999 is no score";
+    EXPECT_EQ(runs[1].Date, "12/23/26 4:05:06 PM") << "a time with a blank in it";
+    EXPECT_EQ(runs[1].FirstLine, 6);
+}
+
+// A loaded candidate's copy part may hold underscores: the family is the name up to the fourth.
+TEST(ResultsImport, AFamilyIsTheNameUpToItsFourthUnderscore) {
+    TempFolder folder;
+    folder.Write(kBenchmarkLog, Block({"Glyphtrace_XMP_AVX2_1_a\t0\t1\t2\t3", "Glyphtrace_XMP_AVX2_1_odd_b\t4\t1\t2\t3",
+                                       "Glyphtrace_XMP_AVX2_1_\t8\t1\t2\t3"}));
+    const auto runs = ReadResultFile(folder.Path() + "/" + kBenchmarkLog);
+    ASSERT_EQ(runs.size(), 1u);
+    for (const TResultRow& row : runs[0].Rows)
+        EXPECT_EQ(row.Family, "Glyphtrace_XMP_AVX2_1") << row.Name;
+}
+
+TEST(ResultsImport, ReadsAValidationLogsRowsAndTheLatin1TextsAsUtf8) {
+    TempFolder folder;
+    const std::string name = "Glyphtrace_1.0.4_Validation_Athlon.txt";
+    folder.Write(name, "[22.12.26 04:05:06] Running \"GlyphtraceBV\" validation version 1.0.4 with compiler "
+                       "settings: \"R- Q- O+\".\r\nOS: \"Debian\". CPU :\"Caf\xE9 / AMD\".\r\n"
+                       "Glyphtrace_QRV_SSE2_7_a\t0\tPassed\r\nGlyphtrace_RSK_Pas_1_b\t4\tFailed\r\n"
+                       "Glyphtrace_RSK_Pas_1_c\t8\r\n\r\n");
+    const auto runs = ReadResultFile(folder.Path() + "/" + name);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].Source, TRunSource::ValidationLog);
+    EXPECT_EQ(runs[0].ProcessorIdentity, "Athlon");
+    EXPECT_EQ(runs[0].ProcessorDescription, "Caf\xC3\xA9 / AMD");
+    ASSERT_EQ(runs[0].Rows.size(), 3u);
+    EXPECT_EQ(runs[0].Rows[1].Kind, TRowKind::Validation);
+    EXPECT_EQ(runs[0].Rows[1].Verdict, "Failed");
+    EXPECT_EQ(runs[0].Rows[2].Kind, TRowKind::Alignment);
+}
+
+// Large scores are written in exponent form with the writer's decimal mark.
+TEST(ResultsImport, ScoresWithACommaAsDecimalMarkReadAsWithAPoint) {
+    TempFolder folder;
+    folder.Write(kBenchmarkLog, Block({"Glyphtrace_QRV_SSE2_7_a\t0\t1,5E+09\t2,25E+09\t3,75E+09",
+                                       "Glyphtrace_QRV_SSE2_7_b\t4\t1.5E+09\t2.25E+09\t3.75E+09"}));
+    const auto runs = ReadResultFile(folder.Path() + "/" + kBenchmarkLog);
+    ASSERT_EQ(runs.size(), 1u);
+    for (const TResultRow& row : runs[0].Rows) {
+        EXPECT_EQ(row.SubBench1, 1.5e9) << row.Name;
+        EXPECT_EQ(row.SubBench2, 2.25e9) << row.Name;
+        EXPECT_EQ(row.Bench, 3.75e9) << row.Name;
+    }
+}
+
+TEST(ResultsImport, ADamagedFileIsRefusedWithItsLineAndNothingOfItIsStored) {
+    struct TCase {
+        const char* What;
+        std::string FileName;
+        std::string Content;
+        std::string Refusal; // after "<path>: "
+    };
+    const std::string good = "Glyphtrace_QRV_SSE2_7_a\t0\t80\t120\t200";
+    const std::vector<TCase> cases{
+        {"cut block", kBenchmarkLog, kGoodBlock + kHeader1 + "\r\n" + kHeader2 + "\r\n" + good + "\r\n",
+         "line 8: the block of line 6 is cut short: it ends without its empty line"},
+        {"cut in a row", kBenchmarkLog, kGoodBlock + kHeader1 + "\r\n" + kHeader2 + "\r\nGlyphtrace_QRV_SSE2_7_a\t0\t8",
+         "line 8: the block of line 6 is cut short in the middle of this line"},
+        {"cut after the first line", kBenchmarkLog, kGoodBlock + kHeader1,
+         "line 6: the block is cut short after its first line"},
+        {"a block inside a block", kBenchmarkLog, kHeader1 + "\r\n" + kHeader2 + "\r\n" + good + "\r\n" + kGoodBlock,
+         "line 4: a block starts before the block of line 1 has ended: that one is cut short"},
+        {"wrong column count", kBenchmarkLog, Block({good, "Glyphtrace_QRV_SSE2_7_b\t4\t80\t120"}),
+         "line 4: a row of 4 fields (a result row has 2, 3 or 5, separated by tabs): "
+         "\"Glyphtrace_QRV_SSE2_7_b\t4\t80\t120\""},
+        {"unknown row kind", kBenchmarkLog, Block({good, "Glyphtrace_QRV_SSE2_7_b\tPassed\t1\t2\t3"}),
+         "line 4: a row of no known kind: its second field \"Passed\" is neither \"Failed\" nor an alignment digit"},
+        {"unknown verdict", kBenchmarkLog, Block({"Glyphtrace_QRV_SSE2_7_b\t4\tMaybe"}),
+         "line 3: a row of no known kind: a validation row ends in \"Passed\" or \"Failed\", not \"Maybe\""},
+        {"not a number", kBenchmarkLog, Block({good, "Glyphtrace_QRV_SSE2_7_b\t4\t80\tfast\t200"}),
+         "line 4: the SubBench2 score \"fast\" is not a number"},
+        {"two decimal marks", kBenchmarkLog, Block({"Glyphtrace_QRV_SSE2_7_b\t4\t1,5E+09\t2.5E+09\t4E+09"}),
+         "line 3: the scores are written with two different decimal marks: "
+         "\"Glyphtrace_QRV_SSE2_7_b\t4\t1,5E+09\t2.5E+09\t4E+09\""},
+        {"failed row with a score", kBenchmarkLog, Block({"Glyphtrace_QRV_SSE2_7_b\tFailed\t9999\t12\t9999"}),
+         "line 3: a failed row's scores read other than 9999: \"Glyphtrace_QRV_SSE2_7_b\tFailed\t9999\t12\t9999\""},
+        {"no candidate name", kBenchmarkLog, Block({"QRV_SSE2\t0\t80\t120\t200"}),
+         "line 3: \"QRV_SSE2\" is no candidate name (Glyphtrace_AUTHOR_TAG_NUMBER_COPY)"},
+        {"no variant number", kBenchmarkLog, Block({"Glyphtrace_QRV_SSE2_x_a\t0\t80\t120\t200"}),
+         "line 3: \"Glyphtrace_QRV_SSE2_x_a\" is no candidate name (Glyphtrace_AUTHOR_TAG_NUMBER_COPY)"},
+        {"not text", kBenchmarkLog,
+         kGoodBlock + std::string("\x7F"
+                                  "ELF\x02\x01\x01\0\0\0",
+                                  10),
+         "line 6: is not text: it holds the byte 127 that no log line holds"},
+        {"header of the other log", kBenchmarkLog,
+         Block({good}, "[12/22/26 04:05:06] Running \"GlyphtraceBV\" validation version 1.0.4 with compiler "
+                       "settings: \"R- Q- O+\"."),
+         "line 1: is not the first line of a benchmark log's block"},
+        {"first line without its settings", kBenchmarkLog,
+         Block({good}, "[12/22/26 04:05:06] Running \"GlyphtraceBV\" benchmark version 1.0.4 with compiler "
+                       "settings: \"."),
+         "line 1: is not the first line of a benchmark log's block"},
+        {"second line without its processor", kBenchmarkLog, kHeader1 + "\r\nOS: \". CPU :\".\r\n" + good + "\r\n\r\n",
+         "line 2: is not the second line of a block"},
+        {"second header missing", kBenchmarkLog, kHeader1 + "\r\n" + good + "\r\n\r\n",
+         "line 2: is not the second line of a block"},
+        {"empty", kBenchmarkLog, "\r\n\r\n", "holds no block of a result log"},
+        {"not text under another name", "picture.png", std::string("\x89PNG\r\n\x1A\n\0\0", 10),
+         "line 2: is not text: it holds the byte 26 that no log line holds"},
+        {"a folder", "Glyphtrace_1.0.4_Benchmark_X.txt/", "", "is a folder, not a file"},
+        {"name of no log", "results.txt", kGoodBlock,
+         "is named like no result log (Glyphtrace_<version>_Benchmark_<processor>.txt or ..._Validation_...), so "
+         "the processor it was measured on is unknown"},
+        {"cut export", "export.json", "{\"context\": {\"program\": \"Glyphtrace B & V\", ",
+         "is truncated: its JSON ends before it is complete"},
+        {"another program's JSON", "other.json", "{\"context\": {}, \"benchmarks\": []}",
+         "is not an export of Glyphtrace B & V: its context names no such program"},
+    };
+    for (const TCase& test : cases) {
+        TempFolder folder;
+        if (test.FileName.ends_with("/"))
+            ASSERT_EQ(mkdir((folder.Path() + "/" + test.FileName).c_str(), 0755), 0);
+        else
+            folder.Write(test.FileName, test.Content);
+        const std::string path = folder.Path() + "/" + test.FileName;
+        const std::string database = folder.Path() + "/results.sqlite";
+        TResultsDatabase results(database, TDatabaseAccess::Write);
+        try {
+            ImportResultFile(results, path);
+            ADD_FAILURE() << test.What << ": imported";
+        } catch (const EImportRefused& refusal) {
+            const std::string message = refusal.what();
+            EXPECT_TRUE(message.starts_with(path + ": " + test.Refusal)) << test.What << ": " << message;
+            EXPECT_EQ(message.find('\n'), std::string::npos) << test.What << ": one line";
+        }
+        EXPECT_EQ(Count(database, "runs"), 0) << test.What;
+        EXPECT_EQ(Count(database, "results"), 0) << test.What;
+    }
+}
+
+TEST(ResultsImport, TheSameRunTwiceAddsNothingUnderAnyNameOrAsTheExportBesideItsBlock) {
+    TempFolder folder;
+    folder.Write(kBenchmarkLog, kGoodBlock);
+    folder.Write("Glyphtrace_1.0.4_Benchmark_Blended_SSE2_Intel_F6_M85 (copy).txt", kGoodBlock);
+    const std::string database = folder.Path() + "/results.sqlite";
+    TResultsDatabase results(database, TDatabaseAccess::Write);
+
+    const TImportCount first = ImportResultFile(results, folder.Path() + "/" + kBenchmarkLog);
+    EXPECT_EQ(first.RunsAdded, 1);
+    EXPECT_EQ(first.RowsAdded, 2);
+    const TImportCount again = ImportResultFile(results, folder.Path() + "/" + kBenchmarkLog);
+    EXPECT_EQ(again.RunsAdded, 0);
+    EXPECT_EQ(again.RunsKnown, 1);
+
+    // The export of the same rows, as switch J writes it beside the log.
+    TExportContext context;
+    context.ProgramVersion = "1.0.4";
+    context.ProcessorIdentity = "Blended_SSE2_Intel_F6_M85";
+    context.Date = "2026-12-22T04:05:06+00:00";
+    WriteResultsJson(folder.Path() + "/export.json", context,
+                     {"Glyphtrace_QRV_SSE2_7_a\t0\t80\t120\t200", "Glyphtrace_RSK_Pas_1_b\tFailed\t9999\t9999\t9999"},
+                     ".");
+    EXPECT_EQ(ImportResultFile(results, folder.Path() + "/export.json").RunsKnown, 1);
+
+    // Another processor's identity in the name makes it another run.
+    folder.Write("Glyphtrace_1.0.4_Benchmark_Other.txt", kGoodBlock);
+    EXPECT_EQ(ImportResultFile(results, folder.Path() + "/Glyphtrace_1.0.4_Benchmark_Other.txt").RunsAdded, 1);
+    EXPECT_EQ(Count(database, "runs"), 2);
+    EXPECT_EQ(Count(database, "results"), 4);
+    EXPECT_EQ(Count(database, "machines"), 2);
+}
+
+TEST(ResultsImport, AnExportIsOneRunWithTheProcessorOfItsContextAndToleratesFieldsItDoesNotKnow) {
+    TempFolder folder;
+    TExportContext context;
+    context.ProgramVersion = "1.0.4";
+    context.ProcessorIdentity = "SSE3_Intel";
+    context.HostName = "bench-7";
+    WriteResultsJson(folder.Path() + "/a.json", context,
+                     {"Glyphtrace_QRV_SSE2_7_a\t0\t80\t120\t200", "Glyphtrace_QRV_SSE2_7_b\t4\tPassed"}, ".");
+    // A later version adds context fields: they are passed over.
+    std::string text = folder.Read("a.json");
+    const std::size_t contextAt = text.find("\"context\": {");
+    ASSERT_NE(contextAt, std::string::npos);
+    text.insert(contextAt + 12, "\"relative_method\": {\"constant\": 3.5, \"method\": \"ratio\"}, \"iterations\": 7, ");
+    folder.Write("b.json", text);
+
+    const auto runs = ReadResultFile(folder.Path() + "/b.json");
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].Source, TRunSource::Export);
+    EXPECT_EQ(runs[0].ProcessorIdentity, "SSE3_Intel");
+    EXPECT_EQ(runs[0].HostName, "bench-7");
+    ASSERT_EQ(runs[0].Rows.size(), 2u);
+    EXPECT_EQ(runs[0].Rows[0].Bench, 200);
+    EXPECT_EQ(runs[0].Rows[0].SubBench1, 80);
+    EXPECT_EQ(runs[0].Rows[1].Kind, TRowKind::Validation);
+    EXPECT_EQ(runs[0].Rows[1].Verdict, "Passed");
+}
+
+// A database this version cannot read is left byte for byte as it was.
+TEST(ResultsImport, ADatabaseOfAnotherLayoutOrProgramIsRefusedUntouched) {
+    struct TCase {
+        const char* What;
+        const char* Sql; // run on a fresh SQLite file; empty for a file that is no database
+        std::string Refusal;
+    };
+    const std::vector<TCase> cases{
+        {"older layout",
+         "PRAGMA application_id = 1195529810; PRAGMA user_version = 0; CREATE TABLE runs (id INTEGER PRIMARY KEY);",
+         "holds layout version 0, older than version 1 that this glyphtrace-results reads; it is left as it is"},
+        {"newer layout",
+         "PRAGMA application_id = 1195529810; PRAGMA user_version = 2; CREATE TABLE runs (id INTEGER PRIMARY KEY);",
+         "holds layout version 2, newer than version 1 that this glyphtrace-results reads; it is left as it is"},
+        {"another program's", "CREATE TABLE notes (text TEXT); INSERT INTO notes VALUES ('mine');",
+         "is no results database of glyphtrace-results (another program's SQLite file); it is left as it is"},
+        {"no database", nullptr, "file is not a database"},
+    };
+    for (const TCase& test : cases) {
+        TempFolder folder;
+        const std::string path = folder.Path() + "/results.sqlite";
+        if (test.Sql) {
+            sqlite3* handle = nullptr;
+            ASSERT_EQ(sqlite3_open(path.c_str(), &handle), SQLITE_OK);
+            ASSERT_EQ(sqlite3_exec(handle, test.Sql, nullptr, nullptr, nullptr), SQLITE_OK) << test.What;
+            sqlite3_close(handle);
+        } else {
+            folder.Write("results.sqlite", std::string(4096, 'x'));
+        }
+        const std::string before = folder.Read("results.sqlite");
+        for (const TDatabaseAccess access : {TDatabaseAccess::Write, TDatabaseAccess::Read}) {
+            try {
+                TResultsDatabase database(path, access);
+                ADD_FAILURE() << test.What << ": opened";
+            } catch (const EResultsDatabase& refusal) {
+                EXPECT_EQ(std::string(refusal.what()), path + ": " + test.Refusal) << test.What;
+            }
+        }
+        EXPECT_EQ(folder.Read("results.sqlite"), before) << test.What;
+        EXPECT_EQ(folder.Names(), std::vector<std::string>{"results.sqlite"}) << test.What << ": no journal left";
+    }
+}
+
+TEST(ResultsImport, ReadingNeedsTheDatabaseAndWritingMakesItAndItsFolder) {
+    TempFolder folder;
+    const std::string path = folder.Path() + "/data/GlyphtraceBV/results.sqlite";
+    EXPECT_THROW(TResultsDatabase(path, TDatabaseAccess::Read), EResultsDatabase);
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{});
+    { TResultsDatabase database(path, TDatabaseAccess::Write); }
+    EXPECT_EQ(Count(path, "runs"), 0);
+    EXPECT_NO_THROW(TResultsDatabase(path, TDatabaseAccess::Read));
+}
+
+} // namespace

@@ -1,0 +1,214 @@
+// glyphtrace-results as a user runs it: on logs and exports that the program itself wrote, on a
+// damaged file among good ones, and twice at once on one database.
+
+#include "LogBlock.h"
+#include "ReportRows.h"
+#include "ResultFileNames.h"
+#include "TempFolder.h"
+#include "TextFiles.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <regex>
+
+using namespace glyphtrace;
+
+namespace {
+
+// Starts `program` in `folder` with its standard output and error into files there.
+pid_t Start(const std::string& folder, const char* program, const std::vector<std::string>& arguments,
+            const std::string& outputName = "out.txt", const std::string& errorName = "err.txt") {
+    const pid_t child = fork();
+    if (child == 0) {
+        if (chdir(folder.c_str()) != 0 || !freopen(outputName.c_str(), "w", stdout) ||
+            !freopen(errorName.c_str(), "w", stderr))
+            _exit(126);
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), 1);
+        setenv("XDG_DATA_HOME", (folder + "/data").c_str(), 1);
+        unsetenv("DISPLAY");
+        std::vector<char*> argv{const_cast<char*>(program)};
+        for (const auto& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        execv(program, argv.data());
+        _exit(127);
+    }
+    return child;
+}
+
+int Wait(pid_t child) {
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+int Results(const TempFolder& folder, const std::vector<std::string>& arguments) {
+    return Wait(Start(folder.Path(), GLYPHTRACE_RESULTS_PROGRAM, arguments));
+}
+
+// The few-copies program and the deliberately broken example library, Benchmark All with switch J
+// and Validate All: real logs with failed rows, and an export. The watchdog's limit cuts the copy
+// that never returns, far above what a correct copy's timed block takes on a busy machine.
+class ResultsProgramTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ASSERT_EQ(mkdir((work_->Path() + "/config").c_str(), 0755), 0);
+        work_->Write("config/GlyphtraceBV.Ini", "[Watchdog]\r\nCallLimitSeconds=5\r\n");
+        const std::string broken = "--candidates=" + std::string(GLYPHTRACE_EXAMPLE_BROKEN);
+        ASSERT_EQ(Wait(Start(work_->Path(), GLYPHTRACE_FEW_COPIES_PROGRAM, {broken, "/B", "/J"})), 0);
+        ASSERT_EQ(Wait(Start(work_->Path(), GLYPHTRACE_FEW_COPIES_PROGRAM, {broken, "/V"})), 0);
+        // The logs first, then the export.
+        for (const std::string& name : work_->Names())
+            if (name.starts_with("Glyphtrace_") && name.ends_with(".txt"))
+                written_.push_back(name);
+        for (const std::string& name : work_->Names())
+            if (name.starts_with("Glyphtrace_") && name.ends_with(".json"))
+                written_.push_back(name);
+    }
+    static void TearDownTestSuite() { delete work_; }
+
+    static inline TempFolder* work_ = new TempFolder;
+    static inline std::vector<std::string> written_;
+};
+
+TEST_F(ResultsProgramTest, ImportsTheProgramsOwnLogsAndExportAndRanksThem) {
+    ASSERT_EQ(written_.size(), 3u) << "benchmark log, validation log, the benchmark log's export";
+    std::vector<std::string> import{"import"};
+    import.insert(import.end(), written_.begin(), written_.end());
+    ASSERT_EQ(Results(*work_, import), 0) << work_->Read("err.txt");
+    const std::string imported = work_->Read("out.txt");
+    // The export holds the benchmark block's rows: the same run, stored once.
+    EXPECT_TRUE(
+        std::regex_search(imported, std::regex(R"(_Benchmark_.*\.json: 0 runs added \(0 rows\), 1 already stored)")))
+        << imported;
+    EXPECT_TRUE(std::regex_search(imported, std::regex(R"(_Validation_.*\.txt: 1 run added \(6 rows\))"))) << imported;
+
+    ASSERT_EQ(Results(*work_, import), 0);
+    EXPECT_EQ(work_->Read("out.txt").find(" 1 run added"), std::string::npos) << "nothing twice";
+
+    ASSERT_EQ(Results(*work_, {"machines"}), 0);
+    EXPECT_TRUE(std::regex_search(
+        work_->Read("out.txt"),
+        std::regex(R"(: 2 runs \(1 benchmark log blocks, 1 validation log blocks, 0 exports\), 12 rows)")))
+        << work_->Read("out.txt");
+
+    ASSERT_EQ(Results(*work_, {"rank"}), 0) << work_->Read("err.txt");
+    const std::string text = work_->Read("out.txt");
+    // The fast built-in families are ranked; the broken library's are marked and carry no rank.
+    EXPECT_TRUE(std::regex_search(text, std::regex(R"(\n  1 +Glyphtrace_QRV_SSE2_[79] +\d+)"))) << text;
+    EXPECT_TRUE(std::regex_search(text, std::regex(R"(\n  2 +Glyphtrace_QRV_SSE2_[79] +\d+)"))) << text;
+    EXPECT_TRUE(std::regex_search(text, std::regex(R"(\n  - +Glyphtrace_XBK_Pas_1 .*FAILED\n)"))) << text;
+    EXPECT_NE(text.find("Glyphtrace_XBK_Pas_2_a (validation)"), std::string::npos) << text;
+    EXPECT_NE(text.find("Glyphtrace_XBK_Pas_2_a (benchmark)"), std::string::npos) << text;
+
+    ASSERT_EQ(Results(*work_, {"rank", "--format", "html", "--output", "rank.html"}), 0);
+    const std::string html = work_->Read("rank.html");
+    EXPECT_TRUE(html.starts_with("<!DOCTYPE html>"));
+    EXPECT_NE(html.find("Heat map"), std::string::npos);
+    ASSERT_EQ(Results(*work_, {"rank", "--format", "json"}), 0);
+    const auto json = nlohmann::json::parse(work_->Read("out.txt"));
+    ASSERT_EQ(json["processors"].size(), 1u);
+    EXPECT_EQ(json["processors"][0]["copies"].size(), 6u) << "three built-in copies, three of the library";
+}
+
+// A Validate All's real log, and a copy of it with one damaged row.
+TEST(ResultsProgram, ADamagedFileIsOneLineOnStandardErrorAndTheOthersGoOn) {
+    TempFolder folder;
+    ASSERT_EQ(Wait(Start(folder.Path(), GLYPHTRACE_FEW_COPIES_PROGRAM, {"/V"})), 0) << folder.Read("err.txt");
+    std::string log;
+    for (const std::string& name : folder.Names())
+        if (name.starts_with("Glyphtrace_"))
+            log = name;
+    ASSERT_EQ(mkdir((folder.Path() + "/damaged").c_str(), 0755), 0);
+    std::string damaged = folder.Read(log);
+    damaged.insert(damaged.find('\t', damaged.find("\r\nGlyphtrace_")), "\tx"); // the first row: four fields
+    folder.Write("damaged/" + log, damaged);
+    ASSERT_EQ(Results(folder, {"--db", "my.sqlite", "import", "damaged/" + log, log}), 1);
+    const std::string errors = folder.Read("err.txt");
+    EXPECT_TRUE(std::regex_match(errors, std::regex("damaged/" + log + R"(: line 3: a row of 4 fields .*\n)")))
+        << errors;
+    EXPECT_TRUE(std::regex_search(folder.Read("out.txt"), std::regex("^" + log + ": 1 run added")));
+    ASSERT_EQ(Results(folder, {"runs", "--db", "my.sqlite"}), 0);
+    const std::string runs = folder.Read("out.txt");
+    EXPECT_EQ(std::count(runs.begin(), runs.end(), '\n'), 1) << runs;
+}
+
+TEST(ResultsProgram, SwitchRAddsAnUnattendedRunToTheDefaultLibrary) {
+    TempFolder folder;
+    ASSERT_EQ(Wait(Start(folder.Path(), GLYPHTRACE_FEW_COPIES_PROGRAM, {"/V", "/L"})), 0) << folder.Read("err.txt");
+    ASSERT_EQ(Results(folder, {"runs"}), 0) << folder.Read("err.txt");
+    const std::string runs = folder.Read("out.txt");
+    EXPECT_TRUE(std::regex_match(runs, std::regex(R"(#1  \S+  validation log  \[.+\]  version 1\.0\.4  3 rows  )"
+                                                  R"(Glyphtrace_1\.0\.4_Validation_\S+\.txt:1\n)")))
+        << runs;
+    std::string log;
+    for (const std::string& name : folder.Names())
+        if (name.starts_with("Glyphtrace_"))
+            log = name;
+    ASSERT_EQ(Results(folder, {"import", log}), 0);
+    EXPECT_EQ(folder.Read("out.txt"), log + ": 0 runs added (0 rows), 1 already stored\n");
+}
+
+TEST(ResultsProgram, WrongCommandLinesAndMissingDatabasesAreRefusedWithTheirReason) {
+    TempFolder folder;
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases{
+        {{}, "glyphtrace-results: no command given\nUsage:"},
+        {{"sort"}, "glyphtrace-results: no command \"sort\"\n"},
+        {{"import"}, "glyphtrace-results: import needs at least one file\n"},
+        {{"rank", "--format", "pdf"}, "glyphtrace-results: --format takes text, csv, json or html, not \"pdf\"\n"},
+        {{"rank", "--db"}, "glyphtrace-results: --db needs a value\n"},
+        {{"machines", "--output", "x"}, "glyphtrace-results: \"--output\" does not belong to machines\n"},
+        {{"rank"},
+         "glyphtrace-results: " + folder.Path() +
+             "/data/GlyphtraceBV/results.sqlite: no results database there (import runs into it first)\n"},
+    };
+    for (const auto& [arguments, message] : cases) {
+        EXPECT_EQ(Results(folder, arguments), 2);
+        EXPECT_TRUE(folder.Read("err.txt").starts_with(message)) << folder.Read("err.txt");
+    }
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"err.txt", "out.txt"})) << "no database made";
+}
+
+// Two logs of many blocks, imported by two programs at once into one fresh database.
+TEST(ResultsProgram, TwoImportsAtOnceIntoOneDatabaseBothComplete) {
+    TempFolder folder;
+    constexpr int kBlocks = 300;
+    std::vector<std::string> files;
+    for (const std::string identity : {"Blended_SSE2_Intel_F6_M1", "Blended_SSE2_AMD_F23_M1"}) {
+        std::string content;
+        for (int block = 0; block < kBlocks; ++block) {
+            std::vector<std::string> lines = LogHeaderLines(
+                TLogKind::Benchmark, {"12/22/26", "04:05:06", "GlyphtraceBV", "1.0.4", "R- Q- O+", "OS", "CPU", "x"});
+            for (int copy = 0; copy < 124; ++copy)
+                lines.push_back(BenchmarkRow("Glyphtrace_QRV_SSE2_" + std::to_string(copy / 4) + "_" + "abcd"[copy % 4],
+                                             '0', block + copy, 2 * copy, block + 3 * copy, "."));
+            lines.emplace_back();
+            content += JoinCrLfLines(lines);
+        }
+        files.push_back(ResultFileName(TResultFile::Benchmark, "1.0.4", identity));
+        folder.Write(files.back(), content);
+    }
+    const pid_t first = Start(folder.Path(), GLYPHTRACE_RESULTS_PROGRAM, {"--db", "db.sqlite", "import", files[0]},
+                              "out1.txt", "err1.txt");
+    const pid_t second = Start(folder.Path(), GLYPHTRACE_RESULTS_PROGRAM, {"--db", "db.sqlite", "import", files[1]},
+                               "out2.txt", "err2.txt");
+    EXPECT_EQ(Wait(first), 0) << folder.Read("err1.txt");
+    EXPECT_EQ(Wait(second), 0) << folder.Read("err2.txt");
+    EXPECT_EQ(folder.Read("out1.txt"), files[0] + ": 300 runs added (37200 rows), 0 already stored\n");
+    EXPECT_EQ(folder.Read("out2.txt"), files[1] + ": 300 runs added (37200 rows), 0 already stored\n");
+    ASSERT_EQ(Results(folder, {"--db", "db.sqlite", "machines"}), 0);
+    const std::string machines = folder.Read("out.txt");
+    for (const char* identity : {"Blended_SSE2_Intel_F6_M1", "Blended_SSE2_AMD_F23_M1"})
+        EXPECT_NE(machines.find(std::string(identity) + ": 300 runs (300 benchmark log blocks, 0 validation log "
+                                                        "blocks, 0 exports), 37200 rows"),
+                  std::string::npos)
+            << machines;
+}
+
+} // namespace
