@@ -555,10 +555,10 @@ TEST_F(QtMainWindowTest, TheFailureBoxShowsTheFailingStringAsItIs) {
 }
 
 TEST_F(QtMainWindowTest, TheRefusedLibrariesBoxOpensOnceTheLoopRunsAndOnlyOnce) {
-    TMainForm form(window);
-    form.LibraryRefusals = {"/x/a.so: refused: it exports no function GlyphtraceCandidateList"};
-    window.Bind(form);
-    form.FormCreate();
+    TMainForm refusing(window);
+    refusing.LibraryRefusals = {"/x/a.so: refused: it exports no function GlyphtraceCandidateList"};
+    window.Bind(refusing);
+    refusing.FormCreate();
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr); // posted, not shown during start-up
     int boxes = 0;
     QString shownTitle, shownText;
