@@ -10,6 +10,7 @@
 #include "OsFacts.h"
 #include "ResultFileNames.h"
 #include "ResultsCsv.h"
+#include "SubBenchmarks.h"
 #include "SystemInfoUnit.h"
 
 #include <ctime>
@@ -54,6 +55,9 @@ TExportContext TMainForm::ExportContext() const {
     context.Extensions = ExtensionsText();
     context.ProcessorIdentity = ProcessorIdentity();
     context.PinnedProcessor = LastBenchmarkProcessor;
+    context.SubBench1CallsPerRepetition = kSubBench1CallsPerRun;
+    context.SubBench2CallsPerRepetition = kSubBench2CallsPerRun;
+    context.Repetitions = BenchRuns;
     return context;
 }
 

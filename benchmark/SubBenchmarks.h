@@ -16,6 +16,10 @@ namespace glyphtrace {
 
 inline constexpr std::uint32_t SubBench1Loops = 100000;
 inline constexpr std::uint32_t SubBench2Loops = 90000;
+// The candidate's calls in one timed run: per pass every pair with start positions 1, 2 and 3, and
+// every group's four strings.
+inline constexpr std::int64_t kSubBench1CallsPerRun = std::int64_t{SubBench1Loops} * kSubBench1Pairs * 3;
+inline constexpr std::int64_t kSubBench2CallsPerRun = std::int64_t{SubBench2Loops} * SubBench2Groups * 4;
 
 // What the sub-benchmarks need from the window that runs them.
 class TBenchmarkHost {

@@ -8,11 +8,13 @@
  */
 .intel_syntax noprefix
 #include "PreservedRegisters.inc"
+#include "TimedBlockLayout.h"
+#include "X87ControlWord.h"
 
     .section .rodata
     .p2align 1
 ProcessX87ControlWord:
-    .word 0x1332
+    .word GLYPHTRACE_PROCESS_X87_CONTROL_WORD
 
     .text
 
@@ -23,9 +25,9 @@ ProcessX87ControlWord:
 .endm
 
 /* Puts back what a candidate may have changed: DF, MXCSR (from the block in rcx), x87 and MMX. */
-.macro LEAVE_BLOCK frameSize
+.macro LEAVE_BLOCK frameSize, mxcsrOffset
     cld
-    ldmxcsr dword ptr [rcx + 32]
+    ldmxcsr dword ptr [rcx + \mxcsrOffset]
     emms
     fninit
     fldcw word ptr [rip + ProcessX87ControlWord]
@@ -34,17 +36,12 @@ ProcessX87ControlWord:
     ret
 .endm
 
-/*
- * void RunSubBench1Block(TSubBench1Block* block rdi)
- * frame: [0] block, [8] current call, [16] end of calls, [24] passes left,
- *        [32] entry point, [40] [44] [48] r1 r2 r3,
- *        [56] S and [64] SearchChar of the current call, copied once for its three calls
- */
+/* void RunSubBench1Block(TSubBench1Block* block rdi), its frame as TimedBlockLayout.h gives it */
 .macro SUBBENCH1_CALL startPos, slot
-    mov edi, [rsp + 64]
-    mov rsi, [rsp + 56]
+    mov edi, [rsp + SUBBENCH1_FRAME_SEARCH_CHAR]
+    mov rsi, [rsp + SUBBENCH1_FRAME_S]
     mov edx, \startPos
-    mov rax, [rsp + 32]
+    mov rax, [rsp + SUBBENCH1_FRAME_ENTRY_POINT]
     call qword ptr [rax]
     mov [rsp + \slot], eax
 .endm
@@ -53,71 +50,68 @@ ProcessX87ControlWord:
     .globl RunSubBench1Block
     .type RunSubBench1Block, @function
 RunSubBench1Block:
-    ENTER_BLOCK 72
-    mov [rsp], rdi
-    mov rax, [rdi + 8]
-    shl rax, 4
-    add rax, [rdi]
-    mov [rsp + 16], rax
-    mov rax, [rdi + 16]
-    mov [rsp + 24], rax
-    mov rax, [rdi + 24]
-    mov [rsp + 32], rax
-    mov eax, [rdi + 36]
-    mov [rsp + 40], eax
-    mov eax, [rdi + 40]
-    mov [rsp + 44], eax
-    mov eax, [rdi + 44]
-    mov [rsp + 48], eax
-    cmp qword ptr [rsp + 24], 0
+    ENTER_BLOCK SUBBENCH1_FRAME_SIZE
+    mov [rsp + SUBBENCH1_FRAME_BLOCK], rdi
+    mov rax, [rdi + SUBBENCH1_BLOCK_CALL_COUNT]
+    shl rax, SUBBENCH1_CALL_SHIFT
+    add rax, [rdi + SUBBENCH1_BLOCK_CALLS]
+    mov [rsp + SUBBENCH1_FRAME_CALLS_END], rax
+    mov rax, [rdi + SUBBENCH1_BLOCK_LOOPS]
+    mov [rsp + SUBBENCH1_FRAME_PASSES_LEFT], rax
+    mov rax, [rdi + SUBBENCH1_BLOCK_ENTRY_POINT]
+    mov [rsp + SUBBENCH1_FRAME_ENTRY_POINT], rax
+    mov eax, [rdi + SUBBENCH1_BLOCK_RESULTS]
+    mov [rsp + SUBBENCH1_FRAME_RESULTS], eax
+    mov eax, [rdi + SUBBENCH1_BLOCK_RESULTS + 4]
+    mov [rsp + SUBBENCH1_FRAME_RESULTS + 4], eax
+    mov eax, [rdi + SUBBENCH1_BLOCK_RESULTS + 8]
+    mov [rsp + SUBBENCH1_FRAME_RESULTS + 8], eax
+    cmp qword ptr [rsp + SUBBENCH1_FRAME_PASSES_LEFT], 0
     je 3f
 1:
-    mov rax, [rsp]
-    mov rax, [rax]
-    mov [rsp + 8], rax
-    cmp rax, [rsp + 16]
+    mov rax, [rsp + SUBBENCH1_FRAME_BLOCK]
+    mov rax, [rax + SUBBENCH1_BLOCK_CALLS]
+    mov [rsp + SUBBENCH1_FRAME_CALL], rax
+    cmp rax, [rsp + SUBBENCH1_FRAME_CALLS_END]
     jae 4f
 2:
-    mov rcx, [rsp + 8]
-    mov rax, [rcx]
-    mov [rsp + 56], rax
-    movzx eax, byte ptr [rcx + 8]
-    mov [rsp + 64], eax
-    SUBBENCH1_CALL 1, 40
-    SUBBENCH1_CALL 2, 44
-    SUBBENCH1_CALL 3, 48
-    mov rax, [rsp + 8]
-    add rax, 16
-    mov [rsp + 8], rax
-    cmp rax, [rsp + 16]
+    mov rcx, [rsp + SUBBENCH1_FRAME_CALL]
+    mov rax, [rcx + SUBBENCH1_CALL_S]
+    mov [rsp + SUBBENCH1_FRAME_S], rax
+    movzx eax, byte ptr [rcx + SUBBENCH1_CALL_SEARCH_CHAR]
+    mov [rsp + SUBBENCH1_FRAME_SEARCH_CHAR], eax
+    SUBBENCH1_CALL 1, SUBBENCH1_FRAME_RESULTS
+    SUBBENCH1_CALL 2, SUBBENCH1_FRAME_RESULTS+4
+    SUBBENCH1_CALL 3, SUBBENCH1_FRAME_RESULTS+8
+    mov rax, [rsp + SUBBENCH1_FRAME_CALL]
+    add rax, SUBBENCH1_CALL_SIZE
+    mov [rsp + SUBBENCH1_FRAME_CALL], rax
+    cmp rax, [rsp + SUBBENCH1_FRAME_CALLS_END]
     jb 2b
 4:
-    dec qword ptr [rsp + 24]
+    dec qword ptr [rsp + SUBBENCH1_FRAME_PASSES_LEFT]
     jnz 1b
 3:
-    mov rcx, [rsp]
-    mov eax, [rsp + 40]
-    mov [rcx + 36], eax
-    mov eax, [rsp + 44]
-    mov [rcx + 40], eax
-    mov eax, [rsp + 48]
-    mov [rcx + 44], eax
-    LEAVE_BLOCK 72
+    mov rcx, [rsp + SUBBENCH1_FRAME_BLOCK]
+    mov eax, [rsp + SUBBENCH1_FRAME_RESULTS]
+    mov [rcx + SUBBENCH1_BLOCK_RESULTS], eax
+    mov eax, [rsp + SUBBENCH1_FRAME_RESULTS + 4]
+    mov [rcx + SUBBENCH1_BLOCK_RESULTS + 4], eax
+    mov eax, [rsp + SUBBENCH1_FRAME_RESULTS + 8]
+    mov [rcx + SUBBENCH1_BLOCK_RESULTS + 8], eax
+    LEAVE_BLOCK SUBBENCH1_FRAME_SIZE, SUBBENCH1_BLOCK_MXCSR
     .size RunSubBench1Block, . - RunSubBench1Block
 
 /*
- * void RunSubBench2Block(TSubBench2Block* block rdi)
- * frame: [0] block, [8] current group, [16] end of groups, [24] passes left,
- *        [32] entry point, [40] draw, [48] search char, [52] start position p,
- *        [56] [60] [64] [68] r1 r2 r3 r4, [88] .. [112] the current group's four strings
+ * void RunSubBench2Block(TSubBench2Block* block rdi), its frame as TimedBlockLayout.h gives it.
  * The draw is plain integer code: what a candidate leaves in DF, MXCSR or
  * the x87 unit cannot change its result.
  */
 .macro SUBBENCH2_CALL stringSlot, slot
     mov rsi, [rsp + \stringSlot]
-    mov edi, [rsp + 48]
-    mov edx, [rsp + 52]
-    mov rax, [rsp + 32]
+    mov edi, [rsp + SUBBENCH2_FRAME_SEARCH_CHAR]
+    mov edx, [rsp + SUBBENCH2_FRAME_START_POS]
+    mov rax, [rsp + SUBBENCH2_FRAME_ENTRY_POINT]
     call qword ptr [rax]
     mov [rsp + \slot], eax
 .endm
@@ -126,64 +120,65 @@ RunSubBench1Block:
     .globl RunSubBench2Block
     .type RunSubBench2Block, @function
 RunSubBench2Block:
-    ENTER_BLOCK 120
-    mov [rsp], rdi
-    mov rax, [rdi + 8]
-    shl rax, 5
-    add rax, [rdi]
-    mov [rsp + 16], rax
-    mov rax, [rdi + 16]
-    mov [rsp + 24], rax
-    mov rax, [rdi + 24]
-    mov [rsp + 32], rax
-    mov rax, [rdi + 40]
-    mov [rsp + 40], rax
-    mov eax, [rdi + 36]
-    mov [rsp + 48], eax
-    mov rax, [rdi + 48]
-    mov [rsp + 56], rax
-    mov rax, [rdi + 56]
-    mov [rsp + 64], rax
-    cmp qword ptr [rsp + 24], 0
+    ENTER_BLOCK SUBBENCH2_FRAME_SIZE
+    mov [rsp + SUBBENCH2_FRAME_BLOCK], rdi
+    mov rax, [rdi + SUBBENCH2_BLOCK_GROUP_COUNT]
+    shl rax, SUBBENCH2_GROUP_SHIFT
+    add rax, [rdi + SUBBENCH2_BLOCK_STRINGS]
+    mov [rsp + SUBBENCH2_FRAME_GROUPS_END], rax
+    mov rax, [rdi + SUBBENCH2_BLOCK_LOOPS]
+    mov [rsp + SUBBENCH2_FRAME_PASSES_LEFT], rax
+    mov rax, [rdi + SUBBENCH2_BLOCK_ENTRY_POINT]
+    mov [rsp + SUBBENCH2_FRAME_ENTRY_POINT], rax
+    mov rax, [rdi + SUBBENCH2_BLOCK_DRAW]
+    mov [rsp + SUBBENCH2_FRAME_DRAW], rax
+    mov eax, [rdi + SUBBENCH2_BLOCK_SEARCH_CHAR]
+    mov [rsp + SUBBENCH2_FRAME_SEARCH_CHAR], eax
+    /* the four results, two at a time */
+    mov rax, [rdi + SUBBENCH2_BLOCK_RESULTS]
+    mov [rsp + SUBBENCH2_FRAME_RESULTS], rax
+    mov rax, [rdi + SUBBENCH2_BLOCK_RESULTS + 8]
+    mov [rsp + SUBBENCH2_FRAME_RESULTS + 8], rax
+    cmp qword ptr [rsp + SUBBENCH2_FRAME_PASSES_LEFT], 0
     je 3f
 1:
-    mov rax, [rsp]
-    mov rax, [rax]
-    mov [rsp + 8], rax
-    cmp rax, [rsp + 16]
+    mov rax, [rsp + SUBBENCH2_FRAME_BLOCK]
+    mov rax, [rax + SUBBENCH2_BLOCK_STRINGS]
+    mov [rsp + SUBBENCH2_FRAME_GROUP], rax
+    cmp rax, [rsp + SUBBENCH2_FRAME_GROUPS_END]
     jae 4f
 2:
-    mov rcx, [rsp + 8]
+    mov rcx, [rsp + SUBBENCH2_FRAME_GROUP]
     mov rax, [rcx]
-    mov [rsp + 88], rax
+    mov [rsp + SUBBENCH2_FRAME_STRINGS], rax
     mov rax, [rcx + 16]
-    mov [rsp + 104], rax
+    mov [rsp + SUBBENCH2_FRAME_STRINGS + 16], rax
     mov rax, [rcx + 24]
-    mov [rsp + 112], rax
+    mov [rsp + SUBBENCH2_FRAME_STRINGS + 24], rax
     mov rax, [rcx + 8]
-    mov [rsp + 96], rax
+    mov [rsp + SUBBENCH2_FRAME_STRINGS + 8], rax
     mov edi, [rax - 4]           /* the second string's length */
-    call qword ptr [rsp + 40]
-    mov [rsp + 52], eax
-    SUBBENCH2_CALL 88, 56
-    SUBBENCH2_CALL 96, 60
-    SUBBENCH2_CALL 104, 64
-    SUBBENCH2_CALL 112, 68
-    mov rax, [rsp + 8]
-    add rax, 32
-    mov [rsp + 8], rax
-    cmp rax, [rsp + 16]
+    call qword ptr [rsp + SUBBENCH2_FRAME_DRAW]
+    mov [rsp + SUBBENCH2_FRAME_START_POS], eax
+    SUBBENCH2_CALL SUBBENCH2_FRAME_STRINGS, SUBBENCH2_FRAME_RESULTS
+    SUBBENCH2_CALL SUBBENCH2_FRAME_STRINGS+8, SUBBENCH2_FRAME_RESULTS+4
+    SUBBENCH2_CALL SUBBENCH2_FRAME_STRINGS+16, SUBBENCH2_FRAME_RESULTS+8
+    SUBBENCH2_CALL SUBBENCH2_FRAME_STRINGS+24, SUBBENCH2_FRAME_RESULTS+12
+    mov rax, [rsp + SUBBENCH2_FRAME_GROUP]
+    add rax, SUBBENCH2_GROUP_SIZE
+    mov [rsp + SUBBENCH2_FRAME_GROUP], rax
+    cmp rax, [rsp + SUBBENCH2_FRAME_GROUPS_END]
     jb 2b
 4:
-    dec qword ptr [rsp + 24]
+    dec qword ptr [rsp + SUBBENCH2_FRAME_PASSES_LEFT]
     jnz 1b
 3:
-    mov rcx, [rsp]
-    mov rax, [rsp + 56]
-    mov [rcx + 48], rax
-    mov rax, [rsp + 64]
-    mov [rcx + 56], rax
-    LEAVE_BLOCK 120
+    mov rcx, [rsp + SUBBENCH2_FRAME_BLOCK]
+    mov rax, [rsp + SUBBENCH2_FRAME_RESULTS]
+    mov [rcx + SUBBENCH2_BLOCK_RESULTS], rax
+    mov rax, [rsp + SUBBENCH2_FRAME_RESULTS + 8]
+    mov [rcx + SUBBENCH2_BLOCK_RESULTS + 8], rax
+    LEAVE_BLOCK SUBBENCH2_FRAME_SIZE, SUBBENCH2_BLOCK_MXCSR
     .size RunSubBench2Block, . - RunSubBench2Block
 
     .section .note.GNU-stack, "", @progbits

@@ -9,6 +9,7 @@
 // last calls are written back into the block.
 
 #include "GlyphtraceCandidates.h"
+#include "TimedBlockLayout.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -43,15 +44,30 @@ struct TSubBench2Block {
     std::int32_t Results[4];
 };
 
-// The assembly reads these offsets.
-static_assert(offsetof(TSubBench1Block, Calls) == 0 && offsetof(TSubBench1Block, CallCount) == 8 &&
-              offsetof(TSubBench1Block, Loops) == 16 && offsetof(TSubBench1Block, EntryPoint) == 24 &&
-              offsetof(TSubBench1Block, Mxcsr) == 32 && offsetof(TSubBench1Block, Results) == 36);
-static_assert(sizeof(TSubBench1Call) == 16 && offsetof(TSubBench1Call, SearchChar) == 8);
-static_assert(offsetof(TSubBench2Block, Strings) == 0 && offsetof(TSubBench2Block, GroupCount) == 8 &&
-              offsetof(TSubBench2Block, Loops) == 16 && offsetof(TSubBench2Block, EntryPoint) == 24 &&
-              offsetof(TSubBench2Block, Mxcsr) == 32 && offsetof(TSubBench2Block, SearchChar) == 36 &&
-              offsetof(TSubBench2Block, Draw) == 40 && offsetof(TSubBench2Block, Results) == 48);
+// The assembly reads the fields at these offsets.
+static_assert(offsetof(TSubBench1Call, S) == SUBBENCH1_CALL_S &&
+              offsetof(TSubBench1Call, SearchChar) == SUBBENCH1_CALL_SEARCH_CHAR &&
+              sizeof(TSubBench1Call) == SUBBENCH1_CALL_SIZE);
+static_assert(offsetof(TSubBench1Block, Calls) == SUBBENCH1_BLOCK_CALLS &&
+              offsetof(TSubBench1Block, CallCount) == SUBBENCH1_BLOCK_CALL_COUNT &&
+              offsetof(TSubBench1Block, Loops) == SUBBENCH1_BLOCK_LOOPS &&
+              offsetof(TSubBench1Block, EntryPoint) == SUBBENCH1_BLOCK_ENTRY_POINT &&
+              offsetof(TSubBench1Block, Mxcsr) == SUBBENCH1_BLOCK_MXCSR &&
+              offsetof(TSubBench1Block, Results) == SUBBENCH1_BLOCK_RESULTS);
+static_assert(sizeof(const std::uint8_t*) * 4 == SUBBENCH2_GROUP_SIZE);
+static_assert(offsetof(TSubBench2Block, Strings) == SUBBENCH2_BLOCK_STRINGS &&
+              offsetof(TSubBench2Block, GroupCount) == SUBBENCH2_BLOCK_GROUP_COUNT &&
+              offsetof(TSubBench2Block, Loops) == SUBBENCH2_BLOCK_LOOPS &&
+              offsetof(TSubBench2Block, EntryPoint) == SUBBENCH2_BLOCK_ENTRY_POINT &&
+              offsetof(TSubBench2Block, Mxcsr) == SUBBENCH2_BLOCK_MXCSR &&
+              offsetof(TSubBench2Block, SearchChar) == SUBBENCH2_BLOCK_SEARCH_CHAR &&
+              offsetof(TSubBench2Block, Draw) == SUBBENCH2_BLOCK_DRAW &&
+              offsetof(TSubBench2Block, Results) == SUBBENCH2_BLOCK_RESULTS);
+// Each frame holds its slots and keeps rsp 16-aligned at the calls.
+static_assert(SUBBENCH1_FRAME_SEARCH_CHAR + 4 <= SUBBENCH1_FRAME_SIZE &&
+              (TIMED_BLOCK_SAVED_BYTES + SUBBENCH1_FRAME_SIZE) % 16 == 0);
+static_assert(SUBBENCH2_FRAME_STRINGS + SUBBENCH2_GROUP_SIZE <= SUBBENCH2_FRAME_SIZE &&
+              (TIMED_BLOCK_SAVED_BYTES + SUBBENCH2_FRAME_SIZE) % 16 == 0);
 
 extern "C" {
 void RunSubBench1Block(TSubBench1Block* block);

@@ -105,6 +105,7 @@ std::vector<TSubBench1Entry> BuildSubBench1Table() {
         {'A', capitals},
         {'B', capitals},
     };
+    static_assert(sizeof entries / sizeof entries[0] == kSubBench1Pairs);
     std::vector<TSubBench1Entry> table;
     for (const auto& [searchChar, text] : entries)
         table.push_back({static_cast<std::uint8_t>(searchChar), CandidateString(text)});

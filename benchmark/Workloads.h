@@ -13,12 +13,14 @@ struct TSubBench1Entry {
     CandidateString S; // empty is the null string
 };
 
+inline constexpr int kSubBench1Pairs = 75;
+
 inline constexpr std::uint8_t SubBench2SearchChar = 70; // "F"
 // Only 177 div 4 groups of four strings exist: 176 strings.
 inline constexpr int SubBench2StringCount = 177;
 inline constexpr int SubBench2Groups = SubBench2StringCount / 4;
 
-// The 75 hand-written (search character, string) pairs, in order.
+// The kSubBench1Pairs hand-written (search character, string) pairs, in order.
 std::vector<TSubBench1Entry> BuildSubBench1Table();
 
 // 176 strings grown around SubBench2SearchChar with filler bytes from

@@ -77,8 +77,8 @@ inline void Leave(TFaultGuardFrame& frame) {
 } // namespace fault_guard_detail
 
 // Runs call(); a processor fault inside it throws EProcessorFault, and running
-// past the time limit ECallTimeLimitExceeded, after the x87 state (control
-// word 0x1332, empty stack) and MXCSR have been restored.
+// past the time limit ECallTimeLimitExceeded, after the x87 state (the
+// process's control word, empty stack) and MXCSR have been restored.
 template <class Call>
 decltype(auto) Guarded(Call&& call) {
     TFaultGuardFrame frame;

@@ -23,7 +23,6 @@ public:
     ~TMappedPages();
 
     unsigned char* Start() const { return start_; }
-    std::size_t Size() const { return size_; }
 
 private:
     unsigned char* start_;

@@ -4,11 +4,13 @@
 // zero-divide and overflow unmasked. MXCSR: the value the process had when
 // this was first asked, which InstallFaultGuard does at start-up.
 
+#include "X87ControlWord.h"
+
 #include <cstdint>
 
 namespace glyphtrace {
 
-inline constexpr std::uint16_t kProcessX87ControlWord = 0x1332;
+inline constexpr std::uint16_t kProcessX87ControlWord = GLYPHTRACE_PROCESS_X87_CONTROL_WORD;
 
 void SetProcessX87ControlWord();
 // The defined bits of the current control word.

@@ -71,15 +71,15 @@ struct TMeasurement {
 // (Bench Test, Benchmark run twice) the next repetition index.
 class TEntryWriter {
 public:
-    explicit TEntryWriter(TJson& benchmarks) : benchmarks_(benchmarks) {}
+    TEntryWriter(TJson& benchmarks, const TExportContext& context) : benchmarks_(benchmarks), context_(context) {}
 
     void Row(const std::string& rowText, const TRowFields& row) {
         switch (row.Kind) {
         case TRowKind::Benchmark:
             Add(rowText, row, kSubBench1Entry,
-                TMeasurement{*row.SubBench1, kSubBench1MillisecondsPerScore, kSubBench1CallsPerRepetition});
+                TMeasurement{*row.SubBench1, kSubBench1MillisecondsPerScore, context_.SubBench1CallsPerRepetition});
             Add(rowText, row, kSubBench2Entry,
-                TMeasurement{*row.SubBench2, kSubBench2MillisecondsPerScore, kSubBench2CallsPerRepetition});
+                TMeasurement{*row.SubBench2, kSubBench2MillisecondsPerScore, context_.SubBench2CallsPerRepetition});
             break;
         case TRowKind::FailedBenchmark:
             for (const TEntryKind& kind : {kSubBench1Entry, kSubBench2Entry})
@@ -105,7 +105,7 @@ private:
                        {"per_family_instance_index", kind.Instance},
                        {"run_name", name},
                        {"run_type", "iteration"},
-                       {"repetitions", kTimedRepetitions},
+                       {"repetitions", context_.Repetitions},
                        {"repetition_index", repetitions_[name]++},
                        {"threads", 1}};
         const auto* measured = std::get_if<TMeasurement>(&outcome);
@@ -141,6 +141,7 @@ private:
     }
 
     TJson& benchmarks_;
+    const TExportContext& context_;
     std::map<std::string, std::size_t> families_;
     std::map<std::string, int> repetitions_;
 };
@@ -150,7 +151,7 @@ private:
 std::string ResultsJsonText(const TExportContext& context, const std::vector<std::string>& rows,
                             std::string_view decimalSeparator) {
     TJson benchmarks = TJson::array();
-    TEntryWriter writer(benchmarks);
+    TEntryWriter writer(benchmarks, context);
     for (const std::string& row : rows)
         writer.Row(row, ReadRowFields(row, decimalSeparator));
     const TJson document = {{"context", ContextJson(context)}, {"benchmarks", benchmarks}};

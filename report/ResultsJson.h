@@ -34,12 +34,12 @@ struct TExportContext {
     std::string ProcessorIdentity;
     // The processor the last benchmark command pinned its measurements to; none when unpinned or none ran.
     std::optional<unsigned> PinnedProcessor;
+    // The candidate's calls per timed repetition of each sub-benchmark, and the repetitions whose fastest
+    // one is the score: the benchmark's own figures, given by the caller since the export cannot see them.
+    std::int64_t SubBench1CallsPerRepetition = 0;
+    std::int64_t SubBench2CallsPerRepetition = 0;
+    int Repetitions = 0;
 };
-
-// Calls per timed repetition of each sub-benchmark, and the repetitions whose fastest one is the score.
-inline constexpr std::int64_t kSubBench1CallsPerRepetition = 100000LL * 75 * 3;
-inline constexpr std::int64_t kSubBench2CallsPerRepetition = 90000LL * 44 * 4;
-inline constexpr int kTimedRepetitions = 10;
 
 // The rows as the export's text: two entries per benchmark row (SubBench1, SubBench2), and one entry
 // with an error, as Google Benchmark marks a run that did not measure, per failed row (two), validation

@@ -103,7 +103,7 @@ QString QtFilter(const std::string& filter) {
     for (int i = 0; i + 1 < parts.size(); i += 2) {
         QString description = parts[i];
         const QString bracket = " (";
-        if (const int at = description.indexOf(bracket); at >= 0)
+        if (const qsizetype at = description.indexOf(bracket); at >= 0)
             description.truncate(at);
         const QStringList given = parts[i + 1].split(';');
         QStringList patterns = given;

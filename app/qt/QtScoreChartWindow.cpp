@@ -199,7 +199,7 @@ void QtScoreChartWindow::Redraw() {
     positionAxis_->setStartValue(first);
     qreal end = first;
     for (const TBarCategory& category : shown_.Categories)
-        positionAxis_->append(QString::fromStdString(category.Label), end += positionsPerCategory_);
+        positionAxis_->append(QString::fromStdString(category.Label), end += static_cast<qreal>(positionsPerCategory_));
     positionAxis_->setRange(first, end);
     positionAxis_->setLabelsAngle(shown_.Categories.size() > kUprightLabelsUpTo ? -90 : 0);
     positionAxis_->setTitleText(QString::fromStdString(shown_.CategoryTitle));

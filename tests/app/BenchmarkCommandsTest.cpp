@@ -79,7 +79,7 @@ TEST_F(BenchmarkCommandsTest, BenchmarkAppendsTheRowOfTheCurrentCopyAndKeepsItsL
     EXPECT_TRUE(toolkit.Errors.empty());
 
     // Every draw happened inside the timed blocks; ResultEdit holds SubBench2's last result.
-    const std::uint64_t draws = 10ull * 90000 * 44;
+    const std::uint64_t draws = std::uint64_t{BenchRuns} * SubBench2Loops * SubBench2Groups;
     EXPECT_EQ(RandomState(), Advanced(stateBefore, draws));
     const auto lastStart = static_cast<std::int32_t>((175ull * Advanced(stateBefore, draws)) >> 32);
     EXPECT_EQ(form->ResultEdit.Text, std::to_string(GlyphtraceRef('F', form->SubBench2Strings[175].Data(), lastStart)));
@@ -162,7 +162,7 @@ TEST_F(BenchmarkCommandsTest, BenchmarkAllGivesEveryCopyItsRowAndTimesTheCopyAft
     EXPECT_EQ(state.MxcsrControl(), ProcessMxcsr());
     EXPECT_EQ(state.X87ControlWord(), kProcessX87ControlWord);
     EXPECT_EQ(state.X87TagWord(), 0xFFFF);
-    EXPECT_EQ(CallCount, 10ull * (100000 * 75 * 3 + 90000 * 44 * 4));
+    EXPECT_EQ(CallCount, static_cast<std::uint64_t>(BenchRuns * (kSubBench1CallsPerRun + kSubBench2CallsPerRun)));
 
     const auto& rows = form->ReportRichEdit.Lines();
     ASSERT_EQ(rows.size(), 9u);

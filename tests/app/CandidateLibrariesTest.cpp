@@ -59,8 +59,7 @@ TEST_F(CandidateLibrariesTest, ALibraryRefusedWholeGetsOneMessageNamingTheFileAn
         {Fixture("glyphtrace-fixture-looping-list.so"),
          "GlyphtraceCandidateList failed: Time limit of " + CallTimeLimitText(kTestCallTimeLimit) + " exceeded"},
         {Fixture("glyphtrace-fixture-row-count-4097.so"), "its list has 4097 rows; from 0 to 4096 are allowed"},
-        {Fixture("glyphtrace-fixture-unresolved.so"),
-         "undefined symbol: GlyphtraceFixtureMissingSymbol"},
+        {Fixture("glyphtrace-fixture-unresolved.so"), "undefined symbol: GlyphtraceFixtureMissingSymbol"},
         {work.Path() + "/text.so", "file too short"}, // the loader's own message, without the path again
         {work.Path() + "/missing.so", "No such file or directory"},
         {openToAll, "every user may change the file"},

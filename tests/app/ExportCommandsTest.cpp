@@ -5,6 +5,7 @@
 #include "FormFixture.h"
 #include "ModuleFileName.h"
 #include "ResultsJson.h"
+#include "SubBenchmarks.h"
 #include "TextFiles.h"
 #include "ThreadAffinity.h"
 
@@ -78,6 +79,18 @@ TEST_F(ExportCommandsTest, TheContextIsThisProgramsAndMachines) {
     EXPECT_EQ(context["build_settings"], "R- Q- O+");
     EXPECT_TRUE(context["date"].get<std::string>().starts_with("20")) << context["date"];
     EXPECT_EQ(context["benchmark_processor_pinned"], false) << "no benchmark has run";
+}
+
+TEST_F(ExportCommandsTest, AMeasuredRowCountsTheCallsAndRepetitionsTheSubBenchmarksMake) {
+    auto form = StartForm();
+    form->ReportRichEdit.AppendRow("Glyphtrace_QRV_SSE2_7_a\tC\t31\t49\t80");
+    Export(*form, "results.json");
+    const json entries = json::parse(work.Read("results.json"))["benchmarks"];
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0]["iterations"], kSubBench1CallsPerRun);
+    EXPECT_EQ(entries[1]["iterations"], kSubBench2CallsPerRun);
+    for (const json& entry : entries)
+        EXPECT_EQ(entry["repetitions"], BenchRuns) << entry["name"];
 }
 
 TEST_F(ExportCommandsTest, TheContextNamesTheProcessorTheLastBenchmarkPinnedTo) {

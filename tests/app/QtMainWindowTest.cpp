@@ -548,8 +548,6 @@ TEST_F(QtMainWindowTest, TheCheckAndBenchmarkButtonsReachTheirCommandsAndTheCare
     window.Bind(form);
 }
 
-// Ahead of the unattended run's test: once the program has been ended, no
-// modal loop runs any more in this test program.
 TEST_F(QtMainWindowTest, TheFailureBoxShowsTheFailingStringAsItIs) {
     // A failing string may hold anything, markup included.
     const std::string text = "Function failed in Validate11 SearchChar: a String: <b>w\xE9 Offset: 0";
@@ -570,10 +568,10 @@ TEST_F(QtMainWindowTest, TheFailureBoxShowsTheFailingStringAsItIs) {
 }
 
 TEST_F(QtMainWindowTest, TheRefusedLibrariesBoxOpensOnceTheLoopRunsAndOnlyOnce) {
-    TMainForm form(window);
-    form.LibraryRefusals = {"/x/a.so: refused: it exports no function GlyphtraceCandidateList"};
-    window.Bind(form);
-    form.FormCreate();
+    TMainForm refusing(window);
+    refusing.LibraryRefusals = {"/x/a.so: refused: it exports no function GlyphtraceCandidateList"};
+    window.Bind(refusing);
+    refusing.FormCreate();
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr); // posted, not shown during start-up
     int boxes = 0;
     QString shownTitle, shownText;
@@ -603,6 +601,10 @@ TEST_F(QtMainWindowTest, ThePostedMessageRunsOnlyOnceTheLoopRuns) {
     EXPECT_TRUE(window.isEnabled());
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(unattended.ReportRichEdit.Lines().size(), 1u); // once only
+    // The run ended the program outside any event loop, which leaves every later loop of this process
+    // (a modal box's too) returning at once; the application's own loop, run once, clears that.
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
 }
 
 class QtSelectionTest : public QtMainWindowTest {

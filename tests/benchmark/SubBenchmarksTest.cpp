@@ -39,7 +39,7 @@ protected:
 TEST_F(SubBenchmarksTest, EachRunsItsFullLoopsTenTimesAndScoresTheFastest) {
     counter.Readings = ScriptedCounter::ReadingsFor({9, 8, 7, 3, 5, 5, 3, 9, 9, 4});
     EXPECT_EQ(benchmarks.SubBench1(&RecordingCandidate), 30); // 3 ticks of 1/100 s: 30 ms
-    EXPECT_EQ(CallCount, 10ull * 100000 * 75 * 3);
+    EXPECT_EQ(CallCount, static_cast<std::uint64_t>(BenchRuns * kSubBench1CallsPerRun));
     EXPECT_EQ(timings, (std::vector<std::int64_t>{9, 8, 7, 3, 5, 5, 3, 9, 9, 4}));
     EXPECT_EQ(host.Results, (std::vector<std::string>{"1", "1", "1"}));
 
@@ -49,10 +49,10 @@ TEST_F(SubBenchmarksTest, EachRunsItsFullLoopsTenTimesAndScoresTheFastest) {
     counter.Reads = 0;
     std::uint32_t state = RandomState();
     EXPECT_EQ(benchmarks.SubBench2(&RecordingCandidate), 49); // 50 ms × 0.98
-    EXPECT_EQ(CallCount, 10ull * 90000 * 44 * 4);
+    EXPECT_EQ(CallCount, static_cast<std::uint64_t>(BenchRuns * kSubBench2CallsPerRun));
     EXPECT_EQ(host.Results, (std::vector<std::string>{"1", "1", "1", "1"}));
     // Every draw is made inside the timed block, one per group of four calls.
-    for (int draw = 0; draw < 10 * 90000 * 44; ++draw)
+    for (std::uint32_t draw = 0; draw < BenchRuns * SubBench2Loops * SubBench2Groups; ++draw)
         state = state * 134775813u + 1u;
     EXPECT_EQ(RandomState(), state);
 }

@@ -169,15 +169,16 @@ TEST_F(TimedBlocksTest, ACandidateDamagingTheCallersStateKeepsItsLoopWholeAndThe
     for (const auto& broken : kStateDamaging)
         for (const TGlyphtraceFunction candidate : {broken.Candidate, TGlyphtraceFunction{&GlyphtraceRef}}) {
             auto block1 = Block1(3);
-            ExpectEveryCallAndTheHarnessIntact(block1, &RunSubBench1Block, candidate, 3 * 75 * 3, 'B', 24, 3,
-                                               broken.Name);
+            ExpectEveryCallAndTheHarnessIntact(block1, &RunSubBench1Block, candidate, 3 * kSubBench1Pairs * 3, 'B', 24,
+                                               3, broken.Name);
             if (candidate == &GlyphtraceRef) {
                 EXPECT_EQ(block1.Results[1], GlyphtraceRef(table[74].SearchChar, table[74].S.Data(), 2));
             }
             gDrawBounds.clear();
             auto block2 = Block2(3);
-            ExpectEveryCallAndTheHarnessIntact(block2, &RunSubBench2Block, candidate, 3 * 44 * 4, 'F', 177,
-                                               static_cast<std::int32_t>(ExpectedDraw(3 * 44, 175)), broken.Name);
+            ExpectEveryCallAndTheHarnessIntact(block2, &RunSubBench2Block, candidate, 3 * SubBench2Groups * 4, 'F', 177,
+                                               static_cast<std::int32_t>(ExpectedDraw(3 * SubBench2Groups, 175)),
+                                               broken.Name);
         }
 }
 
@@ -194,7 +195,8 @@ TEST_F(TimedBlocksTest, AFaultLeavesTheBlockThroughTheGuardAndTheNextCandidateRu
         EXPECT_EQ(after.X87TagWord(), 0xFFFF);
         entryPoint = &RecordingCandidate;
         auto next = Block1(2);
-        ExpectEveryCallAndTheHarnessIntact(next, &RunSubBench1Block, &GlyphtraceRef, 2 * 75 * 3, 'B', 24, 3, "next");
+        ExpectEveryCallAndTheHarnessIntact(next, &RunSubBench1Block, &GlyphtraceRef, 2 * kSubBench1Pairs * 3, 'B', 24,
+                                           3, "next");
     }
 }
 

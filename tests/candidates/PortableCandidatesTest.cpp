@@ -47,7 +47,7 @@ TEST_P(PortableFamily, EveryCopyAgreesWithTheReferenceOnARandomSweep) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Candidates, PortableFamily, testing::ValuesIn(kPortableFamilies),
-                         [](const auto& info) { return std::string(info.param).substr(11); });
+                         [](const auto& family) { return std::string(family.param).substr(11); });
 
 // The compiler is free to reorder side-effect-free tests that end alike, so the
 // order these families are timed for is checked in the code that was built.

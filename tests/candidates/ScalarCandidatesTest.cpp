@@ -219,7 +219,7 @@ TEST(ContractCheckDeathTest, AWriteIntoTheStringFaults) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Candidates, ScalarFamilyTest, testing::ValuesIn(kScalarFamilies),
-                         [](const auto& info) { return std::string(info.param.Name).substr(11); });
+                         [](const auto& family) { return std::string(family.param.Name).substr(11); });
 
 } // namespace
 

@@ -159,7 +159,7 @@ TEST_P(Block16, CodeHoldsTheFamilysLoadCopyTableAccessAndShortScanForm) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Candidates, Block16, testing::ValuesIn(kFamilies),
-                         [](const auto& info) { return std::string(info.param.Name).substr(15); });
+                         [](const auto& family) { return std::string(family.param.Name).substr(15); });
 
 } // namespace
 

@@ -187,7 +187,7 @@ TEST_P(VectorBlock8Family, LoadsBlocksWithMovqAndUsesItsMaskInstruction) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Candidates, VectorBlock8Family, testing::ValuesIn(kBlock8Families),
-                         [](const auto& info) { return std::string(info.param.Name).substr(15); });
+                         [](const auto& family) { return std::string(family.param.Name).substr(15); });
 
 // The x87 check used above must itself see MMX registers left in use.
 TEST(VectorBlock8, TheX87CheckSeesMmxStateLeftWithoutEmms) {

@@ -31,6 +31,10 @@ TExportContext SampleContext() {
     context.Extensions = "Intel MMX SSE SSE2 SSE3";
     context.ProcessorIdentity = "Blended_SSE2_Intel_F6_M15";
     context.PinnedProcessor = 3;
+    // Not the benchmark's figures: the export writes whatever its caller measured with.
+    context.SubBench1CallsPerRepetition = 2250;
+    context.SubBench2CallsPerRepetition = 1584;
+    context.Repetitions = 7;
     return context;
 }
 
@@ -83,10 +87,10 @@ TEST(ResultsJson, EveryRowBecomesEntriesWithEveryField) {
         const char* Row;
     };
     const TExpected expected[] = {
-        {"Glyphtrace_QRV_SSE2_7_a/SubBench1", 0, 0, 0, 22500000, 31, "", "benchmark", kMixedRows[0].c_str()},
-        {"Glyphtrace_QRV_SSE2_7_a/SubBench2", 0, 1, 0, 15840000, 49 / 0.98, "", "benchmark", kMixedRows[0].c_str()},
-        {"Glyphtrace_QRV_SSE2_7_a/SubBench1", 0, 0, 1, 22500000, 33, "", "benchmark", kMixedRows[1].c_str()},
-        {"Glyphtrace_QRV_SSE2_7_a/SubBench2", 0, 1, 1, 15840000, 49 / 0.98, "", "benchmark", kMixedRows[1].c_str()},
+        {"Glyphtrace_QRV_SSE2_7_a/SubBench1", 0, 0, 0, 2250, 31, "", "benchmark", kMixedRows[0].c_str()},
+        {"Glyphtrace_QRV_SSE2_7_a/SubBench2", 0, 1, 0, 1584, 49 / 0.98, "", "benchmark", kMixedRows[0].c_str()},
+        {"Glyphtrace_QRV_SSE2_7_a/SubBench1", 0, 0, 1, 2250, 33, "", "benchmark", kMixedRows[1].c_str()},
+        {"Glyphtrace_QRV_SSE2_7_a/SubBench2", 0, 1, 1, 1584, 49 / 0.98, "", "benchmark", kMixedRows[1].c_str()},
         {"Glyphtrace_TMW_Pas_11_b/SubBench1", 1, 0, 0, 0, 0,
          "Failed row: the measurement raised an error, there is no score", "failed", kMixedRows[2].c_str()},
         {"Glyphtrace_TMW_Pas_11_b/SubBench2", 1, 1, 0, 0, 0,
@@ -106,7 +110,7 @@ TEST(ResultsJson, EveryRowBecomesEntriesWithEveryField) {
         EXPECT_EQ(entry["family_index"], e.Family);
         EXPECT_EQ(entry["per_family_instance_index"], e.Instance);
         EXPECT_EQ(entry["run_type"], "iteration");
-        EXPECT_EQ(entry["repetitions"], 10);
+        EXPECT_EQ(entry["repetitions"], 7);
         EXPECT_EQ(entry["repetition_index"], e.Repetition);
         EXPECT_EQ(entry["threads"], 1);
         EXPECT_EQ(entry["iterations"], e.Iterations);

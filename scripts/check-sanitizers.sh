@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Builds the dev-asan and dev-ubsan presets and runs their tests; with --fast the tests labelled slow
+# are left out. Both are run whatever the first gives; the last lines say how each went.
+# GLYPHTRACE_JOBS sets the parallel jobs of the builds and the tests (default: every processor).
+set -uo pipefail
+cd "$(dirname "$0")/.."
+case "${1:-}" in
+"") exclude=() ;;
+--fast) exclude=(-LE slow) ;;
+*)
+    echo "Usage: $0 [--fast]   (--fast leaves out the tests labelled slow)" >&2
+    exit 2
+    ;;
+esac
+jobs="${GLYPHTRACE_JOBS:-$(nproc)}"
+export QT_QPA_PLATFORM=offscreen
+summary=()
+failed=0
+for preset in dev-asan dev-ubsan; do
+    start=$SECONDS
+    if ! cmake --preset "$preset" >/dev/null; then
+        outcome="could not be configured"
+    elif ! cmake --build --preset "$preset" -j "$jobs"; then
+        outcome="did not build"
+    elif ! ctest --preset "$preset" -j "$jobs" "${exclude[@]}"; then
+        outcome="tests failed"
+    else
+        outcome="passed"
+    fi
+    [ "$outcome" = passed ] || failed=1
+    summary+=("$preset: $outcome ($((SECONDS - start)) s)")
+done
+printf '%s\n' "${summary[@]}"
+exit "$failed"
