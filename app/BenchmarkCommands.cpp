@@ -60,14 +60,14 @@ TMainForm::BenchmarkCurrentCandidate(const TProcessorResolution& placement,
             return measured;
         };
         // A number or anywhere is measured once, as the user set it; "auto" is there for steady scores.
-        const TCopyMeasurement measurement = MeasureUntilSteady(placement.Auto ? MaxCopyAttempts : 1, attempt);
+        const TCopyMeasurement measurement = MeasureUntilSteady(placement.Auto ? kMaxCopyAttempts : 1, attempt);
         const TCopyAttempt& kept = measurement.Kept;
         ReportRichEdit.AppendRow(
             BenchmarkRow(name, digit, kept.SubBench1, kept.SubBench2, kept.Bench(), UserDecimalSeparator()));
         StatusBar1.SimpleText = statusFor(kept.Processor);
         LastBenchmarkProcessor = kept.Processor;
         if (kept.Unsteady)
-            StatusBar1.SimpleText += UnsteadyStatusMark;
+            StatusBar1.SimpleText += kUnsteadyStatusMark;
         toolkit_.Repaint();
         return measurement;
     } catch (const std::exception&) {

@@ -27,7 +27,7 @@ std::string BenchmarkAllStatusText(int number, int total, std::string_view name,
                                    std::string_view timeLeft);
 
 // What the status line adds while it shows a copy whose runs were unsteady.
-inline constexpr const char* UnsteadyStatusMark = " - unsteady: its runs spread over 5 %";
+inline constexpr const char* kUnsteadyStatusMark = " - unsteady: its runs spread over 5 %";
 
 // "3 of 124: row, processor 5, about 3 min 20 s left", once the copy's row is there (the processor
 // when it was pinned); "…, measured 2 times" when it was measured again; "… (unsteady)" when the runs

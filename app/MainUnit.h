@@ -81,7 +81,7 @@ public:
     TEditState ResultEdit{"ResultEdit"};
 
     std::vector<TSubBench1Entry> SubBench1Table;
-    std::vector<CandidateString> SubBench2Strings;
+    std::vector<TCandidateString> SubBench2Strings;
     std::vector<TTestSet> TestSets;
     TValidationCases Validation{*this, TestSets};
     std::int64_t CounterFrequency = 0;

@@ -15,7 +15,7 @@ bool IsUnsteady(std::span<const std::int64_t> timings) {
                               ? static_cast<double>(sorted[middle])
                               : (static_cast<double>(sorted[middle - 1]) + static_cast<double>(sorted[middle])) / 2;
     const std::optional<double> spread = Spread(static_cast<double>(sorted.front()), median);
-    return spread && *spread > UnsteadySpreadPercent;
+    return spread && *spread > kUnsteadySpreadPercent;
 }
 
 bool ProcessorSlowedDown(std::int64_t probeWhenChosen, std::int64_t probeAfterwards) {

@@ -9,9 +9,9 @@
 namespace glyphtrace {
 
 // Fastest and median more than this many percent apart (spread as the analyses measure it).
-inline constexpr double UnsteadySpreadPercent = 5.0;
+inline constexpr double kUnsteadySpreadPercent = 5.0;
 
-// True when the fastest timing and the median of `timings` (not empty) spread by more than UnsteadySpreadPercent.
+// True when the fastest timing and the median of `timings` (not empty) spread by more than kUnsteadySpreadPercent.
 bool IsUnsteady(std::span<const std::int64_t> timings);
 
 // True when the processor's probe after a measurement took more than a tenth longer than when

@@ -24,7 +24,7 @@ struct TCopyMeasurement {
 };
 
 // How often "auto" measures a copy at most: the cost of a copy that stays disturbed is bounded to this many times.
-inline constexpr int MaxCopyAttempts = 3;
+inline constexpr int kMaxCopyAttempts = 3;
 
 // Calls attempt() until one is neither unsteady nor slowed down, at most maxAttempts (>= 1) times,
 // and keeps the fastest attempt (the lowest Bench; the earlier one on a tie): interference only ever

@@ -10,7 +10,7 @@ namespace glyphtrace {
 TSubBenchmarks::TSubBenchmarks(TBenchmarkHost& host, TCounter& counter, const std::int64_t& counterFrequency,
                                std::vector<std::int64_t>& benchTimings,
                                const std::vector<TSubBench1Entry>& subBench1Table,
-                               const std::vector<CandidateString>& subBench2Strings)
+                               const std::vector<TCandidateString>& subBench2Strings)
     : host_(host), counter_(counter), counterFrequency_(counterFrequency), benchTimings_(benchTimings),
       subBench1Table_(subBench1Table), subBench2Strings_(subBench2Strings) {}
 

@@ -33,7 +33,7 @@ class TSubBenchmarks {
 public:
     TSubBenchmarks(TBenchmarkHost& host, TCounter& counter, const std::int64_t& counterFrequency,
                    std::vector<std::int64_t>& benchTimings, const std::vector<TSubBench1Entry>& subBench1Table,
-                   const std::vector<CandidateString>& subBench2Strings);
+                   const std::vector<TCandidateString>& subBench2Strings);
 
     // The scores; a timing error, a fault inside the candidate or a run past the time limit raises.
     // SubBench2's draws come from the process's generator (RandomBelow.h).
@@ -46,7 +46,7 @@ private:
     const std::int64_t& counterFrequency_;
     std::vector<std::int64_t>& benchTimings_;
     const std::vector<TSubBench1Entry>& subBench1Table_;
-    const std::vector<CandidateString>& subBench2Strings_;
+    const std::vector<TCandidateString>& subBench2Strings_;
 };
 
 } // namespace glyphtrace

@@ -108,13 +108,13 @@ std::vector<TSubBench1Entry> BuildSubBench1Table() {
     static_assert(sizeof entries / sizeof entries[0] == kSubBench1Pairs);
     std::vector<TSubBench1Entry> table;
     for (const auto& [searchChar, text] : entries)
-        table.push_back({static_cast<std::uint8_t>(searchChar), CandidateString(text)});
+        table.push_back({static_cast<std::uint8_t>(searchChar), TCandidateString(text)});
     return table;
 }
 
-std::vector<CandidateString> BuildSubBench2Strings() {
-    std::vector<CandidateString> strings;
-    CandidateString text(std::string(1, static_cast<char>(SubBench2SearchChar)));
+std::vector<TCandidateString> BuildSubBench2Strings() {
+    std::vector<TCandidateString> strings;
+    TCandidateString text(std::string(1, static_cast<char>(SubBench2SearchChar)));
     for (int g = 1; g <= SubBench2Groups; ++g) {
         auto c = static_cast<std::uint8_t>(RandomBelow(255));
         if (g % 2 == 1) {

@@ -10,7 +10,7 @@ namespace glyphtrace {
 
 struct TSubBench1Entry {
     std::uint8_t SearchChar;
-    CandidateString S; // empty is the null string
+    TCandidateString S; // empty is the null string
 };
 
 inline constexpr int kSubBench1Pairs = 75;
@@ -25,6 +25,6 @@ std::vector<TSubBench1Entry> BuildSubBench1Table();
 
 // 176 strings grown around SubBench2SearchChar with filler bytes from
 // RandomBelow, string k of length k + 2. Makes 44 draws.
-std::vector<CandidateString> BuildSubBench2Strings();
+std::vector<TCandidateString> BuildSubBench2Strings();
 
 } // namespace glyphtrace

@@ -8,17 +8,17 @@
 
 namespace glyphtrace {
 
-class CandidateString {
+class TCandidateString {
 public:
-    CandidateString() = default;
-    explicit CandidateString(std::string_view bytes);
-    CandidateString(const CandidateString& other);
-    CandidateString(CandidateString&& other) noexcept;
-    CandidateString& operator=(CandidateString other) noexcept;
-    ~CandidateString();
+    TCandidateString() = default;
+    explicit TCandidateString(std::string_view bytes);
+    TCandidateString(const TCandidateString& other);
+    TCandidateString(TCandidateString&& other) noexcept;
+    TCandidateString& operator=(TCandidateString other) noexcept;
+    ~TCandidateString();
 
     // A non-null string whose length field is 0 while its first byte is still firstByte.
-    static CandidateString NonNullEmpty(std::uint8_t firstByte);
+    static TCandidateString NonNullEmpty(std::uint8_t firstByte);
 
     // What a candidate receives: null for the empty string (unless made by NonNullEmpty).
     const std::uint8_t* Data() const { return block_ ? block_ + kHeaderSize : nullptr; }

@@ -9,7 +9,7 @@ std::vector<TTestSet> BuildTestSets() {
     constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
     constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
     const auto row = [](char c, const std::string& s, std::int32_t start, std::int32_t expected) {
-        return TTestSet{static_cast<std::uint8_t>(c), CandidateString(s), start, expected};
+        return TTestSet{static_cast<std::uint8_t>(c), TCandidateString(s), start, expected};
     };
     std::vector<TTestSet> sets;
     sets.push_back(row('A', "A", 1, 1));

@@ -10,7 +10,7 @@ namespace glyphtrace {
 
 struct TTestSet {
     std::uint8_t SearchChar;
-    CandidateString S; // empty is the null string
+    TCandidateString S; // empty is the null string
     std::int32_t StartPos;
     std::int32_t Expected;
 };

@@ -49,7 +49,7 @@ void X87Computation() {
 
 } // namespace
 
-std::string FailureText(int caseNumber, std::uint8_t SearchChar, const CandidateString& S, std::int32_t StartPos) {
+std::string FailureText(int caseNumber, std::uint8_t SearchChar, const TCandidateString& S, std::int32_t StartPos) {
     std::string text = "Function failed in Validate" + std::to_string(caseNumber) + " SearchChar: ";
     text += static_cast<char>(SearchChar);
     text += " String: ";
@@ -62,14 +62,14 @@ TValidationCases::TValidationCases(TValidationHost& host, const std::vector<TTes
     : host_(host), testSets_(testSets) {}
 
 void TValidationCases::ReportFailure(TGlyphtraceFunction candidate, int caseNumber, std::uint8_t SearchChar,
-                                     const CandidateString& S, std::int32_t StartPos) {
+                                     const TCandidateString& S, std::int32_t StartPos) {
     GuardedCall(candidate, SearchChar, S.Data(), StartPos);
     if (host_.ShowErrorDialogTicked())
         host_.ShowErrorBox(FailureText(caseNumber, SearchChar, S, StartPos));
 }
 
 bool TValidationCases::Expect(TGlyphtraceFunction candidate, int caseNumber, std::uint8_t SearchChar,
-                              const CandidateString& S, std::int32_t StartPos, std::int32_t expected, bool& passed) {
+                              const TCandidateString& S, std::int32_t StartPos, std::int32_t expected, bool& passed) {
     std::int32_t result;
     try {
         result = GuardedCall(candidate, SearchChar, S.Data(), StartPos);
@@ -87,7 +87,7 @@ bool TValidationCases::Expect(TGlyphtraceFunction candidate, int caseNumber, std
 }
 
 bool TValidationCases::ExpectReferenceAtEveryStart(TGlyphtraceFunction candidate, int caseNumber,
-                                                   std::uint8_t SearchChar, const CandidateString& S, bool& passed) {
+                                                   std::uint8_t SearchChar, const TCandidateString& S, bool& passed) {
     for (std::int32_t p = 0; p <= S.Length() + 1; ++p)
         if (!Expect(candidate, caseNumber, SearchChar, S, p, GlyphtraceRef(SearchChar, S.Data(), p), passed))
             return false;
@@ -110,7 +110,7 @@ bool TValidationCases::Validate1(TGlyphtraceFunction candidate) {
 bool TValidationCases::Validate2(TGlyphtraceFunction candidate) {
     ShowRunning(2);
     bool passed = true;
-    CandidateString S;
+    TCandidateString S;
     for (int i = 1; i <= 255; ++i) {
         S.Append(static_cast<std::uint8_t>(i));
         if (!Expect(candidate, 2, 0, S, 1, 0, passed))
@@ -122,7 +122,7 @@ bool TValidationCases::Validate2(TGlyphtraceFunction candidate) {
 bool TValidationCases::Validate3(TGlyphtraceFunction candidate) {
     ShowRunning(3);
     bool passed = true;
-    CandidateString S;
+    TCandidateString S;
     for (int i = 1; i <= 64; ++i) {
         S.Append(static_cast<std::uint8_t>(i));
         if (!Expect(candidate, 3, static_cast<std::uint8_t>(i), S, 1, i, passed))
@@ -134,7 +134,7 @@ bool TValidationCases::Validate3(TGlyphtraceFunction candidate) {
 bool TValidationCases::Validate4(TGlyphtraceFunction candidate) {
     ShowRunning(4);
     bool passed = true;
-    CandidateString S("X");
+    TCandidateString S("X");
     for (int i = 1; i <= 674; ++i) {
         S.Prepend('C');
         if (!Expect(candidate, 4, 'X', S, 1, i + 1, passed))
@@ -146,7 +146,7 @@ bool TValidationCases::Validate4(TGlyphtraceFunction candidate) {
 bool TValidationCases::Validate5(TGlyphtraceFunction candidate) {
     ShowRunning(5);
     bool passed = true;
-    CandidateString S("x");
+    TCandidateString S("x");
     for (int i = 1; i <= 674; ++i) {
         S.Prepend('C');
         S.Append('b');
@@ -158,7 +158,7 @@ bool TValidationCases::Validate5(TGlyphtraceFunction candidate) {
 
 bool TValidationCases::Validate6(TGlyphtraceFunction candidate) {
     ShowRunning(6);
-    validate6String_ = CandidateString::NonNullEmpty('0');
+    validate6String_ = TCandidateString::NonNullEmpty('0');
     // Not caught here: an exception leaves the case. The guard only turns a
     // fault into that exception instead of ending the process.
     for (int call = 0; call < 2; ++call)
@@ -171,7 +171,7 @@ bool TValidationCases::Validate6(TGlyphtraceFunction candidate) {
 
 bool TValidationCases::Validate7(TGlyphtraceFunction candidate) {
     constexpr int kLength = 355;
-    CandidateString S;
+    TCandidateString S;
     for (int j = 1; j <= kLength; ++j)
         S.Append(static_cast<std::uint8_t>((j - 1) % 256));
     for (int c = 0; c <= 255; ++c)
@@ -199,7 +199,7 @@ bool TValidationCases::Validate7(TGlyphtraceFunction candidate) {
 bool TValidationCases::Validate8(TGlyphtraceFunction candidate) {
     ShowRunning(8);
     bool passed = true;
-    CandidateString S;
+    TCandidateString S;
     for (int pass = 1; pass <= 3974; ++pass) {
         for (std::int32_t p = -23; p <= 33; ++p)
             if (!Expect(candidate, 8, 'X', S, p, p < 1 || p > S.Length() ? 0 : p, passed))
@@ -212,7 +212,7 @@ bool TValidationCases::Validate8(TGlyphtraceFunction candidate) {
 bool TValidationCases::Validate9(TGlyphtraceFunction candidate, TRandomGenerator& random) {
     ShowRunning(9);
     bool passed = true;
-    CandidateString S;
+    TCandidateString S;
     for (int pass = 1; pass <= 33000; ++pass) {
         for (std::int32_t p = 0; p <= 2; ++p)
             if (!Expect(candidate, 9, 0, S, p, 0, passed))
@@ -225,7 +225,7 @@ bool TValidationCases::Validate9(TGlyphtraceFunction candidate, TRandomGenerator
 bool TValidationCases::Validate10(TGlyphtraceFunction candidate, TRandomGenerator& random) {
     ShowRunning(10);
     bool passed = true;
-    CandidateString S;
+    TCandidateString S;
     for (int pass = 1; pass <= 1000; ++pass) {
         S.Append(static_cast<std::uint8_t>(random.Below(256)));
         if (!ExpectReferenceAtEveryStart(candidate, 10, 0, S, passed))
@@ -238,7 +238,7 @@ bool TValidationCases::Validate11(TGlyphtraceFunction candidate, TRandomGenerato
     ShowRunning(11);
     bool passed = true;
     for (int c = 0; c <= 255; ++c) {
-        CandidateString S;
+        TCandidateString S;
         for (int append = 1; append <= 10; ++append) {
             S.Append('w');
             for (int mutation = 1; mutation <= 10; ++mutation) {

@@ -18,7 +18,7 @@ namespace glyphtrace {
 inline constexpr std::uint64_t kPassingCopyDraws = 33000 + 1000 + 256 * 10 * 10 * 2;
 
 // The failure box's text, cut at its first zero byte as the box receives it.
-std::string FailureText(int caseNumber, std::uint8_t SearchChar, const CandidateString& S, std::int32_t StartPos);
+std::string FailureText(int caseNumber, std::uint8_t SearchChar, const TCandidateString& S, std::int32_t StartPos);
 
 class TValidationCases {
 public:
@@ -60,23 +60,23 @@ public:
 
     // Calls the candidate once more with the failing arguments (a fault
     // escapes from here) and shows the box when the check box is ticked.
-    void ReportFailure(TGlyphtraceFunction candidate, int caseNumber, std::uint8_t SearchChar, const CandidateString& S,
-                       std::int32_t StartPos);
+    void ReportFailure(TGlyphtraceFunction candidate, int caseNumber, std::uint8_t SearchChar,
+                       const TCandidateString& S, std::int32_t StartPos);
 
 private:
     // The rule of cases 1-5 and 8-11: false when a wrong result must end the
     // case; an exception is reported and only clears `passed`. A call that ran out of
     // time ends the validation at once, as a fault repeated by ReportFailure would.
-    bool Expect(TGlyphtraceFunction candidate, int caseNumber, std::uint8_t SearchChar, const CandidateString& S,
+    bool Expect(TGlyphtraceFunction candidate, int caseNumber, std::uint8_t SearchChar, const TCandidateString& S,
                 std::int32_t StartPos, std::int32_t expected, bool& passed);
     // Expect with the reference's result, for every start position from 0 to length + 1.
     bool ExpectReferenceAtEveryStart(TGlyphtraceFunction candidate, int caseNumber, std::uint8_t SearchChar,
-                                     const CandidateString& S, bool& passed);
+                                     const TCandidateString& S, bool& passed);
     void ShowRunning(int caseNumber);
 
     TValidationHost& host_;
     const std::vector<TTestSet>& testSets_;
-    CandidateString validate6String_;
+    TCandidateString validate6String_;
 };
 
 } // namespace glyphtrace

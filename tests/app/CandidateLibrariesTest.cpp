@@ -92,7 +92,7 @@ TEST_F(CandidateLibrariesTest, BadRowsAreRefusedOneByOneAndTheOthersJoinAfterThe
             path + ": row 9 refused: 'Glyphtrace_FIX_Pas_4_a': the entry point is null",
         }));
     EXPECT_EQ(LoadedNames(), (std::vector<std::string>{"Glyphtrace_FIX_AVX512_1_a", "Glyphtrace_FIX_Pas_-5_a_more"}));
-    EXPECT_EQ(FunctionEntries[kBuiltInRows].Address('b', CandidateString("aBc").Data(), 1), 2);
+    EXPECT_EQ(FunctionEntries[kBuiltInRows].Address('b', TCandidateString("aBc").Data(), 1), 2);
 }
 
 TEST_F(CandidateLibrariesTest, ARowTableThatCannotBeReadRefusesItsRowAndTheProgramGoesOn) {

@@ -32,7 +32,7 @@ protected:
     std::int64_t frequency = 100;
     std::vector<std::int64_t> timings = std::vector<std::int64_t>(BenchRuns, -1);
     const std::vector<TSubBench1Entry> table = BuildSubBench1Table();
-    const std::vector<CandidateString> strings = BuildSubBench2Strings();
+    const std::vector<TCandidateString> strings = BuildSubBench2Strings();
     TSubBenchmarks benchmarks{host, counter, frequency, timings, table, strings};
 };
 

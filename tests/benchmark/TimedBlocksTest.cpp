@@ -56,7 +56,7 @@ protected:
     }
 
     const std::vector<TSubBench1Entry> table = BuildSubBench1Table();
-    const std::vector<CandidateString> strings = BuildSubBench2Strings();
+    const std::vector<TCandidateString> strings = BuildSubBench2Strings();
     std::vector<TSubBench1Call> calls;
     std::vector<const std::uint8_t*> stringData;
     TGlyphtraceFunction entryPoint = &LoggingCandidate;

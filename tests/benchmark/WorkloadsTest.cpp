@@ -13,7 +13,7 @@ namespace {
 // program draws during static initialisation.
 struct TFirstDraws {
     std::uint32_t StateBefore = RandomState();
-    std::vector<CandidateString> Strings = BuildSubBench2Strings();
+    std::vector<TCandidateString> Strings = BuildSubBench2Strings();
     std::uint32_t StateAfter = RandomState();
 };
 const TFirstDraws gFirstDraws;

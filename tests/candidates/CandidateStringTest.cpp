@@ -14,8 +14,8 @@ std::int32_t Field(const std::uint8_t* s, int offset) {
     return value;
 }
 
-TEST(CandidateString, LaysOutCountLengthBytesAndZeroByte) {
-    const CandidateString s("bA");
+TEST(TCandidateString, LaysOutCountLengthBytesAndZeroByte) {
+    const TCandidateString s("bA");
     const std::uint8_t* p = s.Data();
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(Field(p, -8), 1);
@@ -25,13 +25,13 @@ TEST(CandidateString, LaysOutCountLengthBytesAndZeroByte) {
     EXPECT_EQ(p[2], 0);
 }
 
-TEST(CandidateString, EmptyIsTheNullPointer) {
-    EXPECT_EQ(CandidateString().Data(), nullptr);
-    EXPECT_EQ(CandidateString("").Data(), nullptr);
+TEST(TCandidateString, EmptyIsTheNullPointer) {
+    EXPECT_EQ(TCandidateString().Data(), nullptr);
+    EXPECT_EQ(TCandidateString("").Data(), nullptr);
 }
 
-TEST(CandidateString, GrowsByAppendAndPrependKeepingTheLayout) {
-    CandidateString s;
+TEST(TCandidateString, GrowsByAppendAndPrependKeepingTheLayout) {
+    TCandidateString s;
     for (int i = 1; i <= 33000; ++i)
         s.Append(static_cast<std::uint8_t>(i % 255 + 1));
     EXPECT_EQ(s.Length(), 33000);
@@ -46,13 +46,13 @@ TEST(CandidateString, GrowsByAppendAndPrependKeepingTheLayout) {
     EXPECT_THROW(s.Set(33002, 'x'), std::out_of_range);
 }
 
-TEST(CandidateString, NonNullEmptyKeepsItsByteButSaysLengthZero) {
-    const CandidateString s = CandidateString::NonNullEmpty('0');
+TEST(TCandidateString, NonNullEmptyKeepsItsByteButSaysLengthZero) {
+    const TCandidateString s = TCandidateString::NonNullEmpty('0');
     ASSERT_NE(s.Data(), nullptr);
     EXPECT_EQ(Field(s.Data(), -4), 0);
     EXPECT_EQ(s.Data()[0], '0');
     EXPECT_EQ(s.Data()[1], 0);
-    const CandidateString copy = s;
+    const TCandidateString copy = s;
     ASSERT_NE(copy.Data(), nullptr);
     EXPECT_EQ(copy.Data()[0], '0');
     EXPECT_EQ(copy.Length(), 0);

@@ -42,14 +42,14 @@ TEST(GlyphtraceRef, KeepsTheContract) {
         {'c', "abc", kMax, 0},
     };
     for (const auto& c : cases) {
-        const CandidateString s(c.Bytes);
+        const TCandidateString s(c.Bytes);
         EXPECT_EQ(GlyphtraceRef(c.SearchChar, s.Data(), c.StartPos), c.Expected)
             << static_cast<int>(c.SearchChar) << " in \"" << c.Bytes << "\" from " << c.StartPos;
     }
 }
 
 TEST(GlyphtraceRef, NonNullStringOfLengthZeroIsEmpty) {
-    const CandidateString s = CandidateString::NonNullEmpty('0');
+    const TCandidateString s = TCandidateString::NonNullEmpty('0');
     EXPECT_EQ(GlyphtraceRef('0', s.Data(), 1), 0);
 }
 

@@ -60,7 +60,7 @@ TEST_F(ExampleAvx2Library, ListsOneFamilyInFourCopiesAtOffsets0To12) {
 TEST_F(ExampleAvx2Library, EveryCopyKeepsTheContractOnStringsFencedOnBothSides) {
     if (!__builtin_cpu_supports("avx2")) {
         // As for any missing instruction set: the copy faults with the illegal instruction.
-        const CandidateString a("a"); // outside the guard, which a fault leaves without destructors
+        const TCandidateString a("a"); // outside the guard, which a fault leaves without destructors
         for (const auto& copy : copies) {
             try {
                 Guarded([&] { return copy.Function('a', a.Data(), 1); });
@@ -85,8 +85,8 @@ TEST(ExampleBrokenLibrary, ListsABadNameADuplicateALoopAndAFault) {
     EXPECT_EQ(rows[1].Name, "Glyphtrace_QRV_Pas_10_a");
     EXPECT_EQ(rows[2].Name, "Glyphtrace_XBK_Pas_1_a"); // never returns: the program's watchdog ends it
     EXPECT_EQ(rows[3].Name, "Glyphtrace_XBK_Pas_2_a");
-    EXPECT_EQ(rows[0].Function('b', CandidateString("aBc").Data(), 1), 2); // only its name is wrong
-    const CandidateString a("a"); // outside the guard, which a fault leaves without destructors
+    EXPECT_EQ(rows[0].Function('b', TCandidateString("aBc").Data(), 1), 2); // only its name is wrong
+    const TCandidateString a("a"); // outside the guard, which a fault leaves without destructors
     try {
         Guarded([&] { return rows[3].Function('a', a.Data(), 1); });
         ADD_FAILURE() << "the faulting row returned";

@@ -29,7 +29,7 @@ class SilentHost : public TBenchmarkHost {
 
 struct TWorkloads {
     std::vector<TSubBench1Entry> Table = BuildSubBench1Table();
-    std::vector<CandidateString> Strings = BuildSubBench2Strings();
+    std::vector<TCandidateString> Strings = BuildSubBench2Strings();
     std::vector<TSubBench1Call> Calls;
     std::vector<const std::uint8_t*> StringData;
     TWorkloads() {

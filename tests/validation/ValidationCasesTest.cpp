@@ -214,11 +214,11 @@ TEST_F(ValidationCasesTest, TheRandomCasesContinueTheGeneratorTheyAreGivenAndNoO
 }
 
 TEST(FailureText, EndsAtTheFirstZeroByte) {
-    EXPECT_EQ(FailureText(3, 'q', CandidateString("ab"), -7),
+    EXPECT_EQ(FailureText(3, 'q', TCandidateString("ab"), -7),
               "Function failed in Validate3 SearchChar: q String: ab Offset: -7");
-    EXPECT_EQ(FailureText(10, 'q', CandidateString(std::string("ab\0cd", 5)), 2),
+    EXPECT_EQ(FailureText(10, 'q', TCandidateString(std::string("ab\0cd", 5)), 2),
               "Function failed in Validate10 SearchChar: q String: ab");
-    EXPECT_EQ(FailureText(11, 0xE9, CandidateString(), 0),
+    EXPECT_EQ(FailureText(11, 0xE9, TCandidateString(), 0),
               "Function failed in Validate11 SearchChar: \xE9 String:  Offset: 0");
 }
 
