@@ -34,7 +34,9 @@ void TMainForm::ValidateButtonClick() {
 void TMainForm::ValidateAllButtonClick() {
     ValidateAllButton.Caption = "Running";
     const int count = static_cast<int>(FunctionSelectionRadioGroup.Items().size());
-    for (int i = 0; i < count; ++i) {
+    int i = 0;
+    // A stop is looked at between copies only.
+    for (; i < count && !StopRequested(); ++i) {
         FunctionSelectionRadioGroup.SetItemIndex(i);
         bool passed;
         try {
@@ -45,8 +47,12 @@ void TMainForm::ValidateAllButtonClick() {
         ReportRichEdit.AppendRow(ValidationRowOfCurrent(passed));
         toolkit_.Repaint();
     }
-    StatusBar1.SimpleText = "Validate All Completed";
     ValidateAllButton.Caption = "Validate All";
+    if (i < count) {
+        ShowStopped("Validate All", i, count); // and no log block of a part of the copies
+        return;
+    }
+    StatusBar1.SimpleText = "Validate All Completed";
     AppendLogBlock(ValidationFileName, ResultsBuffer, LogHeaderLines(TLogKind::Validation, LogHeaderTexts()),
                    ReportRichEdit.Lines());
 }

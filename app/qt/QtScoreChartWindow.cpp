@@ -18,7 +18,6 @@
 #include <QImage>
 #include <QLabel>
 #include <QLegendMarker>
-#include <QLogValueAxis>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
@@ -28,7 +27,6 @@
 #include <QSvgGenerator>
 #include <QToolTip>
 #include <QVBoxLayout>
-#include <QValueAxis>
 
 #include <algorithm>
 #include <cstdint>
@@ -108,14 +106,11 @@ void QtScoreChartWindow::BuildControls() {
     positionAxis_ = new QCategoryAxis;
     positionAxis_->setLabelsPosition(QCategoryAxis::AxisLabelsPositionCenter);
     chart->addAxis(positionAxis_, Qt::AlignBottom);
-    linearAxis_ = new QValueAxis;
-    linearAxis_->setLabelFormat("%g");
-    chart->addAxis(linearAxis_, Qt::AlignLeft);
-    logarithmicAxis_ = new QLogValueAxis;
-    logarithmicAxis_->setBase(10);
-    logarithmicAxis_->setMinorTickCount(8);
-    logarithmicAxis_->setLabelFormat("%g");
-    chart->addAxis(logarithmicAxis_, Qt::AlignLeft);
+    // Qt's logarithmic axis labels only powers of ten and warns of every empty slot's 0: both scales
+    // are drawn linearly (a logarithmic one in decades) and labelled where the data's ticks are.
+    valueAxis_ = new QCategoryAxis;
+    valueAxis_->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    chart->addAxis(valueAxis_, Qt::AlignLeft);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(controls);
@@ -184,8 +179,7 @@ void QtScoreChartWindow::Redraw() {
     setWindowTitle("Chart: " + chart->title()); // in sight when a wide chart is scrolled
     chart->legend()->setVisible(!empty);
     positionAxis_->setVisible(!empty);
-    linearAxis_->setVisible(!empty && !state_.Logarithmic);
-    logarithmicAxis_->setVisible(!empty && state_.Logarithmic);
+    valueAxis_->setVisible(!empty);
     view_->setMinimumWidth(static_cast<int>(shown_.Categories.size()) * kCategoryRoom + kChartMargins);
     if (empty)
         return;
@@ -203,19 +197,29 @@ void QtScoreChartWindow::Redraw() {
     positionAxis_->setRange(first, end);
     positionAxis_->setLabelsAngle(shown_.Categories.size() > kUprightLabelsUpTo ? -90 : 0);
     positionAxis_->setTitleText(QString::fromStdString(shown_.CategoryTitle));
-    const TValueRange range = ValueAxisRange(shown_, state_.Logarithmic);
-    QAbstractAxis* valueAxis = state_.Logarithmic ? static_cast<QAbstractAxis*>(logarithmicAxis_) : linearAxis_;
-    valueAxis->setRange(range.Low, range.High);
-    if (!state_.Logarithmic)
-        linearAxis_->applyNiceNumbers(); // round steps; the bottom stays at 0
-    valueAxis->setTitleText(QString::fromStdString(shown_.ValueTitle));
-    DrawBars(range, valueAxis);
+    const TValueAxis axis = ChooseValueAxis(shown_, state_.Logarithmic);
+    ShowValueAxis(axis);
+    DrawBars(axis);
+}
+
+void QtScoreChartWindow::ShowValueAxis(const TValueAxis& axis) {
+    for (const QString& label : valueAxis_->categoriesLabels())
+        valueAxis_->remove(label);
+    const double low = AxisPosition(axis, axis.Low);
+    const double high = AxisPosition(axis, axis.High);
+    // A label stands at the end of its span: the first span is a sliver, so the bottom tick is labelled too.
+    valueAxis_->setStartValue(low - (high - low) * 1e-6);
+    const QString separator = QString::fromStdString(UserDecimalSeparator());
+    for (const double tick : axis.Ticks)
+        valueAxis_->append(QString::number(tick, 'f', axis.Decimals).replace('.', separator), AxisPosition(axis, tick));
+    valueAxis_->setRange(low, high);
+    valueAxis_->setTitleText(QString::fromStdString(shown_.ValueTitle));
 }
 
 // Qt Charts puts the bars of several series beside each other and gives every bar of a set one colour,
 // so all bars are one stacked series on a value axis: a position per slot, an empty one between
 // categories, and a bar set per instruction set and slot that has a value only at its own positions.
-void QtScoreChartWindow::DrawBars(const TValueRange& range, QAbstractAxis* valueAxis) {
+void QtScoreChartWindow::DrawBars(const TValueAxis& axis) {
     const std::size_t slotCount = shown_.SlotNames.size();
     const std::size_t positions = shown_.Categories.size() * positionsPerCategory_;
     auto* series = new QStackedBarSeries;
@@ -236,8 +240,9 @@ void QtScoreChartWindow::DrawBars(const TValueRange& range, QAbstractAxis* value
             QList<qreal> values(static_cast<qsizetype>(positions), 0);
             for (std::size_t category = 0; category < shown_.Categories.size(); ++category) {
                 const auto& value = shown_.Categories[category].Bars.at(slot).Value;
-                if (shown_.Categories[category].Tag == tag && value && *value > range.Low)
-                    values[static_cast<qsizetype>(category * positionsPerCategory_ + slot)] = *value;
+                if (shown_.Categories[category].Tag == tag && value && (*value > 0 || !axis.Logarithmic))
+                    values[static_cast<qsizetype>(category * positionsPerCategory_ + slot)] =
+                        AxisPosition(axis, *value);
             }
             set->append(values);
             series->append(set);
@@ -254,7 +259,7 @@ void QtScoreChartWindow::DrawBars(const TValueRange& range, QAbstractAxis* value
     QChart* chart = view_->chart();
     chart->addSeries(series);
     series->attachAxis(positionAxis_);
-    series->attachAxis(valueAxis);
+    series->attachAxis(valueAxis_);
     // The legend names each instruction set once.
     const QList<QLegendMarker*> markers = chart->legend()->markers(series);
     for (qsizetype marker = 0; marker < markers.size(); ++marker)

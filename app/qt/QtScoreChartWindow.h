@@ -13,8 +13,6 @@
 class QAbstractAxis;
 class QBarSet;
 class QCategoryAxis;
-class QLogValueAxis;
-class QValueAxis;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -57,7 +55,9 @@ private:
     void BuildControls();
     void Redraw();
     void LayOutNow();
-    void DrawBars(const TValueRange& range, QAbstractAxis* valueAxis);
+    void DrawBars(const TValueAxis& axis);
+    // The value axis drawn linearly, labelled at the axis' ticks: a logarithmic one in decades.
+    void ShowValueAxis(const TValueAxis& axis);
     void RunSaveDialog();
     void RunCompareDialogs();
     // The controls that the mode gives a meaning.
@@ -78,8 +78,7 @@ private:
     QScrollArea* scroll_ = nullptr; // holds the chart when it is wider than the window
     QChartView* view_ = nullptr;
     QCategoryAxis* positionAxis_ = nullptr; // a position per bar slot, labelled by category
-    QValueAxis* linearAxis_ = nullptr;
-    QLogValueAxis* logarithmicAxis_ = nullptr;
+    QCategoryAxis* valueAxis_ = nullptr;
 };
 
 } // namespace glyphtrace

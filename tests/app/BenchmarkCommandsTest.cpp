@@ -199,7 +199,8 @@ TEST_F(BenchmarkCommandsTest, BenchmarkAllGivesEveryCopyItsRowAndTimesTheCopyAft
         const auto shown = std::find_if(statusAtRepaint.begin(), statusAtRepaint.end(),
                                         [&](const std::string& s) { return s.starts_with(status); });
         ASSERT_NE(shown, statusAtRepaint.end()) << status;
-        EXPECT_EQ(progressDoneAtRepaint[static_cast<std::size_t>(shown - statusAtRepaint.begin())], number - 1);
+        // The bar counts as the status line does: "3 of 8" shows as 3 / 8.
+        EXPECT_EQ(progressDoneAtRepaint[static_cast<std::size_t>(shown - statusAtRepaint.begin())], number);
         EXPECT_EQ(number > 1, shown->ends_with(" left")) << *shown;
     }
     std::vector<std::string> lines;

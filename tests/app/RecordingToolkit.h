@@ -37,7 +37,11 @@ public:
     void PostLibraryRefusalsMessage() override { ++PostedLibraryRefusals; }
     void ShowWindow() override { Calls.push_back("ShowWindow"); }
     void SetWindowEnabled(bool enabled) override { Calls.push_back(enabled ? "Enable" : "Disable"); }
-    void EndProgram() override { Calls.push_back("EndProgram"); }
+    void EndProgram(int exitCode) override {
+        Calls.push_back("EndProgram");
+        ExitCode = exitCode;
+    }
+    void CommandEnded() override { Calls.push_back("CommandEnded"); }
 
     int Repaints = 0;
     std::function<void()> OnRepaint; // sees the form as the window would paint it
@@ -50,6 +54,7 @@ public:
     int PostedUnattendedRuns = 0;
     int PostedLibraryRefusals = 0;
     std::vector<std::string> Calls; // window calls, in order
+    std::optional<int> ExitCode;
 };
 
 } // namespace glyphtrace

@@ -20,7 +20,8 @@ class NullToolkit : public TFormToolkit {
     void PostLibraryRefusalsMessage() override {}
     void ShowWindow() override {}
     void SetWindowEnabled(bool) override {}
-    void EndProgram() override {}
+    void EndProgram(int) override {}
+    void CommandEnded() override {}
     void ShowAboutDialog() override {}
     void ShowChartWindow() override {}
 };
