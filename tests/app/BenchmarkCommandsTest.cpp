@@ -387,4 +387,45 @@ TEST(BenchmarkProgress, TimeLeftFromTheCopiesDoneSoFar) {
     EXPECT_EQ(UnsteadySummary({"a", "b", "c", "d"}), ", 4 copies unsteady: a, b, c, ...");
 }
 
+// A stop asked for while copy 2 is in hand: the copy ends, the rows stay, the long commands write no
+// log block and say how far they came; Bench Test counts the copies of all its runs.
+TEST_F(BenchmarkCommandsTest, AStopEndsTheLongCommandsAfterTheCopyInHand) {
+    RegisterOnly({&Broken_FaultsAlways, &Broken_FaultsAlways, &Broken_FaultsAlways});
+    const struct {
+        const char* Name;
+        std::function<void(TMainForm&)> Run;
+        std::string InHand; // the status line that the stop is asked for at
+        std::string Stopped;
+        std::size_t Rows;
+    } commands[] = {
+        {"Benchmark All", [](TMainForm& form) { form.BenchmarkAllButtonClick(&form.BenchmarkAllButton); },
+         "Benchmark All: 2 of 3", "Benchmark All stopped after 2 of 3", 2},
+        {"Bench Test", [](TMainForm& form) { form.BenchTestButtonClick(); }, "Benchmark All: 2 of 3",
+         "Bench Test stopped after 2 of 9", 2},
+        {"Validate All", [](TMainForm& form) { form.ValidateAllButtonClick(); }, "Running Validate1",
+         "Validate All stopped after 1 of 3", 1},
+    };
+    for (const auto& command : commands) {
+        auto form = StartForm(); // a stop is asked for once per run
+        bool asked = false;
+        toolkit.OnRepaint = [&] {
+            if (!asked && form->StatusBar1.SimpleText.starts_with(command.InHand)) {
+                form->RequestStop();
+                asked = true;
+            }
+        };
+        command.Run(*form);
+        toolkit.OnRepaint = nullptr;
+        EXPECT_TRUE(asked) << command.Name;
+        EXPECT_EQ(form->StatusBar1.SimpleText, command.Stopped) << command.Name;
+        EXPECT_EQ(form->ReportRichEdit.Lines().size(), command.Rows) << command.Name;
+        EXPECT_EQ(form->StatusBar1.ProgressTotal, 0) << command.Name;
+        EXPECT_EQ(form->BenchmarkAllButton.Caption, "Benchmark All");
+        EXPECT_EQ(form->BenchTestButton.Caption, "Bench Test");
+        EXPECT_EQ(form->ValidateAllButton.Caption, "Validate All");
+        EXPECT_FALSE(FileExists(form->BenchmarkFileName)) << command.Name;
+        EXPECT_FALSE(FileExists(form->ValidationFileName)) << command.Name;
+    }
+}
+
 } // namespace

@@ -16,8 +16,13 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <thread>
 
 #include <map>
 #include <regex>
@@ -26,10 +31,10 @@ using namespace glyphtrace;
 
 namespace {
 
-// Runs `program` in `folder` with its settings in `configFolder`, its standard error into
-// `errorFile` when one is given; the exit status.
-int RunProgram(const std::string& folder, const std::string& configFolder, const std::vector<std::string>& arguments,
-               const char* program = GLYPHTRACE_PROGRAM, const std::string& errorFile = {}) {
+// Starts `program` in `folder` with its settings in `configFolder`, its standard error into
+// `errorFile` when one is given; the child's process id.
+pid_t StartProgram(const std::string& folder, const std::string& configFolder,
+                   const std::vector<std::string>& arguments, const char* program, const std::string& errorFile) {
     const pid_t child = fork();
     if (child == 0) {
         if (chdir(folder.c_str()) != 0)
@@ -47,9 +52,19 @@ int RunProgram(const std::string& folder, const std::string& configFolder, const
         execv(program, argv.data());
         _exit(127);
     }
+    return child;
+}
+
+// The exit status; 128 and the signal for a program the signal ended.
+int WaitForProgram(pid_t child) {
     int status = 0;
     waitpid(child, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+int RunProgram(const std::string& folder, const std::string& configFolder, const std::vector<std::string>& arguments,
+               const char* program = GLYPHTRACE_PROGRAM, const std::string& errorFile = {}) {
+    return WaitForProgram(StartProgram(folder, configFolder, arguments, program, errorFile));
 }
 
 // Every copy's alignment digit, as its placement gives it.
@@ -249,6 +264,28 @@ TEST(UnattendedProgram, SwitchJWritesTheBenchmarkRowsAsJsonBesideTheLog) {
                                 "\t" + ScoreText(*score.SubBench2, ".") + "\t" + ScoreText(*score.Bench, ".");
         EXPECT_EQ(row, lines[i + 2]);
         EXPECT_EQ(score.Kind, "benchmark");
+    }
+}
+
+// The first signal stops the run after the copy in hand, as Stop does: no block, a failure's exit code.
+TEST(UnattendedProgram, SigintOrSigtermStopsBenchmarkAllAfterTheCopyInHandWithoutALogBlock) {
+    for (const int signal : {SIGINT, SIGTERM}) {
+        TempFolder work;
+        ASSERT_EQ(mkdir((work.Path() + "/config").c_str(), 0755), 0);
+        const std::string errors = work.Path() + "/errors.txt";
+        const pid_t child =
+            StartProgram(work.Path(), work.Path() + "/config", {"/B", "/J"}, GLYPHTRACE_FEW_COPIES_PROGRAM, errors);
+        // Once the first copy's line is out, the second copy is being measured.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        while (work.Read("errors.txt").find("1 of 3: ") == std::string::npos &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        kill(child, signal);
+        EXPECT_EQ(WaitForProgram(child), 128 + signal) << signal;
+        const std::string said = work.Read("errors.txt");
+        EXPECT_TRUE(std::regex_search(said, std::regex("\nBenchmark All stopped after [12] of 3\n"))) << said;
+        for (const std::string& name : work.Names())
+            EXPECT_TRUE(name == "errors.txt" || name == "config") << name << ": no log block, no JSON";
     }
 }
 
