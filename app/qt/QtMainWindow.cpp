@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFocusEvent>
 #include <QFontDatabase>
 #include <QFrame>
 #include <QGridLayout>
@@ -158,7 +159,35 @@ QtMainWindow::QtMainWindow() {
     BuildAnalysisFields();
     BuildStatusBar();
     ConnectCommands();
+    OrderTabStops();
     CentreOnScreen(this);
+}
+
+void QtMainWindow::OrderTabStops() {
+    // The list's scroll area shows no focus: its items are the stops.
+    selectionScroll_->setFocusPolicy(Qt::NoFocus);
+    tabStopsBeforeList_ = {saveAsSpeedButton_, printSpeedButton_,        aboutSpeedButton_,
+                           exportSpeedButton_, chartSpeedButton_,        validateButton_,
+                           benchmarkButton_,   showErrorDialogCheckBox_, findChild<QLineEdit*>("AlignCheckEdit"),
+                           alignCheckButton_};
+    // The list's items go here once there are any (SyncSelectionItems); the report is no stop.
+    tabStopsAfterList_ = {clearButton_, cleanButton_, validateAllButton_, benchmarkAllButton_};
+    for (const auto& field : kAnalysisFields)
+        tabStopsAfterList_.push_back(findChild<QLineEdit*>(field.Name));
+    tabStopsAfterList_.push_back(benchTestButton_);
+    tabStopsAfterList_.push_back(closeBitBtn_);
+    ChainTabStops();
+}
+
+void QtMainWindow::ChainTabStops() {
+    std::vector<QWidget*> chain = tabStopsBeforeList_;
+    chain.insert(chain.end(), selectionItems_.begin(), selectionItems_.end());
+    chain.insert(chain.end(), tabStopsAfterList_.begin(), tabStopsAfterList_.end());
+    for (std::size_t i = 0; i + 1 < chain.size(); ++i)
+        setTabOrder(chain[i], chain[i + 1]);
+    // Tool buttons take no keyboard focus by default on some styles; here every control is a stop.
+    for (QWidget* stop : chain)
+        stop->setFocusPolicy(Qt::StrongFocus);
 }
 
 void QtMainWindow::Bind(TMainForm& form) {
@@ -680,6 +709,7 @@ void QtMainWindow::ShowChart() {
         // Named like the saved results, so that a picture and its text file sort together.
         chartWindow_ = new QtScoreChartWindow(this, ChangeFileExt(form_->ResultsFileName, "_Chart"));
         chartWindow_->ShowRows(shownReportLines_);
+        MoveBeside(chartWindow_, this); // the main window stays in sight
     }
     chartWindow_->show();
     chartWindow_->raise();
@@ -722,6 +752,18 @@ bool QtMainWindow::event(QEvent* event) {
     else
         return QWidget::event(event);
     return true;
+}
+
+bool QtMainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn) {
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        QAbstractButton* checked = selectionButtons_->checkedButton();
+        if ((reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) && checked && checked != watched) {
+            checked->setFocus(reason);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void QtMainWindow::closeEvent(QCloseEvent* event) {
@@ -787,6 +829,7 @@ void QtMainWindow::SyncSelectionItems() {
         button->setFont(itemFont);
         button->setToolTip(button->text());
         selectionButtons_->addButton(button);
+        button->installEventFilter(this);
         ForwardClick(button, [index = static_cast<int>(i)](TMainForm& form) {
             form.FunctionSelectionRadioGroup.SetItemIndex(index);
         });
@@ -795,6 +838,7 @@ void QtMainWindow::SyncSelectionItems() {
     }
     grid->setRowStretch(perColumn, 1);
     selectionScroll_->setWidget(content); // deletes the previous content
+    ChainTabStops();
     report_->setFont(ReportFont(items));
 }
 

@@ -57,6 +57,8 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    // Tab into the list lands on the selected item, as into any radio group.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -99,6 +101,7 @@ private:
     bool AskToStopForClose();
     // The tab order: down the left column, the list, the report and the buttons under it, the fields.
     void OrderTabStops();
+    void ChainTabStops();
     QPushButton* CommandButton(const char* name, const QRect& geometry);
     QLineEdit* Edit(TEditState TMainForm::*state, const char* name, const QRect& geometry, bool showsEnd = false);
     // The desktop's face at the largest size, up to the desktop's own, that fits every caption.
@@ -154,6 +157,8 @@ private:
     QLabel* runningCommand_ = nullptr; // the running command and its caption, while the button says Stop
     QString runningCommandName_;
     QProgressBar* progress_ = nullptr;
+    std::vector<QWidget*> tabStopsBeforeList_;
+    std::vector<QWidget*> tabStopsAfterList_;
     std::vector<QWidget*> lockedControls_; // besides the command buttons and the selection
     int commandWaits_ = 0;                 // nesting of the command thread's calls being done here
     bool closeAfterCommand_ = false;

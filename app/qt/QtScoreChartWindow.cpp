@@ -3,6 +3,7 @@
 #include "CandidateNames.h"
 #include "InstructionSetColours.h"
 #include "LocaleFormats.h"
+#include "QtRecentFolder.h"
 
 #include <QBarSet>
 #include <QCategoryAxis>
@@ -12,9 +13,11 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QImage>
 #include <QLabel>
 #include <QLegendMarker>
@@ -100,6 +103,7 @@ void QtScoreChartWindow::BuildControls() {
     view_ = new QChartView;
     view_->setObjectName("ChartView");
     view_->setRenderHint(QPainter::Antialiasing);
+    view_->viewport()->installEventFilter(this);
     QChart* chart = view_->chart();
     chart->setAnimationOptions(QChart::NoAnimation); // it follows Benchmark All, which waits for nothing
     // The axes stay: an axis removed while Benchmark All runs would stay on the screen until it ends.
@@ -155,6 +159,14 @@ void QtScoreChartWindow::LayOutNow() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
 }
 
+bool QtScoreChartWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == view_->viewport() && event->type() == QEvent::ToolTip && !hoveredToolTip_.isEmpty()) {
+        QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), hoveredToolTip_, view_);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void QtScoreChartWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (stale_)
@@ -174,6 +186,7 @@ void QtScoreChartWindow::Redraw() {
     QChart* chart = view_->chart();
     chart->removeAllSeries();
     drawnSets_.clear();
+    hoveredToolTip_.clear();
     const bool empty = shown_.Categories.empty();
     chart->setTitle(QString::fromStdString(empty ? shown_.EmptyText : shown_.Title));
     setWindowTitle("Chart: " + chart->title()); // in sight when a wide chart is scrolled
@@ -249,11 +262,11 @@ void QtScoreChartWindow::DrawBars(const TValueAxis& axis) {
             drawnSets_.push_back({set, slot, tag});
         }
     connect(series, &QStackedBarSeries::hovered, this, [this](bool entered, int position, QBarSet* set) {
-        const QString text = entered ? BarToolTip(set, position) : QString();
-        if (text.isEmpty())
+        hoveredToolTip_ = entered ? BarToolTip(set, position) : QString();
+        if (hoveredToolTip_.isEmpty())
             QToolTip::hideText();
         else
-            QToolTip::showText(QCursor::pos(), text, view_);
+            QToolTip::showText(QCursor::pos(), hoveredToolTip_, view_);
     });
 
     QChart* chart = view_->chart();
@@ -278,28 +291,44 @@ QString QtScoreChartWindow::BarToolTip(const QBarSet* set, int position) const {
     return QString::fromStdString(shown_.Categories[category].Bars.at(slot).ToolTip);
 }
 
+void QtScoreChartWindow::ShowCompareProblem(const std::string& problem) {
+    auto* box = new QMessageBox(QMessageBox::Warning, "Compare Two Exports", QString::fromStdString(problem),
+                                QMessageBox::Ok, this);
+    box->setTextFormat(Qt::PlainText);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
+
 bool QtScoreChartWindow::CompareExports(const QString& fileA, const QString& fileB) {
     if (const auto problem = state_.CompareExports(fileA.toStdString(), fileB.toStdString())) {
-        auto* box = new QMessageBox(QMessageBox::Warning, "Compare Two Exports", QString::fromStdString(*problem),
-                                    QMessageBox::Ok, this);
-        box->setTextFormat(Qt::PlainText);
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->open();
+        ShowCompareProblem(*problem);
         return false;
     }
     Redraw();
     return true;
 }
 
+std::optional<QString> QtScoreChartWindow::ChooseExport(const QString& caption, const QString& folder) {
+    const QString file =
+        QFileDialog::getOpenFileName(this, caption, folder, "Exported results (*.json);;All files (*)");
+    if (file.isEmpty())
+        return std::nullopt;
+    NoteRecentFile(file);
+    // Said at once: the user should not choose a second file for a first that cannot be used.
+    if (const auto problem = TScoreChartState::ExportProblem(file.toStdString())) {
+        ShowCompareProblem(*problem);
+        return std::nullopt;
+    }
+    return file;
+}
+
 void QtScoreChartWindow::RunCompareDialogs() {
-    const QString filter = "Exported results (*.json);;All files (*)";
-    const QString fileA = QFileDialog::getOpenFileName(this, "Compare: the first export (A)", {}, filter);
-    if (fileA.isEmpty())
+    const auto fileA = ChooseExport("Compare: the first export (A)", RecentFolder(QDir::currentPath()));
+    if (!fileA)
         return;
-    const QString fileB = QFileDialog::getOpenFileName(this, "Compare: the second export (B), shown as B / A",
-                                                       QFileInfo(fileA).path(), filter);
-    if (!fileB.isEmpty())
-        CompareExports(fileA, fileB);
+    const auto fileB = ChooseExport("Compare: the second export (B), shown as B / A", QFileInfo(*fileA).path());
+    if (fileB)
+        CompareExports(*fileA, *fileB);
 }
 
 void QtScoreChartWindow::SaveChart(const QString& fileName) {
@@ -321,7 +350,7 @@ void QtScoreChartWindow::SaveChart(const QString& fileName) {
 }
 
 void QtScoreChartWindow::RunSaveDialog() {
-    QFileDialog dialog(this, "Save Chart");
+    QFileDialog dialog(this, "Save Chart", RecentFolder(QDir::currentPath()));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilters({kPngFilter, kSvgFilter});
     dialog.setDefaultSuffix("png");
@@ -335,6 +364,7 @@ void QtScoreChartWindow::RunSaveDialog() {
     });
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
+    NoteRecentFile(dialog.selectedFiles().front());
     try {
         SaveChart(dialog.selectedFiles().front());
     } catch (const std::exception& error) {

@@ -7,6 +7,7 @@
 
 #include <QWidget>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // The chart view's own tool tip, a moment after the pointer stops, would hide the bar's.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct TDrawnSet {
@@ -60,6 +63,9 @@ private:
     void ShowValueAxis(const TValueAxis& axis);
     void RunSaveDialog();
     void RunCompareDialogs();
+    // An export chosen for comparison; none when cancelled, or when it cannot be used (a box says why).
+    std::optional<QString> ChooseExport(const QString& caption, const QString& folder);
+    void ShowCompareProblem(const std::string& problem);
     // The controls that the mode gives a meaning.
     void EnableControls();
 
@@ -70,6 +76,7 @@ private:
     TBarChart shown_;
     std::vector<TDrawnSet> drawnSets_;
     std::size_t positionsPerCategory_ = 1; // its slots and the gap after them
+    QString hoveredToolTip_;               // of the bar under the pointer; empty when there is none
     QComboBox* scoreChoice_ = nullptr;
     QCheckBox* logarithmicChoice_ = nullptr;
     QPushButton* saveButton_ = nullptr;

@@ -629,6 +629,52 @@ TEST_F(QtMainWindowTest, ThePostedMessageRunsOnlyOnceTheLoopRuns) {
     EXPECT_EQ(unattended.ReportRichEdit.Lines().size(), 1u); // once only
 }
 
+TEST_F(QtMainWindowTest, TabGoesDownEachColumnLeftToRightAndEveryStopShowsFocus) {
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    Control<QToolButton>("SaveAsSpeedButton")->setFocus(Qt::TabFocusReason);
+    QStringList order;
+    for (int stop = 0; stop < 30; ++stop) {
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        const QString name =
+            focused->objectName().isEmpty() ? focused->metaObject()->className() : focused->objectName();
+        if (!order.isEmpty() && name == order.front())
+            break; // round again
+        order.append(name);
+        EXPECT_TRUE(focused->focusPolicy() & Qt::TabFocus) << name.toStdString();
+        EXPECT_TRUE(focused->hasFocus()) << name.toStdString();
+        QTest::keyClick(focused, Qt::Key_Tab);
+    }
+    EXPECT_EQ(order, (QStringList{"SaveAsSpeedButton",
+                                  "PrintSpeedButton",
+                                  "AboutSpeedButton",
+                                  "ExportSpeedButton",
+                                  "ChartSpeedButton",
+                                  "ValidateButton",
+                                  "BenchmarkButton",
+                                  "ShowErrorDialogCheckBox",
+                                  "AlignCheckEdit",
+                                  "AlignCheckButton",
+                                  "QRadioButton",
+                                  "ClearButton",
+                                  "CleanButton",
+                                  "ValidateAllButton",
+                                  "BenchmarkAllButton",
+                                  "SpreadBench1Edit",
+                                  "SpreadBench2Edit",
+                                  "FunctionNameEdit",
+                                  "MaxSpreadBenchPercentageEdit",
+                                  "AlignSpreadBench1Edit",
+                                  "AlignSpreadBench2Edit",
+                                  "AlignMaxSpreadBenchPercentageEdit",
+                                  "AlignFunctionName1Edit",
+                                  "AlignFunctionName2Edit",
+                                  "BenchTestButton",
+                                  "CloseBitBtn"}));
+}
+
 class QtSelectionTest : public QtMainWindowTest {
 protected:
     bool WantsWholeRegistry() const override { return true; }
@@ -655,6 +701,18 @@ TEST_F(QtSelectionTest, ListsEveryCandidateAndAClickMakesItCurrent) {
     buttons[7]->click();
     EXPECT_EQ(form.FunctionSelectionRadioGroup.ItemIndex(), 7);
     EXPECT_EQ(CurrentFunction, FunctionEntries[7].Address);
+
+    // The list is one tab stop, which lands on the selected item; the arrows move the selection.
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    Control<QPushButton>("AlignCheckButton")->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), buttons[7]);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(form.FunctionSelectionRadioGroup.ItemIndex(), 8);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), Control<QPushButton>("ClearButton"));
 
     form.FunctionSelectionRadioGroup.SetItemIndex(-2);
     window.Repaint();
