@@ -5,6 +5,7 @@
 #include "GatedCandidate.h"
 #include "GlyphtraceRefUnit.h"
 #include "MainUnit.h"
+#include "QtCentring.h"
 #include "QtMainWindow.h"
 #include "QtPictures.h"
 #include "QtScoreChartWindow.h"
@@ -26,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -673,6 +675,59 @@ TEST_F(QtMainWindowTest, TabGoesDownEachColumnLeftToRightAndEveryStopShowsFocus)
                                   "AlignFunctionName2Edit",
                                   "BenchTestButton",
                                   "CloseBitBtn"}));
+}
+
+// Without a printer (as on most Linux desktops, and here) Print offers the same pages as a PDF file.
+TEST_F(QtMainWindowTest, PrintWithoutAPrinterWritesThePagesAsAPdfFileTitledLikeTheJob) {
+    if (!QPrinter().printerName().isEmpty())
+        GTEST_SKIP() << "this machine has a printer";
+    form.ReportRichEdit.AppendRow("Glyphtrace_QRV_SSE2_7_a\t0\t100\t120\t220");
+    const std::string pdf = work.Path() + "/printed.pdf";
+    QString question;
+    OnNextModal([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(box, nullptr);
+        question = box->text();
+        OnNextModal([&](QWidget* next) {
+            auto* dialog = qobject_cast<QFileDialog*>(next);
+            ASSERT_NE(dialog, nullptr);
+            dialog->selectFile(QString::fromStdString(pdf));
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        box->button(QMessageBox::Yes)->click();
+    });
+    ClickCommand(Control<QToolButton>("PrintSpeedButton"), form);
+    EXPECT_TRUE(question.startsWith("There is no default printer currently selected")) << question.toStdString();
+    const std::string written = work.Read("printed.pdf");
+    EXPECT_TRUE(written.starts_with("%PDF-")) << written.substr(0, 20);
+    // The document's title, which Qt writes in UTF-16.
+    const QByteArray title =
+        QByteArray::fromRawData(reinterpret_cast<const char*>(u"Glyphtrace Benchmark Results"), 2 * 28);
+    QByteArray bigEndian;
+    for (qsizetype i = 0; i < title.size(); i += 2)
+        bigEndian.append(title[i + 1]).append(title[i]);
+    EXPECT_NE(written.find(bigEndian.toStdString()), std::string::npos) << "titled like the print job";
+    EXPECT_EQ(work.Names(), (std::vector<std::string>{"config", "printed.pdf"})) << "nothing left beside it";
+}
+
+TEST(QtWindowPlacement, TheChartGoesBesideTheMainWindowWhereItFitsElseWhereItCoversLeast) {
+    const QRect screen(0, 0, 1920, 1080);
+    const struct {
+        const char* Name;
+        QRect Owner;
+        QSize Size;
+        QPoint Expected;
+    } cases[] = {
+        {"room on the right", {100, 100, 1000, 700}, {800, 600}, {1100, 100}},
+        {"room on the left only", {900, 100, 1000, 700}, {800, 600}, {100, 100}},
+        {"room below only", {400, 0, 1100, 500}, {1000, 500}, {400, 500}},
+        {"no room: as little covered as can be", {400, 200, 1100, 700}, {1000, 700}, {920, 200}},
+    };
+    for (const auto& test : cases) {
+        const QPoint placed = PlaceBeside(test.Owner, test.Size, screen);
+        EXPECT_EQ(placed, test.Expected) << test.Name;
+        EXPECT_TRUE(screen.contains(QRect(placed, test.Size))) << test.Name << ": on the screen";
+    }
 }
 
 class QtSelectionTest : public QtMainWindowTest {
