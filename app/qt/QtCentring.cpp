@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <vector>
 
 namespace glyphtrace {
 
@@ -18,21 +19,26 @@ void CentreOnScreen(QWidget* window) {
 }
 
 QPoint PlaceBeside(const QRect& owner, const QSize& size, const QRect& screen) {
-    const QPoint candidates[] = {{owner.right() + 1, owner.top()},
-                                 {owner.left() - size.width(), owner.top()},
-                                 {owner.left(), owner.bottom() + 1},
-                                 {owner.left(), owner.top() - size.height()}};
+    // Right, left, below and above first, level with the owner; then at the screen's edges too.
+    std::vector<QPoint> places = {{owner.right() + 1, owner.top()},
+                                  {owner.left() - size.width(), owner.top()},
+                                  {owner.left(), owner.bottom() + 1},
+                                  {owner.left(), owner.top() - size.height()}};
+    const int screenRight = screen.right() + 1 - size.width();
+    const int screenBottom = screen.bottom() + 1 - size.height();
+    for (const int y : {owner.top(), owner.bottom() + 1, owner.top() - size.height(), screenBottom, screen.top()})
+        for (const int x : {owner.right() + 1, owner.left() - size.width(), owner.left(), screenRight, screen.left()})
+            places.emplace_back(x, y);
     QPoint best;
     long long leastCovered = -1;
-    for (const QPoint& candidate : candidates) {
+    for (const QPoint& wanted : places) {
         // Pushed back onto the screen, it may come to cover some of the owner.
-        const QPoint onScreen(
-            std::clamp(candidate.x(), screen.left(), std::max(screen.left(), screen.right() + 1 - size.width())),
-            std::clamp(candidate.y(), screen.top(), std::max(screen.top(), screen.bottom() + 1 - size.height())));
-        const QRect covered = QRect(onScreen, size).intersected(owner);
+        const QPoint place(std::clamp(wanted.x(), screen.left(), std::max(screen.left(), screenRight)),
+                           std::clamp(wanted.y(), screen.top(), std::max(screen.top(), screenBottom)));
+        const QRect covered = QRect(place, size).intersected(owner);
         const long long area = covered.isEmpty() ? 0 : static_cast<long long>(covered.width()) * covered.height();
         if (leastCovered < 0 || area < leastCovered) {
-            best = onScreen;
+            best = place;
             leastCovered = area;
         }
     }

@@ -721,7 +721,7 @@ TEST(QtWindowPlacement, TheChartGoesBesideTheMainWindowWhereItFitsElseWhereItCov
         {"room on the right", {100, 100, 1000, 700}, {800, 600}, {1100, 100}},
         {"room on the left only", {900, 100, 1000, 700}, {800, 600}, {100, 100}},
         {"room below only", {400, 0, 1100, 500}, {1000, 500}, {400, 500}},
-        {"no room: as little covered as can be", {400, 200, 1100, 700}, {1000, 700}, {920, 200}},
+        {"no room: as little covered as can be", {400, 200, 1100, 700}, {1000, 700}, {920, 0}},
     };
     for (const auto& test : cases) {
         const QPoint placed = PlaceBeside(test.Owner, test.Size, screen);
