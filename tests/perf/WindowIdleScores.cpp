@@ -116,26 +116,31 @@ int main(int argc, char** argv) {
                 const int way = (turn + round + static_cast<int>(copy)) % kWays;
                 benches[copy][static_cast<std::size_t>(way)].push_back(ways[way](static_cast<int>(copy)));
             }
-    std::printf("median Bench of %d rounds, and each round's\n%-26s %12s %12s %8s %12s %8s\n", rounds, "copy",
-                "window idle", "unattended", "ratio", "calling", "ratio");
+    // The fastest round is the least disturbed by the machine's other work; the median is shown beside it.
+    std::printf("fastest (median) Bench of %d rounds, then each round's\n%-26s %14s %14s %14s %7s %7s\n", rounds,
+                "copy", "window idle", "unattended", "calling", "ratio", "ratio");
     double logSums[kWays] = {};
     for (std::size_t copy = 0; copy < names.size(); ++copy) {
-        double medians[kWays];
-        for (int way = 0; way < kWays; ++way)
-            medians[way] = Median(benches[copy][static_cast<std::size_t>(way)]);
-        logSums[0] += std::log(medians[0] / medians[1]);
-        logSums[2] += std::log(medians[2] / medians[1]);
-        std::printf("%-26s %12.0f %12.0f %8.3f %12.0f %8.3f  ", names[copy].c_str(), medians[0], medians[1],
-                    medians[0] / medians[1], medians[2], medians[2] / medians[1]);
-        for (int way = 0; way < kWays; ++way) {
+        double fastest[kWays], medians[kWays];
+        for (std::size_t way = 0; way < kWays; ++way) {
+            fastest[way] = *std::min_element(benches[copy][way].begin(), benches[copy][way].end());
+            medians[way] = Median(benches[copy][way]);
+        }
+        logSums[0] += std::log(fastest[0] / fastest[1]);
+        logSums[2] += std::log(fastest[2] / fastest[1]);
+        std::printf("%-26s %6.0f (%5.0f) %6.0f (%5.0f) %6.0f (%5.0f) %7.3f %7.3f ", names[copy].c_str(), fastest[0],
+                    medians[0], fastest[1], medians[1], fastest[2], medians[2], fastest[0] / fastest[1],
+                    fastest[2] / fastest[1]);
+        for (std::size_t way = 0; way < kWays; ++way) {
             std::printf(" |");
-            for (const double bench : benches[copy][static_cast<std::size_t>(way)])
+            for (const double bench : benches[copy][way])
                 std::printf(" %.0f", bench);
         }
         std::printf("\n");
     }
     const double count = static_cast<double>(names.size());
-    std::printf("geometric mean of the ratios to the unattended: window idle %.4f, calling thread %.4f\n",
+    std::printf("geometric mean of the fastest rounds' ratios to the unattended run's: window idle %.4f, calling "
+                "thread %.4f\n",
                 std::exp(logSums[0] / count), std::exp(logSums[2] / count));
     FinaliseUnits();
     return 0;
