@@ -217,6 +217,7 @@ void QtMainWindow::ForwardCommand(QAbstractButton* button, TButtonState TMainFor
             return;
         }
         runningCommandName_ = button->text().remove('&');
+        runningCommand_->setText(runningCommandName_); // the command's own caption follows with its first repaint
         form_->StartCommand(caption, [form = form_, handler] { handler(*form); });
         ShowCommandLock();
     });
