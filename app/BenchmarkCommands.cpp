@@ -118,8 +118,8 @@ void TMainForm::BenchmarkButtonClick() {
     AlignmentSpreadAnalysis();
 }
 
-void TMainForm::BenchmarkAllCopies(const TProcessorResolution& placement, std::vector<std::string>& unsteady,
-                                   std::set<unsigned>& used) {
+int TMainForm::BenchmarkAllCopies(const TProcessorResolution& placement, std::vector<std::string>& unsteady,
+                                  std::set<unsigned>& used) {
     BenchmarkAllButton.Caption = "Running";
     toolkit_.Repaint();
     const TRestoreOnExit<std::string> restorer(BenchmarkAllButton.Caption, "Benchmark All");
@@ -130,7 +130,12 @@ void TMainForm::BenchmarkAllCopies(const TProcessorResolution& placement, std::v
     const auto started = std::chrono::steady_clock::now();
     std::string timeLeft;
     for (int k = 0; k < count; ++k) {
+        // Between copies only: a stop never cuts a measurement short.
+        if (StopRequested())
+            return k;
         FunctionSelectionRadioGroup.SetItemIndex(k);
+        // The bar and the status line count the copy in hand alike.
+        StatusBar1.ProgressDone = k + 1;
         const std::string& name = FunctionSelectionRadioGroup.Items()[static_cast<std::size_t>(k)];
         // Shown by the repaint before each measurement; nothing of it runs while the candidate is timed.
         const TCopyMeasurement measurement =
@@ -148,20 +153,24 @@ void TMainForm::BenchmarkAllCopies(const TProcessorResolution& placement, std::v
         OrderReport();
         ReportRichEdit.SetSelStart(0);
         ReportRichEdit.ScrollToCaret();
-        StatusBar1.ProgressDone = k + 1;
         timeLeft = TimeLeftText(SecondsSince(started), k + 1, count);
         if (ProgressLog)
             *ProgressLog << BenchmarkAllProgressLine(k + 1, count, row, measurement.Kept.Processor,
                                                      measurement.Attempts, unsteadyCopy, timeLeft)
                          << std::endl;
     }
+    return count;
 }
 
 void TMainForm::BenchmarkAllButtonClick(const TButtonState* Sender) {
     const TProcessorResolution placement = BenchmarkPlacement();
     std::vector<std::string> unsteady;
     std::set<unsigned> used;
-    BenchmarkAllCopies(placement, unsteady, used);
+    const int count = static_cast<int>(FunctionSelectionRadioGroup.Items().size());
+    if (const int done = BenchmarkAllCopies(placement, unsteady, used); done < count) {
+        ShowStopped("Benchmark All", done, count); // and no log block of a part of the copies
+        return;
+    }
     StatusBar1.SimpleText = "Benchmark All Completed" + ProcessorsText(used) + UnsteadySummary(unsteady);
     if (!Sender)
         return;
@@ -176,8 +185,12 @@ void TMainForm::BenchTestButtonClick() {
     const TProcessorResolution placement = BenchmarkPlacement();
     std::vector<std::string> unsteady;
     std::set<unsigned> used;
+    const int count = static_cast<int>(FunctionSelectionRadioGroup.Items().size());
     for (int run = 0; run < kBenchTestRuns; ++run)
-        BenchmarkAllCopies(placement, unsteady, used);
+        if (const int done = BenchmarkAllCopies(placement, unsteady, used); done < count) {
+            ShowStopped("Bench Test", run * count + done, kBenchTestRuns * count);
+            return;
+        }
     StatusBar1.SimpleText = "Bench Test Completed" + ProcessorsText(used) + UnsteadySummary(unsteady);
 }
 

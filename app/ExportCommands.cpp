@@ -65,6 +65,7 @@ void TMainForm::ExportSpeedButtonClick() {
     TSaveDialogOptions options{kExportDialogFilter, ExtractFilePath(ProgramFileName()),
                                ChangeFileExt(ResultsFileName, kJsonExtension)};
     options.NameFollowsFilter = true;
+    options.StartsInRecentFolder = true;
     const auto chosen = toolkit_.RunSaveDialog(options);
     if (!chosen)
         return;

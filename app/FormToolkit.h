@@ -13,8 +13,12 @@ struct TSaveDialogOptions {
     std::string FileName; // the proposed name
     // The proposed name takes the extension of the chosen filter, and a name typed without one gets it.
     bool NameFollowsFilter = false;
+    // Starts where the user last saved a file or opened one in this session; in InitialFolder before that.
+    bool StartsInRecentFolder = false;
 };
 
+// A command running on the command thread calls it from there: the toolkit does the work on the
+// window's thread and returns once it is done.
 class TFormToolkit {
 public:
     virtual ~TFormToolkit() = default;
@@ -43,6 +47,9 @@ public:
     virtual void SetWindowEnabled(bool enabled) = 0;
     // Ends the program with this exit code once the running handler returns, without the close handler.
     virtual void EndProgram(int exitCode) = 0;
+    // Called on the command thread once a command started by TMainForm::StartCommand has ended and the
+    // form's state is the window's again.
+    virtual void CommandEnded() = 0;
 };
 
 } // namespace glyphtrace

@@ -1,6 +1,7 @@
 #pragma once
 // The main window's state and commands, free of any toolkit.
 
+#include "CommandThread.h"
 #include "ControlState.h"
 #include "FormToolkit.h"
 #include "IntervalTiming.h"
@@ -16,6 +17,7 @@
 #include "ValidationCases.h"
 #include "ValidationHost.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <iostream>
@@ -154,6 +156,20 @@ public:
     // Runs an event handler; an error that escapes it goes to the default error report.
     void HandleEvent(const std::function<void()>& handler);
 
+    // Runs `handler` as an event on the command thread, as the command of `button` (none for one without
+    // a caption), and returns at once; false when a command runs already. Until the toolkit hears
+    // CommandEnded the form's state is the command's: the window copies it only in the command's repaints.
+    bool StartCommand(const TButtonState* button, std::function<void()> handler);
+    bool CommandRunning() const { return running_.load(); }
+    // The button of the running command; null when it has none or none runs.
+    const TButtonState* RunningCommand() const { return runningButton_.load(); }
+    // Any thread: the running command ends after the copy in hand, as after its last.
+    void RequestStop() { stopRequested_.store(true); }
+    // Asked by RequestStop since the command began, or, in an unattended run, by SIGINT or SIGTERM.
+    bool StopRequested() const;
+    // Puts back the selection of before the last command, for closing during a run.
+    void RestoreSelectionOfBeforeCommand();
+
 private:
     void ShowStatus(const std::string& text) override;
     bool ShowErrorDialogTicked() const override;
@@ -168,9 +184,10 @@ private:
     TCopyMeasurement BenchmarkCurrentCandidate(const TProcessorResolution& placement,
                                                const std::function<std::string(std::optional<unsigned>)>& statusFor);
     // Benchmark All's measurements and analyses, adding the copies found unsteady to `unsteady` and
-    // the processors their rows were measured on to `used`.
-    void BenchmarkAllCopies(const TProcessorResolution& placement, std::vector<std::string>& unsteady,
-                            std::set<unsigned>& used);
+    // the processors their rows were measured on to `used`. Returns how many copies were measured:
+    // fewer than all when a stop was asked for.
+    int BenchmarkAllCopies(const TProcessorResolution& placement, std::vector<std::string>& unsteady,
+                           std::set<unsigned>& used);
     // Orders the report by Bench when it holds more than one row.
     void OrderReport();
     // Shows the window and lets it paint once, with input kept out.
@@ -183,6 +200,9 @@ private:
     // shown: Validate All's status of the copy while it is awaited, then its boxes. The process's
     // generator is left where the copy left its own.
     bool ShowValidatedCopy(TValidationWorkers& workers);
+    // After an unattended command: when a stop was asked for, says how far it came and ends the program
+    // with a failure's code (no JSON of a part of the copies); true then.
+    bool EndedByStop();
     // The last start-up step: the refusals go where the run's user will see them.
     void ReportLibraryRefusals();
 
@@ -198,6 +218,9 @@ private:
     void AppendRunBlock(TLogKind kind, const std::string& logFileName);
     void AddBlockToResultsLibrary(const std::string& logFileName, const std::vector<std::string>& block);
 
+    // "Validate All stopped after 3 of 124" in the status line.
+    void ShowStopped(const char* command, int done, int total);
+
     // In an unattended run the form speaks through this one, so that nothing waits for a click.
     TUnattendedToolkit unattendedToolkit_;
     TFormToolkit& toolkit_;
@@ -207,6 +230,12 @@ private:
     // A finished run could not be added to the results library (the unattended run's exit code says so).
     bool runNotAddedToResults_ = false;
     bool processorProblemReported_ = false;
+    std::atomic<bool> running_ = false;
+    std::atomic<const TButtonState*> runningButton_ = nullptr;
+    std::atomic<bool> stopRequested_ = false;
+    int selectionBeforeCommand_ = -1;
+    // Last: it waits for the command under way before anything it uses goes.
+    TCommandThread commandThread_;
 };
 
 } // namespace glyphtrace

@@ -14,6 +14,15 @@ std::optional<std::string> TScoreChartState::CompareExports(const std::string& f
     return std::nullopt;
 }
 
+std::optional<std::string> TScoreChartState::ExportProblem(const std::string& file) {
+    try {
+        ReadResultsExport(file);
+    } catch (const std::exception& error) {
+        return error.what();
+    }
+    return std::nullopt;
+}
+
 TBarChart TScoreChartState::Chart(const std::vector<std::string>& rows, std::string_view decimalSeparator) const {
     if (mode_ == TChartMode::ExportRatios)
         return RatioChart(*comparison_);

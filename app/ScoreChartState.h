@@ -25,6 +25,8 @@ public:
     // what is wrong, and nothing changes: the chart shows what it showed before.
     std::optional<std::string> CompareExports(const std::string& fileA, const std::string& fileB);
     void ShowReportScores() { mode_ = TChartMode::ReportScores; }
+    // What makes a file unusable as one side of a comparison, naming it; none when it can be compared.
+    static std::optional<std::string> ExportProblem(const std::string& file);
 
     TBarChart Chart(const std::vector<std::string>& rows, std::string_view decimalSeparator) const;
 

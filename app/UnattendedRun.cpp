@@ -3,6 +3,7 @@
 #include "MainUnit.h"
 
 #include "CommandLineSwitches.h"
+#include "StopSignals.h"
 #include "TextFiles.h"
 
 #include <exception>
@@ -34,6 +35,16 @@ void TMainForm::PaintWindowOnce() {
 
 bool TMainForm::RunsUnattended() const { return HasSwitch(CommandLine, 'B') || HasSwitch(CommandLine, 'V'); }
 
+bool TMainForm::EndedByStop() {
+    if (!StopRequested())
+        return false;
+    *StandardError << StatusBar1.SimpleText << std::endl;
+    // A shell's code for a signal's end; a stop from the window is a failure all the same.
+    const int signal = CaughtStopSignal();
+    toolkit_.EndProgram(signal != 0 ? 128 + signal : 1);
+    return true;
+}
+
 void TMainForm::UnattendedRunMessage() {
     if (HasSwitch(CommandLine, 'C')) {
         // A log that cannot be deleted stays; the run goes on regardless.
@@ -46,6 +57,8 @@ void TMainForm::UnattendedRunMessage() {
     const bool benchmark = HasSwitch(CommandLine, 'B');
     if (!benchmark && !HasSwitch(CommandLine, 'V'))
         return;
+    // The first SIGINT or SIGTERM stops the run after the copy in hand, with no log block.
+    CatchStopSignals();
     PaintWindowOnce();
     ProgressLog = StandardError; // a run of many minutes shows each copy as it is done
     // The command's only error that it does not catch itself is its log write; nobody could
@@ -56,6 +69,8 @@ void TMainForm::UnattendedRunMessage() {
         else
             ValidateAllButtonClick();
     });
+    if (EndedByStop())
+        return;
     const bool exportWritten = !HasSwitch(CommandLine, 'J') || Succeeds(toolkit_, [&] {
         WriteResultsJsonBeside(benchmark ? BenchmarkFileName : ValidationFileName);
     });

@@ -39,4 +39,6 @@ void TUnattendedToolkit::SetWindowEnabled(bool enabled) { window_.SetWindowEnabl
 
 void TUnattendedToolkit::EndProgram(int exitCode) { window_.EndProgram(exitCode); }
 
+void TUnattendedToolkit::CommandEnded() { window_.CommandEnded(); }
+
 } // namespace glyphtrace

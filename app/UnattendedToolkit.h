@@ -28,6 +28,7 @@ public:
     void ShowWindow() override;
     void SetWindowEnabled(bool enabled) override;
     void EndProgram(int exitCode) override;
+    void CommandEnded() override;
 
 private:
     void WriteLine(const std::string& text);

@@ -71,6 +71,7 @@ void TMainForm::ValidateAllButtonClick() {
             copies.push_back({entry.Address, !InProgramImage(reinterpret_cast<const void*>(entry.Address))});
         workers.emplace(TestSets, std::move(copies), RandomState(), ShowErrorDialogTicked(), ValidationThreads);
     }
+    int copy = 0; // the copy in hand, from 0; the count of copies shown once the loop ends
     {
         const TRestoreOnExit<int> hider(StatusBar1.ProgressTotal, 0);
         const TRestoreOnExit<std::string> progress(validateAllProgress_, {});
@@ -78,23 +79,29 @@ void TMainForm::ValidateAllButtonClick() {
         StatusBar1.ProgressTotal = count;
         const auto started = std::chrono::steady_clock::now();
         std::string timeLeft;
-        for (int i = 0; i < count; ++i) {
-            FunctionSelectionRadioGroup.SetItemIndex(i);
+        // A stop is looked at between copies only.
+        for (; copy < count && !StopRequested(); ++copy) {
+            FunctionSelectionRadioGroup.SetItemIndex(copy);
+            // The bar counts the copy in hand, as the status line does.
             validateAllProgress_ = ValidateAllStatusText(
-                i + 1, count, FunctionSelectionRadioGroup.Items()[static_cast<std::size_t>(i)], timeLeft);
+                copy + 1, count, FunctionSelectionRadioGroup.Items()[static_cast<std::size_t>(copy)], timeLeft);
+            StatusBar1.ProgressDone = copy + 1;
             const bool passed = workers ? ShowValidatedCopy(*workers) : ValidateCurrentCandidate();
             const std::string row = ValidationRowOfCurrent(passed);
             ReportRichEdit.AppendRow(row);
-            StatusBar1.ProgressDone = i + 1;
-            timeLeft = TimeLeftText(SecondsSince(started), i + 1, count);
+            timeLeft = TimeLeftText(SecondsSince(started), copy + 1, count);
             if (ProgressLog)
-                *ProgressLog << ValidateAllProgressLine(i + 1, count, row, timeLeft) << std::endl;
+                *ProgressLog << ValidateAllProgressLine(copy + 1, count, row, timeLeft) << std::endl;
             toolkit_.Repaint();
         }
     }
     workers.reset();
-    StatusBar1.SimpleText = "Validate All Completed";
     ValidateAllButton.Caption = "Validate All";
+    if (copy < count) {
+        ShowStopped("Validate All", copy, count); // and no log block of a part of the copies
+        return;
+    }
+    StatusBar1.SimpleText = "Validate All Completed";
     AppendRunBlock(TLogKind::Validation, ValidationFileName);
 }
 

@@ -28,16 +28,34 @@ struct TBarChart {
     std::vector<TBarCategory> Categories;
     // Said when there is nothing to draw, such as an empty view.
     std::string EmptyText;
+    double Baseline = 0; // kScoreBaseline or kRatioBaseline
 };
 
-struct TValueRange {
+// What the bars stand on and the value axis is read against: 0 for scores; 1 for ratios, whose axis
+// fits the ratios around it.
+inline constexpr double kScoreBaseline = 0;
+inline constexpr double kRatioBaseline = 1;
+
+struct TValueAxis {
     double Low;
     double High;
+    // Where the axis is labelled, ascending, from Low to High; each label shows Decimals decimals.
+    std::vector<double> Ticks;
+    int Decimals = 0;
+    bool Logarithmic = false;
+    double Baseline = kScoreBaseline;
 };
 
-// The value axis: from 0 to a little above the highest value; on a logarithmic axis from the power of ten
-// below the lowest positive value to the one at or above the highest. Values of 0 or below have no
+// The value axis, from the data. Scores: linear from 0 to a round step above the highest value;
+// logarithmic from the power of ten below the lowest positive value to the one at or above the
+// highest, with ticks at 1, 2 and 5 times the powers of ten when there are few decades. Ratios:
+// from a round step below the lowest (or 1) to one above the highest (or 1), ticks at round steps,
+// on either scale; on a logarithmic one beyond a decade as scores are. Values of 0 or below have no
 // place on a logarithmic axis and are drawn as empty slots there. Without values: 0 to 1, or 1 to 10.
-TValueRange ValueAxisRange(const TBarChart& chart, bool logarithmic);
+TValueAxis ChooseValueAxis(const TBarChart& chart, bool logarithmic);
+
+// Where `value` stands on the axis drawn linearly: its distance from the baseline, on a logarithmic
+// axis in decades from the baseline (from 1 for scores). Only positive values on a logarithmic axis.
+double AxisPosition(const TValueAxis& axis, double value);
 
 } // namespace glyphtrace

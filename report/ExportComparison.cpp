@@ -66,6 +66,7 @@ TBarChart RatioChart(const TExportComparison& comparison) {
     chart.ValueTitle = "Bench ratio B / A";
     chart.CategoryTitle = "Copies measured in both, by ratio";
     chart.SlotNames = {"B / A"};
+    chart.Baseline = kRatioBaseline;
     for (const TScoreRatio& ratio : comparison.Ratios) {
         const auto parts = CandidateNameParts(ratio.Name);
         TBarCategory category{std::string(WithoutRoutineName(ratio.Name)), parts ? parts->Tag : "", {}};

@@ -5,6 +5,7 @@
 #include "QtAboutDialog.h"
 #include "QtCentring.h"
 #include "QtPictures.h"
+#include "QtRecentFolder.h"
 #include "QtResultsLibraryBox.h"
 #include "QtScoreChartWindow.h"
 
@@ -13,7 +14,11 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFocusEvent>
 #include <QFontDatabase>
 #include <QFrame>
 #include <QGridLayout>
@@ -33,12 +38,15 @@
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QTextOption>
+#include <QThread>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cstdio>
+#include <exception>
 #include <stdexcept>
+#include <type_traits>
 
 namespace glyphtrace {
 
@@ -75,11 +83,12 @@ struct TAnalysisField {
     const char* Name;
     TEditState TMainForm::*State;
     QPoint Position;
+    bool ShowsEnd = false; // holds a candidate's name
 };
 const TAnalysisField kAnalysisFields[] = {
     {"Benchmark 1", "SpreadBench1Edit", &TMainForm::SpreadBench1Edit, {889, 71}},
     {"Benchmark 2", "SpreadBench2Edit", &TMainForm::SpreadBench2Edit, {889, 111}},
-    {"Function Name", "FunctionNameEdit", &TMainForm::FunctionNameEdit, {889, 151}},
+    {"Function Name", "FunctionNameEdit", &TMainForm::FunctionNameEdit, {889, 151}, true},
     {"Max Spread [%]", "MaxSpreadBenchPercentageEdit", &TMainForm::MaxSpreadBenchPercentageEdit, {889, 191}},
     {"Benchmark 1", "AlignSpreadBench1Edit", &TMainForm::AlignSpreadBench1Edit, {888, 247}},
     {"Benchmark 2", "AlignSpreadBench2Edit", &TMainForm::AlignSpreadBench2Edit, {888, 287}},
@@ -87,8 +96,8 @@ const TAnalysisField kAnalysisFields[] = {
      "AlignMaxSpreadBenchPercentageEdit",
      &TMainForm::AlignMaxSpreadBenchPercentageEdit,
      {889, 327}},
-    {"Function Name 1", "AlignFunctionName1Edit", &TMainForm::AlignFunctionName1Edit, {889, 367}},
-    {"Function Name 2", "AlignFunctionName2Edit", &TMainForm::AlignFunctionName2Edit, {889, 407}},
+    {"Function Name 1", "AlignFunctionName1Edit", &TMainForm::AlignFunctionName1Edit, {889, 367}, true},
+    {"Function Name 2", "AlignFunctionName2Edit", &TMainForm::AlignFunctionName2Edit, {889, 407}, true},
 };
 
 QString Latin1(const std::string& text) {
@@ -151,7 +160,35 @@ QtMainWindow::QtMainWindow() {
     BuildAnalysisFields();
     BuildStatusBar();
     ConnectCommands();
+    OrderTabStops();
     CentreOnScreen(this);
+}
+
+void QtMainWindow::OrderTabStops() {
+    // The list's scroll area shows no focus: its items are the stops.
+    selectionScroll_->setFocusPolicy(Qt::NoFocus);
+    tabStopsBeforeList_ = {saveAsSpeedButton_, printSpeedButton_,        aboutSpeedButton_,
+                           exportSpeedButton_, chartSpeedButton_,        validateButton_,
+                           benchmarkButton_,   showErrorDialogCheckBox_, findChild<QLineEdit*>("AlignCheckEdit"),
+                           alignCheckButton_};
+    // The list's items go here once there are any (SyncSelectionItems); the report is no stop.
+    tabStopsAfterList_ = {clearButton_, cleanButton_, validateAllButton_, benchmarkAllButton_};
+    for (const auto& field : kAnalysisFields)
+        tabStopsAfterList_.push_back(findChild<QLineEdit*>(field.Name));
+    tabStopsAfterList_.push_back(benchTestButton_);
+    tabStopsAfterList_.push_back(closeBitBtn_);
+    ChainTabStops();
+}
+
+void QtMainWindow::ChainTabStops() {
+    std::vector<QWidget*> chain = tabStopsBeforeList_;
+    chain.insert(chain.end(), selectionItems_.begin(), selectionItems_.end());
+    chain.insert(chain.end(), tabStopsAfterList_.begin(), tabStopsAfterList_.end());
+    for (std::size_t i = 0; i + 1 < chain.size(); ++i)
+        setTabOrder(chain[i], chain[i + 1]);
+    // Tool buttons take no keyboard focus by default on some styles; here every control is a stop.
+    for (QWidget* stop : chain)
+        stop->setFocusPolicy(Qt::StrongFocus);
 }
 
 void QtMainWindow::Bind(TMainForm& form) {
@@ -160,7 +197,10 @@ void QtMainWindow::Bind(TMainForm& form) {
     SyncButtons();
     FitFont();
     FitCheckBoxCaption();
-    AddResultsLibraryCheckBox(*this, form);
+    QCheckBox* addToResults = AddResultsLibraryCheckBox(*this, form);
+    lockedControls_.push_back(addToResults);     // the command reads it
+    tabStopsBeforeList_.push_back(addToResults); // under Align Check, above the list
+    ChainTabStops();
     Repaint();
 }
 
@@ -171,24 +211,89 @@ void QtMainWindow::ForwardClick(QAbstractButton* button, std::function<void(TMai
             [this, handler = std::move(handler)] { form_->HandleEvent([this, &handler] { handler(*form_); }); });
 }
 
+void QtMainWindow::ForwardCommand(QAbstractButton* button, TButtonState TMainForm::*state,
+                                  std::function<void(TMainForm&)> handler) {
+    connect(button, &QAbstractButton::clicked, this, [this, button, state, handler = std::move(handler)] {
+        const TButtonState* caption = state ? &(form_->*state) : nullptr;
+        if (form_->CommandRunning()) {
+            if (caption && form_->RunningCommand() == caption)
+                form_->RequestStop();
+            ShowCommandLock();
+            return;
+        }
+        runningCommandName_ = button->text().remove('&');
+        runningCommand_->setText(runningCommandName_); // the command's own caption follows with its first repaint
+        form_->StartCommand(caption, [form = form_, handler] { handler(*form); });
+        ShowCommandLock();
+    });
+}
+
 void QtMainWindow::ConnectCommands() {
-    ForwardClick(validateButton_, &TMainForm::ValidateButtonClick);
-    ForwardClick(validateAllButton_, &TMainForm::ValidateAllButtonClick);
-    ForwardClick(clearButton_, &TMainForm::ClearButtonClick);
-    ForwardClick(cleanButton_, &TMainForm::CleanButtonClick);
-    ForwardClick(saveAsSpeedButton_, &TMainForm::SaveAsSpeedButtonClick);
-    ForwardClick(printSpeedButton_, &TMainForm::PrintSpeedButtonClick);
+    ForwardCommand(validateButton_, &TMainForm::ValidateButton, &TMainForm::ValidateButtonClick);
+    ForwardCommand(validateAllButton_, &TMainForm::ValidateAllButton, &TMainForm::ValidateAllButtonClick);
+    ForwardCommand(clearButton_, nullptr, &TMainForm::ClearButtonClick);
+    ForwardCommand(cleanButton_, nullptr, &TMainForm::CleanButtonClick);
+    ForwardCommand(saveAsSpeedButton_, nullptr, &TMainForm::SaveAsSpeedButtonClick);
+    ForwardCommand(printSpeedButton_, nullptr, &TMainForm::PrintSpeedButtonClick);
+    ForwardCommand(exportSpeedButton_, nullptr, &TMainForm::ExportSpeedButtonClick);
+    ForwardCommand(benchmarkButton_, &TMainForm::BenchmarkButton, &TMainForm::BenchmarkButtonClick);
+    ForwardCommand(benchmarkAllButton_, &TMainForm::BenchmarkAllButton,
+                   [](TMainForm& form) { form.BenchmarkAllButtonClick(&form.BenchmarkAllButton); });
+    ForwardCommand(benchTestButton_, &TMainForm::BenchTestButton, &TMainForm::BenchTestButtonClick);
+    ForwardCommand(alignCheckButton_, &TMainForm::AlignCheckButton, &TMainForm::AlignCheckButtonClick);
+    // These only show, and stay usable during a run: the chart follows Benchmark All.
     ForwardClick(aboutSpeedButton_, &TMainForm::AboutSpeedButtonClick);
-    ForwardClick(exportSpeedButton_, &TMainForm::ExportSpeedButtonClick);
     ForwardClick(chartSpeedButton_, &TMainForm::ChartSpeedButtonClick);
-    ForwardClick(benchmarkButton_, &TMainForm::BenchmarkButtonClick);
-    ForwardClick(benchmarkAllButton_, [](TMainForm& form) { form.BenchmarkAllButtonClick(&form.BenchmarkAllButton); });
-    ForwardClick(benchTestButton_, &TMainForm::BenchTestButtonClick);
-    ForwardClick(alignCheckButton_, &TMainForm::AlignCheckButtonClick);
     ForwardClick(showErrorDialogCheckBox_, [this](TMainForm& form) {
         form.ShowErrorDialogCheckBox.Checked = showErrorDialogCheckBox_->isChecked();
     });
     connect(closeBitBtn_, &QPushButton::clicked, this, &QWidget::close);
+    lockedControls_ = {clearButton_,      cleanButton_,       saveAsSpeedButton_,
+                       printSpeedButton_, exportSpeedButton_, showErrorDialogCheckBox_};
+}
+
+void QtMainWindow::ShowCommandLock() {
+    const bool running = form_->CommandRunning();
+    const TButtonState* runningButton = form_->RunningCommand();
+    for (QWidget* control : lockedControls_)
+        control->setEnabled(!running);
+    for (const auto& [widget, state] : buttons_) {
+        const bool stops = running && runningButton == &(form_->*state);
+        if (stops)
+            widget->setText("Stop");
+        // A stop asked for ends the command after the copy in hand; asking again would change nothing.
+        widget->setEnabled(!running || (stops && !form_->StopRequested()));
+    }
+    if (QWidget* items = selectionScroll_->widget())
+        items->setEnabled(!running); // the list still scrolls, so the run's progress can be followed
+    for (const auto& bound : edits_)
+        if (running)
+            bound.Widget->setReadOnly(true); // what is typed would change the command's state
+    runningCommand_->setVisible(running && runningButton);
+    if (!running)
+        runningCommandName_.clear();
+}
+
+void QtMainWindow::AfterCommand() {
+    Repaint();
+    ShowCommandLock();
+    CloseIfCommandEnded();
+}
+
+bool QtMainWindow::AskToStopForClose() {
+    const QString command = runningCommandName_.isEmpty() ? QStringLiteral("A command") : runningCommandName_;
+    return QMessageBox::question(this, windowTitle(),
+                                 command + " is running. Stop it after the copy in hand and close the window?",
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) == QMessageBox::Yes;
+}
+
+void QtMainWindow::CloseIfCommandEnded() {
+    if (!closeAfterCommand_ || form_->CommandRunning() || programEnded_.load())
+        return;
+    closeAfterCommand_ = false;
+    // Closing stores the selection, which the run moved copy by copy: the user's own is stored.
+    form_->RestoreSelectionOfBeforeCommand();
+    close();
 }
 
 QPushButton* QtMainWindow::CommandButton(const char* name, const QRect& geometry) {
@@ -282,7 +387,7 @@ void QtMainWindow::BuildReportControls() {
         (new QLabel(caption.Caption, this))->move(caption.Position);
 }
 
-QLineEdit* QtMainWindow::Edit(TEditState TMainForm::*state, const char* name, const QRect& geometry) {
+QLineEdit* QtMainWindow::Edit(TEditState TMainForm::*state, const char* name, const QRect& geometry, bool showsEnd) {
     auto* edit = new QLineEdit(this);
     edit->setObjectName(name);
     edit->setGeometry(geometry);
@@ -290,13 +395,13 @@ QLineEdit* QtMainWindow::Edit(TEditState TMainForm::*state, const char* name, co
     // What the user types is the field's text, as if a command had written it.
     connect(edit, &QLineEdit::textEdited, this,
             [this, state](const QString& text) { (form_->*state).Text = text.toLatin1().toStdString(); });
-    edits_.push_back({edit, state});
+    edits_.push_back({edit, state, showsEnd});
     return edit;
 }
 
 void QtMainWindow::BuildAnalysisFields() {
     for (const auto& field : kAnalysisFields) {
-        QLineEdit* edit = Edit(field.State, field.Name, {field.Position, kFieldSize});
+        QLineEdit* edit = Edit(field.State, field.Name, {field.Position, kFieldSize}, field.ShowsEnd);
         auto* caption = new QLabel(field.Caption, this);
         caption->move(field.Position - QPoint(0, kCaptionAbove));
         caption->setBuddy(edit);
@@ -310,6 +415,10 @@ void QtMainWindow::BuildStatusBar() {
     statusBar_->setObjectName("StatusBar1");
     statusBar_->setGeometry(0, kClientHeight - kStatusBarHeight, kClientWidth, kStatusBarHeight);
     statusBar_->setSizeGripEnabled(false); // the window has a fixed size
+    runningCommand_ = new QLabel(statusBar_);
+    runningCommand_->setObjectName("RunningCommand");
+    runningCommand_->hide();
+    statusBar_->addPermanentWidget(runningCommand_);
     progress_ = new QProgressBar(statusBar_);
     progress_->setFixedSize(200, kStatusBarHeight - 4);
     progress_->setFormat("%v / %m");
@@ -374,9 +483,52 @@ void QtMainWindow::FitCheckBoxCaption() {
     box->resize(std::max(box->width(), std::min(needed.width(), room)), std::max(box->height(), needed.height()));
 }
 
+template <class Call>
+auto QtMainWindow::OnWindowThread(Call call) -> decltype(call()) {
+    using TResult = decltype(call());
+    if (QThread::currentThread() == thread())
+        return call();
+    if (programEnded_.load())
+        return TResult(); // the loop that would run it has ended; the command is on its way out
+    std::exception_ptr error;
+    const auto waiting = [this, &error](auto&& work) {
+        ++commandWaits_;
+        try {
+            work();
+        } catch (...) {
+            error = std::current_exception();
+        }
+        --commandWaits_;
+    };
+    if constexpr (std::is_void_v<TResult>) {
+        QMetaObject::invokeMethod(
+            this, [&] { waiting(call); }, Qt::BlockingQueuedConnection);
+        if (error)
+            std::rethrow_exception(error);
+    } else {
+        TResult result{};
+        QMetaObject::invokeMethod(
+            this, [&] { waiting([&] { result = call(); }); }, Qt::BlockingQueuedConnection);
+        if (error)
+            std::rethrow_exception(error);
+        return result;
+    }
+}
+
+bool QtMainWindow::MayReadForm() const { return form_ && (!form_->CommandRunning() || commandWaits_ > 0); }
+
 void QtMainWindow::Repaint() {
-    if (!form_)
-        return;
+    OnWindowThread([this] {
+        if (!MayReadForm())
+            return; // the command's own repaints bring its state
+        CopyFormState();
+        // Paints and lays out now, so that nothing of it is left for the window's thread while a block is timed.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        repaint();
+    });
+}
+
+void QtMainWindow::CopyFormState() {
     setWindowTitle(QString::fromStdString(form_->Caption));
     SyncSelectionItems();
     SyncSelectionIndex();
@@ -387,23 +539,30 @@ void QtMainWindow::Repaint() {
     SyncReport();
     SyncReportCaret();
     SyncStatusBar();
-    repaint();
 }
 
+// The running command's button says Stop; its caption, Running as the command set it, goes beside the progress.
 void QtMainWindow::SyncButtons() {
-    for (const auto& [widget, state] : buttons_)
-        if (const QString caption = QString::fromStdString((form_->*state).Caption); widget->text() != caption)
+    const TButtonState* running = form_->RunningCommand();
+    for (const auto& [widget, state] : buttons_) {
+        const QString caption = QString::fromStdString((form_->*state).Caption);
+        if (running == &(form_->*state))
+            runningCommand_->setText(runningCommandName_ + ": " + caption);
+        else if (widget->text() != caption)
             widget->setText(caption);
+    }
 }
 
 void QtMainWindow::SyncEdits() {
-    for (const auto& [widget, member] : edits_) {
+    for (const auto& [widget, member, showsEnd] : edits_) {
         const TEditState& state = form_->*member;
         if (const QString text = Latin1(state.Text); widget->text() != text) {
             widget->setText(text);
-            widget->setCursorPosition(0); // a name longer than the field shows its start, as a fresh edit would
+            // A long name shows its end, where the variant and copy are; any other text shows its start.
+            widget->setCursorPosition(showsEnd ? static_cast<int>(text.size()) : 0);
+            widget->setToolTip(showsEnd ? text : QString());
         }
-        widget->setReadOnly(state.ReadOnly);
+        widget->setReadOnly(state.ReadOnly || form_->CommandRunning());
         const auto& colour = state.Color;
         ShowColours(widget,
                     colour ? QColor(colour->Red, colour->Green, colour->Blue) : palette().color(QPalette::ToolTipBase));
@@ -457,24 +616,35 @@ void QtMainWindow::SyncReportCaret() {
     shownScrollToCaretRequests_ = requests;
 }
 
-void QtMainWindow::ProcessMessages() { QApplication::processEvents(); }
+void QtMainWindow::ProcessMessages() {
+    OnWindowThread([] { QApplication::processEvents(); });
+}
 
 void QtMainWindow::ReportError(const std::string& message) {
-    std::fprintf(stderr, "GlyphtraceBV: %s\n", message.c_str());
-    QMessageBox::critical(this, QStringLiteral("Error"), QString::fromStdString(message));
+    OnWindowThread([this, &message] {
+        std::fprintf(stderr, "GlyphtraceBV: %s\n", message.c_str());
+        QMessageBox::critical(this, QStringLiteral("Error"), QString::fromStdString(message));
+    });
 }
 
 void QtMainWindow::ShowMessageBox(const std::string& title, const std::string& text) {
-    QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(title), Latin1(text), QMessageBox::Ok, this);
-    box.setTextFormat(Qt::PlainText); // a failing string that looks like markup is shown as it is
-    box.exec();
+    OnWindowThread([&] {
+        QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(title), Latin1(text), QMessageBox::Ok, this);
+        box.setTextFormat(Qt::PlainText); // a failing string that looks like markup is shown as it is
+        box.exec();
+    });
 }
 
 std::optional<std::string> QtMainWindow::RunSaveDialog(const TSaveDialogOptions& options) {
+    return OnWindowThread([&] { return SaveDialog(options); });
+}
+
+std::optional<std::string> QtMainWindow::SaveDialog(const TSaveDialogOptions& options) {
     QFileDialog dialog(this);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilter(QtFilter(options.Filter));
-    dialog.setDirectory(QString::fromStdString(options.InitialFolder));
+    const QString initialFolder = QString::fromStdString(options.InitialFolder);
+    dialog.setDirectory(options.StartsInRecentFolder ? RecentFolder(initialFolder) : initialFolder);
     dialog.selectFile(QString::fromStdString(options.FileName));
     dialog.setSizeGripEnabled(true);
     if (options.NameFollowsFilter) {
@@ -488,29 +658,64 @@ std::optional<std::string> QtMainWindow::RunSaveDialog(const TSaveDialogOptions&
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
+    NoteRecentFile(dialog.selectedFiles().front());
     return dialog.selectedFiles().front().toStdString();
 }
 
 void QtMainWindow::PrintReport(const std::string& jobTitle) {
+    OnWindowThread([&] { Print(jobTitle); });
+}
+
+void QtMainWindow::Print(const std::string& jobTitle) {
     SyncReport();
     QPrinter printer;
-    if (printer.printerName().isEmpty() || !printer.isValid())
-        throw std::runtime_error("There is no default printer currently selected");
     printer.setDocName(QString::fromStdString(jobTitle));
+    if (!printer.printerName().isEmpty() && printer.isValid()) {
+        report_->print(&printer);
+        return;
+    }
+    // Most Linux desktops have no printer: the same pages as a PDF file, titled like the job.
+    const QString noPrinter = "There is no default printer currently selected";
+    if (QMessageBox::question(this, QString::fromStdString(jobTitle), noPrinter + ". Write the pages to a PDF file?",
+                              QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) != QMessageBox::Yes)
+        return;
+    const QString proposed = QString::fromStdString(ChangeFileExt(form_->ResultsFileName, ".pdf"));
+    const QString fileName =
+        QFileDialog::getSaveFileName(this, QString::fromStdString(jobTitle),
+                                     RecentFolder(QDir::currentPath()) + '/' + proposed, "PDF files (*.pdf)");
+    if (fileName.isEmpty())
+        return;
+    NoteRecentFile(fileName);
+    // Written beside it first: a failed write leaves the old file as it was.
+    const QString written = fileName + ".part";
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(written);
     report_->print(&printer);
+    if (QFileInfo(written).size() == 0 ||
+        std::rename(QFile::encodeName(written).constData(), QFile::encodeName(fileName).constData()) != 0) {
+        QFile::remove(written);
+        throw std::runtime_error("The pages could not be written to \"" + fileName.toStdString() + "\"");
+    }
 }
 
 void QtMainWindow::ShowAboutDialog() {
-    if (!aboutDialog_)
-        throw std::logic_error("The About dialog has not been created");
-    aboutDialog_->exec();
+    OnWindowThread([this] {
+        if (!aboutDialog_)
+            throw std::logic_error("The About dialog has not been created");
+        aboutDialog_->exec();
+    });
 }
 
 void QtMainWindow::ShowChartWindow() {
+    OnWindowThread([this] { ShowChart(); });
+}
+
+void QtMainWindow::ShowChart() {
     if (!chartWindow_) {
         // Named like the saved results, so that a picture and its text file sort together.
         chartWindow_ = new QtScoreChartWindow(this, ChangeFileExt(form_->ResultsFileName, "_Chart"));
         chartWindow_->ShowRows(shownReportLines_);
+        MoveBeside(chartWindow_, this); // the main window stays in sight
     }
     chartWindow_->show();
     chartWindow_->raise();
@@ -523,24 +728,61 @@ void QtMainWindow::PostLibraryRefusalsMessage() {
     QCoreApplication::postEvent(this, new QEvent(kLibraryRefusalsEvent));
 }
 
-void QtMainWindow::ShowWindow() { show(); }
+void QtMainWindow::ShowWindow() {
+    OnWindowThread([this] { show(); });
+}
 
-void QtMainWindow::SetWindowEnabled(bool enabled) { setEnabled(enabled); }
+void QtMainWindow::SetWindowEnabled(bool enabled) {
+    OnWindowThread([this, enabled] { setEnabled(enabled); });
+}
 
 // The loop ends once the running handler returns; closing no window, so the close handler does not run.
-void QtMainWindow::EndProgram(int exitCode) { QCoreApplication::exit(exitCode); }
+void QtMainWindow::EndProgram(int exitCode) {
+    OnWindowThread([this, exitCode] {
+        programEnded_.store(true);
+        QCoreApplication::exit(exitCode);
+    });
+}
+
+void QtMainWindow::CommandEnded() {
+    QMetaObject::invokeMethod(
+        this, [this] { AfterCommand(); }, Qt::QueuedConnection);
+}
 
 bool QtMainWindow::event(QEvent* event) {
-    if (event->type() == kUnattendedRunEvent)
-        form_->HandleEvent([this] { form_->UnattendedRunMessage(); });
-    else if (event->type() == kLibraryRefusalsEvent)
+    if (event->type() == kUnattendedRunEvent) {
+        form_->StartCommand(nullptr, [form = form_] { form->UnattendedRunMessage(); });
+        ShowCommandLock();
+    } else if (event->type() == kLibraryRefusalsEvent)
         form_->HandleEvent([this] { form_->LibraryRefusalsMessage(); });
     else
         return QWidget::event(event);
     return true;
 }
 
+bool QtMainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn) {
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        QAbstractButton* checked = selectionButtons_->checkedButton();
+        if ((reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) && checked && checked != watched) {
+            checked->setFocus(reason);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void QtMainWindow::closeEvent(QCloseEvent* event) {
+    if (form_->CommandRunning()) {
+        event->ignore(); // closed once the command has stopped, if the user wants that
+        if (!closeAfterCommand_ && AskToStopForClose()) {
+            closeAfterCommand_ = true;
+            form_->RequestStop();
+            ShowCommandLock();
+            CloseIfCommandEnded(); // it may have ended while the question was open
+        }
+        return;
+    }
     form_->HandleEvent([this] { form_->FormClose(); });
     event->accept();
 }
@@ -593,6 +835,7 @@ void QtMainWindow::SyncSelectionItems() {
         button->setFont(itemFont);
         button->setToolTip(button->text());
         selectionButtons_->addButton(button);
+        button->installEventFilter(this);
         ForwardClick(button, [index = static_cast<int>(i)](TMainForm& form) {
             form.FunctionSelectionRadioGroup.SetItemIndex(index);
         });
@@ -601,6 +844,7 @@ void QtMainWindow::SyncSelectionItems() {
     }
     grid->setRowStretch(perColumn, 1);
     selectionScroll_->setWidget(content); // deletes the previous content
+    ChainTabStops();
     report_->setFont(ReportFont(items));
 }
 

@@ -7,6 +7,7 @@
 
 #include <QWidget>
 
+#include <atomic>
 #include <functional>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@ class QAbstractButton;
 class QButtonGroup;
 class QCheckBox;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
@@ -51,9 +53,12 @@ public:
     void ShowWindow() override;
     void SetWindowEnabled(bool enabled) override;
     void EndProgram(int exitCode) override;
+    void CommandEnded() override;
 
 protected:
     bool event(QEvent* event) override;
+    // Tab into the list lands on the selected item, as into any radio group.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -64,7 +69,15 @@ private:
     struct TBoundEdit {
         QLineEdit* Widget;
         TEditState TMainForm::*State;
+        bool ShowsEnd; // a candidate's name: its variant and copy are at the end
     };
+
+    // Runs `call` on the window's thread: directly there; from the command thread as a blocking queued
+    // call, during which the window may read the form's state. What it raises is raised in the caller.
+    template <class Call>
+    auto OnWindowThread(Call call) -> decltype(call());
+    // The window's thread may read the form's state when no command runs, or while the command waits for it.
+    bool MayReadForm() const;
 
     void BuildCommandButtons();
     void BuildSpeedButtons();
@@ -73,15 +86,34 @@ private:
     void BuildAnalysisFields();
     void BuildStatusBar();
     void ConnectCommands();
-    // Clicks on `button` run `handler` on the form as an event.
+    // Clicks on `button` run `handler` on the form as an event, on the window's thread: for what only
+    // shows, or changes the form's state when no command runs.
     void ForwardClick(QAbstractButton* button, std::function<void(TMainForm&)> handler);
+    // Clicks on `button` run `handler` as a command on the command thread; while it runs, a click on
+    // the button (caption `state`, none for a speed button) asks it to stop.
+    void ForwardCommand(QAbstractButton* button, TButtonState TMainForm::*state,
+                        std::function<void(TMainForm&)> handler);
+    // Every control that would start another command or change the selection is disabled while one runs.
+    void ShowCommandLock();
+    void AfterCommand();
+    // After a close during a run that was answered with stop: closes once the command has ended.
+    void CloseIfCommandEnded();
+    bool AskToStopForClose();
+    // The tab order: down the left column, the list, the report and the buttons under it, the fields.
+    void OrderTabStops();
+    void ChainTabStops();
     QPushButton* CommandButton(const char* name, const QRect& geometry);
-    QLineEdit* Edit(TEditState TMainForm::*state, const char* name, const QRect& geometry);
+    QLineEdit* Edit(TEditState TMainForm::*state, const char* name, const QRect& geometry, bool showsEnd = false);
     // The desktop's face at the largest size, up to the desktop's own, that fits every caption.
     void FitFont();
     bool CaptionsFit(const QFontMetrics& metrics) const;
     void FitCheckBoxCaption();
 
+    void CopyFormState();
+    std::optional<std::string> SaveDialog(const TSaveDialogOptions& options);
+    // Prints on the default printer; without one, offers to write the pages to a PDF file.
+    void Print(const std::string& jobTitle);
+    void ShowChart();
     void SyncButtons();
     void SyncEdits();
     void SyncStatusBar();
@@ -122,7 +154,15 @@ private:
     std::vector<std::string> shownReportLines_;
     int shownScrollToCaretRequests_ = 0;
     QStatusBar* statusBar_ = nullptr;
+    QLabel* runningCommand_ = nullptr; // the running command and its caption, while the button says Stop
+    QString runningCommandName_;
     QProgressBar* progress_ = nullptr;
+    std::vector<QWidget*> tabStopsBeforeList_;
+    std::vector<QWidget*> tabStopsAfterList_;
+    std::vector<QWidget*> lockedControls_; // besides the command buttons and the selection
+    int commandWaits_ = 0;                 // nesting of the command thread's calls being done here
+    bool closeAfterCommand_ = false;
+    std::atomic<bool> programEnded_ = false;
 };
 
 } // namespace glyphtrace

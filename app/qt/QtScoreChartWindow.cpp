@@ -3,6 +3,7 @@
 #include "CandidateNames.h"
 #include "InstructionSetColours.h"
 #include "LocaleFormats.h"
+#include "QtRecentFolder.h"
 
 #include <QBarSet>
 #include <QCategoryAxis>
@@ -12,13 +13,14 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QImage>
 #include <QLabel>
 #include <QLegendMarker>
-#include <QLogValueAxis>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
@@ -28,7 +30,6 @@
 #include <QSvgGenerator>
 #include <QToolTip>
 #include <QVBoxLayout>
-#include <QValueAxis>
 
 #include <algorithm>
 #include <cstdint>
@@ -102,20 +103,18 @@ void QtScoreChartWindow::BuildControls() {
     view_ = new QChartView;
     view_->setObjectName("ChartView");
     view_->setRenderHint(QPainter::Antialiasing);
+    view_->viewport()->installEventFilter(this);
     QChart* chart = view_->chart();
     chart->setAnimationOptions(QChart::NoAnimation); // it follows Benchmark All, which waits for nothing
     // The axes stay: an axis removed while Benchmark All runs would stay on the screen until it ends.
     positionAxis_ = new QCategoryAxis;
     positionAxis_->setLabelsPosition(QCategoryAxis::AxisLabelsPositionCenter);
     chart->addAxis(positionAxis_, Qt::AlignBottom);
-    linearAxis_ = new QValueAxis;
-    linearAxis_->setLabelFormat("%g");
-    chart->addAxis(linearAxis_, Qt::AlignLeft);
-    logarithmicAxis_ = new QLogValueAxis;
-    logarithmicAxis_->setBase(10);
-    logarithmicAxis_->setMinorTickCount(8);
-    logarithmicAxis_->setLabelFormat("%g");
-    chart->addAxis(logarithmicAxis_, Qt::AlignLeft);
+    // Qt's logarithmic axis labels only powers of ten and warns of every empty slot's 0: both scales
+    // are drawn linearly (a logarithmic one in decades) and labelled where the data's ticks are.
+    valueAxis_ = new QCategoryAxis;
+    valueAxis_->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    chart->addAxis(valueAxis_, Qt::AlignLeft);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(controls);
@@ -160,6 +159,14 @@ void QtScoreChartWindow::LayOutNow() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
 }
 
+bool QtScoreChartWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == view_->viewport() && event->type() == QEvent::ToolTip && !hoveredToolTip_.isEmpty()) {
+        QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), hoveredToolTip_, view_);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void QtScoreChartWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (stale_)
@@ -179,13 +186,13 @@ void QtScoreChartWindow::Redraw() {
     QChart* chart = view_->chart();
     chart->removeAllSeries();
     drawnSets_.clear();
+    hoveredToolTip_.clear();
     const bool empty = shown_.Categories.empty();
     chart->setTitle(QString::fromStdString(empty ? shown_.EmptyText : shown_.Title));
     setWindowTitle("Chart: " + chart->title()); // in sight when a wide chart is scrolled
     chart->legend()->setVisible(!empty);
     positionAxis_->setVisible(!empty);
-    linearAxis_->setVisible(!empty && !state_.Logarithmic);
-    logarithmicAxis_->setVisible(!empty && state_.Logarithmic);
+    valueAxis_->setVisible(!empty);
     view_->setMinimumWidth(static_cast<int>(shown_.Categories.size()) * kCategoryRoom + kChartMargins);
     if (empty)
         return;
@@ -203,19 +210,29 @@ void QtScoreChartWindow::Redraw() {
     positionAxis_->setRange(first, end);
     positionAxis_->setLabelsAngle(shown_.Categories.size() > kUprightLabelsUpTo ? -90 : 0);
     positionAxis_->setTitleText(QString::fromStdString(shown_.CategoryTitle));
-    const TValueRange range = ValueAxisRange(shown_, state_.Logarithmic);
-    QAbstractAxis* valueAxis = state_.Logarithmic ? static_cast<QAbstractAxis*>(logarithmicAxis_) : linearAxis_;
-    valueAxis->setRange(range.Low, range.High);
-    if (!state_.Logarithmic)
-        linearAxis_->applyNiceNumbers(); // round steps; the bottom stays at 0
-    valueAxis->setTitleText(QString::fromStdString(shown_.ValueTitle));
-    DrawBars(range, valueAxis);
+    const TValueAxis axis = ChooseValueAxis(shown_, state_.Logarithmic);
+    ShowValueAxis(axis);
+    DrawBars(axis);
+}
+
+void QtScoreChartWindow::ShowValueAxis(const TValueAxis& axis) {
+    for (const QString& label : valueAxis_->categoriesLabels())
+        valueAxis_->remove(label);
+    const double low = AxisPosition(axis, axis.Low);
+    const double high = AxisPosition(axis, axis.High);
+    // A label stands at the end of its span: the first span is a sliver, so the bottom tick is labelled too.
+    valueAxis_->setStartValue(low - (high - low) * 1e-6);
+    const QString separator = QString::fromStdString(UserDecimalSeparator());
+    for (const double tick : axis.Ticks)
+        valueAxis_->append(QString::number(tick, 'f', axis.Decimals).replace('.', separator), AxisPosition(axis, tick));
+    valueAxis_->setRange(low, high);
+    valueAxis_->setTitleText(QString::fromStdString(shown_.ValueTitle));
 }
 
 // Qt Charts puts the bars of several series beside each other and gives every bar of a set one colour,
 // so all bars are one stacked series on a value axis: a position per slot, an empty one between
 // categories, and a bar set per instruction set and slot that has a value only at its own positions.
-void QtScoreChartWindow::DrawBars(const TValueRange& range, QAbstractAxis* valueAxis) {
+void QtScoreChartWindow::DrawBars(const TValueAxis& axis) {
     const std::size_t slotCount = shown_.SlotNames.size();
     const std::size_t positions = shown_.Categories.size() * positionsPerCategory_;
     auto* series = new QStackedBarSeries;
@@ -236,25 +253,26 @@ void QtScoreChartWindow::DrawBars(const TValueRange& range, QAbstractAxis* value
             QList<qreal> values(static_cast<qsizetype>(positions), 0);
             for (std::size_t category = 0; category < shown_.Categories.size(); ++category) {
                 const auto& value = shown_.Categories[category].Bars.at(slot).Value;
-                if (shown_.Categories[category].Tag == tag && value && *value > range.Low)
-                    values[static_cast<qsizetype>(category * positionsPerCategory_ + slot)] = *value;
+                if (shown_.Categories[category].Tag == tag && value && (*value > 0 || !axis.Logarithmic))
+                    values[static_cast<qsizetype>(category * positionsPerCategory_ + slot)] =
+                        AxisPosition(axis, *value);
             }
             set->append(values);
             series->append(set);
             drawnSets_.push_back({set, slot, tag});
         }
     connect(series, &QStackedBarSeries::hovered, this, [this](bool entered, int position, QBarSet* set) {
-        const QString text = entered ? BarToolTip(set, position) : QString();
-        if (text.isEmpty())
+        hoveredToolTip_ = entered ? BarToolTip(set, position) : QString();
+        if (hoveredToolTip_.isEmpty())
             QToolTip::hideText();
         else
-            QToolTip::showText(QCursor::pos(), text, view_);
+            QToolTip::showText(QCursor::pos(), hoveredToolTip_, view_);
     });
 
     QChart* chart = view_->chart();
     chart->addSeries(series);
     series->attachAxis(positionAxis_);
-    series->attachAxis(valueAxis);
+    series->attachAxis(valueAxis_);
     // The legend names each instruction set once.
     const QList<QLegendMarker*> markers = chart->legend()->markers(series);
     for (qsizetype marker = 0; marker < markers.size(); ++marker)
@@ -273,28 +291,44 @@ QString QtScoreChartWindow::BarToolTip(const QBarSet* set, int position) const {
     return QString::fromStdString(shown_.Categories[category].Bars.at(slot).ToolTip);
 }
 
+void QtScoreChartWindow::ShowCompareProblem(const std::string& problem) {
+    auto* box = new QMessageBox(QMessageBox::Warning, "Compare Two Exports", QString::fromStdString(problem),
+                                QMessageBox::Ok, this);
+    box->setTextFormat(Qt::PlainText);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
+
 bool QtScoreChartWindow::CompareExports(const QString& fileA, const QString& fileB) {
     if (const auto problem = state_.CompareExports(fileA.toStdString(), fileB.toStdString())) {
-        auto* box = new QMessageBox(QMessageBox::Warning, "Compare Two Exports", QString::fromStdString(*problem),
-                                    QMessageBox::Ok, this);
-        box->setTextFormat(Qt::PlainText);
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->open();
+        ShowCompareProblem(*problem);
         return false;
     }
     Redraw();
     return true;
 }
 
+std::optional<QString> QtScoreChartWindow::ChooseExport(const QString& caption, const QString& folder) {
+    const QString file =
+        QFileDialog::getOpenFileName(this, caption, folder, "Exported results (*.json);;All files (*)");
+    if (file.isEmpty())
+        return std::nullopt;
+    NoteRecentFile(file);
+    // Said at once: the user should not choose a second file for a first that cannot be used.
+    if (const auto problem = TScoreChartState::ExportProblem(file.toStdString())) {
+        ShowCompareProblem(*problem);
+        return std::nullopt;
+    }
+    return file;
+}
+
 void QtScoreChartWindow::RunCompareDialogs() {
-    const QString filter = "Exported results (*.json);;All files (*)";
-    const QString fileA = QFileDialog::getOpenFileName(this, "Compare: the first export (A)", {}, filter);
-    if (fileA.isEmpty())
+    const auto fileA = ChooseExport("Compare: the first export (A)", RecentFolder(QDir::currentPath()));
+    if (!fileA)
         return;
-    const QString fileB = QFileDialog::getOpenFileName(this, "Compare: the second export (B), shown as B / A",
-                                                       QFileInfo(fileA).path(), filter);
-    if (!fileB.isEmpty())
-        CompareExports(fileA, fileB);
+    const auto fileB = ChooseExport("Compare: the second export (B), shown as B / A", QFileInfo(*fileA).path());
+    if (fileB)
+        CompareExports(*fileA, *fileB);
 }
 
 void QtScoreChartWindow::SaveChart(const QString& fileName) {
@@ -316,7 +350,7 @@ void QtScoreChartWindow::SaveChart(const QString& fileName) {
 }
 
 void QtScoreChartWindow::RunSaveDialog() {
-    QFileDialog dialog(this, "Save Chart");
+    QFileDialog dialog(this, "Save Chart", RecentFolder(QDir::currentPath()));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilters({kPngFilter, kSvgFilter});
     dialog.setDefaultSuffix("png");
@@ -330,6 +364,7 @@ void QtScoreChartWindow::RunSaveDialog() {
     });
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
+    NoteRecentFile(dialog.selectedFiles().front());
     try {
         SaveChart(dialog.selectedFiles().front());
     } catch (const std::exception& error) {

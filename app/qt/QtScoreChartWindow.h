@@ -7,14 +7,13 @@
 
 #include <QWidget>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 class QAbstractAxis;
 class QBarSet;
 class QCategoryAxis;
-class QLogValueAxis;
-class QValueAxis;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -46,6 +45,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // The chart view's own tool tip, a moment after the pointer stops, would hide the bar's.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct TDrawnSet {
@@ -57,9 +58,14 @@ private:
     void BuildControls();
     void Redraw();
     void LayOutNow();
-    void DrawBars(const TValueRange& range, QAbstractAxis* valueAxis);
+    void DrawBars(const TValueAxis& axis);
+    // The value axis drawn linearly, labelled at the axis' ticks: a logarithmic one in decades.
+    void ShowValueAxis(const TValueAxis& axis);
     void RunSaveDialog();
     void RunCompareDialogs();
+    // An export chosen for comparison; none when cancelled, or when it cannot be used (a box says why).
+    std::optional<QString> ChooseExport(const QString& caption, const QString& folder);
+    void ShowCompareProblem(const std::string& problem);
     // The controls that the mode gives a meaning.
     void EnableControls();
 
@@ -70,6 +76,7 @@ private:
     TBarChart shown_;
     std::vector<TDrawnSet> drawnSets_;
     std::size_t positionsPerCategory_ = 1; // its slots and the gap after them
+    QString hoveredToolTip_;               // of the bar under the pointer; empty when there is none
     QComboBox* scoreChoice_ = nullptr;
     QCheckBox* logarithmicChoice_ = nullptr;
     QPushButton* saveButton_ = nullptr;
@@ -78,8 +85,7 @@ private:
     QScrollArea* scroll_ = nullptr; // holds the chart when it is wider than the window
     QChartView* view_ = nullptr;
     QCategoryAxis* positionAxis_ = nullptr; // a position per bar slot, labelled by category
-    QValueAxis* linearAxis_ = nullptr;
-    QLogValueAxis* logarithmicAxis_ = nullptr;
+    QCategoryAxis* valueAxis_ = nullptr;
 };
 
 } // namespace glyphtrace

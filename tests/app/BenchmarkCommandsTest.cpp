@@ -199,7 +199,8 @@ TEST_F(BenchmarkCommandsTest, BenchmarkAllGivesEveryCopyItsRowAndTimesTheCopyAft
         const auto shown = std::find_if(statusAtRepaint.begin(), statusAtRepaint.end(),
                                         [&](const std::string& s) { return s.starts_with(status); });
         ASSERT_NE(shown, statusAtRepaint.end()) << status;
-        EXPECT_EQ(progressDoneAtRepaint[static_cast<std::size_t>(shown - statusAtRepaint.begin())], number - 1);
+        // The bar counts as the status line does: "3 of 8" shows as 3 / 8.
+        EXPECT_EQ(progressDoneAtRepaint[static_cast<std::size_t>(shown - statusAtRepaint.begin())], number);
         EXPECT_EQ(number > 1, shown->ends_with(" left")) << *shown;
     }
     std::vector<std::string> lines;
@@ -384,6 +385,47 @@ TEST(BenchmarkProgress, TimeLeftFromTheCopiesDoneSoFar) {
     EXPECT_EQ(UnsteadySummary({"a"}), ", 1 copy unsteady: a");
     EXPECT_EQ(UnsteadySummary({"a", "b", "c"}), ", 3 copies unsteady: a, b, c");
     EXPECT_EQ(UnsteadySummary({"a", "b", "c", "d"}), ", 4 copies unsteady: a, b, c, ...");
+}
+
+// A stop asked for while copy 2 is in hand: the copy ends, the rows stay, the long commands write no
+// log block and say how far they came; Bench Test counts the copies of all its runs.
+TEST_F(BenchmarkCommandsTest, AStopEndsTheLongCommandsAfterTheCopyInHand) {
+    RegisterOnly({&Broken_FaultsAlways, &Broken_FaultsAlways, &Broken_FaultsAlways});
+    const struct {
+        const char* Name;
+        std::function<void(TMainForm&)> Run;
+        std::string InHand; // the status line that the stop is asked for at
+        std::string Stopped;
+        std::size_t Rows;
+    } commands[] = {
+        {"Benchmark All", [](TMainForm& form) { form.BenchmarkAllButtonClick(&form.BenchmarkAllButton); },
+         "Benchmark All: 2 of 3", "Benchmark All stopped after 2 of 3", 2},
+        {"Bench Test", [](TMainForm& form) { form.BenchTestButtonClick(); }, "Benchmark All: 2 of 3",
+         "Bench Test stopped after 2 of 9", 2},
+        {"Validate All", [](TMainForm& form) { form.ValidateAllButtonClick(); }, "Validate All: 2 of 3",
+         "Validate All stopped after 2 of 3", 2},
+    };
+    for (const auto& command : commands) {
+        auto form = StartForm(); // a stop is asked for once per run
+        bool asked = false;
+        toolkit.OnRepaint = [&] {
+            if (!asked && form->StatusBar1.SimpleText.starts_with(command.InHand)) {
+                form->RequestStop();
+                asked = true;
+            }
+        };
+        command.Run(*form);
+        toolkit.OnRepaint = nullptr;
+        EXPECT_TRUE(asked) << command.Name;
+        EXPECT_EQ(form->StatusBar1.SimpleText, command.Stopped) << command.Name;
+        EXPECT_EQ(form->ReportRichEdit.Lines().size(), command.Rows) << command.Name;
+        EXPECT_EQ(form->StatusBar1.ProgressTotal, 0) << command.Name;
+        EXPECT_EQ(form->BenchmarkAllButton.Caption, "Benchmark All");
+        EXPECT_EQ(form->BenchTestButton.Caption, "Bench Test");
+        EXPECT_EQ(form->ValidateAllButton.Caption, "Validate All");
+        EXPECT_FALSE(FileExists(form->BenchmarkFileName)) << command.Name;
+        EXPECT_FALSE(FileExists(form->ValidationFileName)) << command.Name;
+    }
 }
 
 } // namespace

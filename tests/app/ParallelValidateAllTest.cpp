@@ -161,7 +161,7 @@ TEST_F(ParallelValidateAllTest, ShowsEachCopyAsItsTurnComesWithTheProgressOfBenc
     for (int k = 0; k < 3; ++k) {
         const std::string count = std::to_string(k);
         const std::string status = "Validate All: " + std::to_string(k + 1) + " of 3, " + FunctionEntries[k].Name;
-        expected.push_back(status + " | " + count + "/3 | " + count + " | Running");
+        expected.push_back(status + " | " + std::to_string(k + 1) + "/3 | " + count + " | Running");
         expected.push_back(status + " | " + std::to_string(k + 1) + "/3 | " + std::to_string(k + 1) + " | Running");
     }
     EXPECT_EQ(seen, expected);

@@ -2,7 +2,10 @@
 #include "BrokenCandidates.h"
 #include "FormFixture.h"
 #include "FunctionRegistry.h"
+#include "GatedCandidate.h"
+#include "GlyphtraceRefUnit.h"
 #include "MainUnit.h"
+#include "QtCentring.h"
 #include "QtMainWindow.h"
 #include "QtPictures.h"
 #include "QtScoreChartWindow.h"
@@ -24,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -68,6 +72,30 @@ protected:
         auto* widget = window.findChild<Widget*>(name);
         EXPECT_NE(widget, nullptr) << name;
         return widget;
+    }
+
+    // Lets the window's loop run until the command that a click started on the command thread has
+    // ended and the window shows that.
+    void WaitForCommand(const TMainForm& running) {
+        const auto* clear = Control<QPushButton>("ClearButton");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !running.CommandRunning() && clear->isEnabled(); }, 120000));
+    }
+    void ClickCommand(QAbstractButton* button, const TMainForm& running) {
+        button->click();
+        WaitForCommand(running);
+    }
+    // Runs `handle` on the next modal widget once one opens, as the command thread's calls open them
+    // a little later than the click.
+    static void OnNextModal(std::function<void(QWidget*)> handle) {
+        auto* poll = new QTimer;
+        QObject::connect(poll, &QTimer::timeout, poll, [poll, handle = std::move(handle)] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                poll->stop();
+                poll->deleteLater();
+                handle(modal);
+            }
+        });
+        poll->start(5);
     }
 
     template <class Widget>
@@ -284,10 +312,21 @@ TEST_F(QtMainWindowTest, EditsShowTheFormsTextAndColourAndTakeWhatIsTyped) {
     window.Repaint();
     EXPECT_EQ(writable->text(), "Glyphtrace_QRV_Pas_10_a");
 
-    // A name written by an analysis shows from its start, however narrow the field.
-    form.AlignFunctionName1Edit.Text = "Glyphtrace_QRV_SSE2_10_a";
+    // A name written by an analysis shows its end, where the variant and copy are, and whole as the tip.
+    const std::pair<const char*, TEditState TMainForm::*> nameFields[] = {
+        {"FunctionNameEdit", &TMainForm::FunctionNameEdit},
+        {"AlignFunctionName1Edit", &TMainForm::AlignFunctionName1Edit},
+        {"AlignFunctionName2Edit", &TMainForm::AlignFunctionName2Edit}};
+    for (const auto& [name, state] : nameFields) {
+        (form.*state).Text = "Glyphtrace_QRV_SSE2_10_a";
+        window.Repaint();
+        const auto* field = Control<QLineEdit>(name);
+        EXPECT_EQ(field->cursorPosition(), field->text().size()) << name;
+        EXPECT_EQ(field->toolTip(), "Glyphtrace_QRV_SSE2_10_a") << name;
+    }
+    form.SpreadBench1Edit.Text = "1234567890123456789012345";
     window.Repaint();
-    EXPECT_EQ(Control<QLineEdit>("AlignFunctionName1Edit")->cursorPosition(), 0);
+    EXPECT_EQ(Control<QLineEdit>("SpreadBench1Edit")->cursorPosition(), 0) << "a number shows its start";
 }
 
 TEST_F(QtMainWindowTest, TheProgressBarShowsWhileThereIsATotal) {
@@ -458,8 +497,8 @@ TEST_F(QtMainWindowTest, ExportOffersJsonAndCsvAndTheProposedNameFollowsTheFilte
     const QString stem = QString::fromStdString(form.ResultsFileName).chopped(4); // without ".txt"
     QStringList filters;
     QString proposed, afterSwitch;
-    QTimer::singleShot(0, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    OnNextModal([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
         ASSERT_NE(dialog, nullptr);
         filters = dialog->nameFilters();
         auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
@@ -477,7 +516,7 @@ TEST_F(QtMainWindowTest, ExportOffersJsonAndCsvAndTheProposedNameFollowsTheFilte
         if (dialog->isVisible())
             dialog->reject(); // so that a failure does not hang the test
     });
-    Control<QToolButton>("ExportSpeedButton")->click();
+    ClickCommand(Control<QToolButton>("ExportSpeedButton"), form);
     EXPECT_EQ(filters, (QStringList{"JSON files (*.json)", "CSV files (*.csv)"}));
     EXPECT_EQ(proposed, stem + ".json");
     EXPECT_EQ(afterSwitch, stem + ".csv");
@@ -502,7 +541,7 @@ TEST_F(QtMainWindowTest, TheResultsLibraryBoxSaysWhatItDoesAndSetsTheFormsState)
 TEST_F(QtMainWindowTest, ClicksRunTheCommandsAndTheViewShowsTheirState) {
     Control<QCheckBox>("ShowErrorDialogCheckBox")->click();
     EXPECT_TRUE(form.ShowErrorDialogCheckBox.Checked);
-    Find<QPushButton>("Validate")->click();
+    ClickCommand(Find<QPushButton>("Validate"), form);
     const auto* report = window.findChild<QTextEdit*>();
     EXPECT_EQ(report->toPlainText().toStdString(), form.ReportRichEdit.Lines().at(0));
     EXPECT_TRUE(report->toPlainText().endsWith("\tPassed"));
@@ -512,7 +551,7 @@ TEST_F(QtMainWindowTest, ClicksRunTheCommandsAndTheViewShowsTheirState) {
     const int verdict = rowText.lastIndexOf('\t') + 1;
     EXPECT_NEAR(row.layout()->lineAt(0).cursorToX(verdict), 155 * window.logicalDpiX() / 72.0, 0.5);
     EXPECT_EQ(window.findChild<QStatusBar*>()->currentMessage(), "Validate Completed");
-    Find<QPushButton>("Clear")->click();
+    ClickCommand(Find<QPushButton>("Clear"), form);
     EXPECT_EQ(report->toPlainText(), "");
 }
 
@@ -525,14 +564,14 @@ TEST_F(QtMainWindowTest, TheCheckAndBenchmarkButtonsReachTheirCommandsAndTheCare
     faulting.HandleEvent([&] { faulting.FormCreate(); });
     const std::string failed = "Glyphtrace_ZZZ_Pas_1_a\tFailed\t9999\t9999\t9999";
 
-    Find<QPushButton>("Align Check")->click();
+    ClickCommand(Find<QPushButton>("Align Check"), faulting);
     EXPECT_EQ(faulting.ReportRichEdit.Lines().size(), 1u);
     EXPECT_EQ(faulting.AlignCheckEdit.Color, clGreen);
-    Find<QPushButton>("Benchmark")->click();
-    Find<QPushButton>("Bench Test")->click();
+    ClickCommand(Find<QPushButton>("Benchmark"), faulting);
+    ClickCommand(Find<QPushButton>("Bench Test"), faulting);
     EXPECT_EQ(faulting.ReportRichEdit.Lines().size(), 5u);
     EXPECT_FALSE(FileExists(faulting.BenchmarkFileName)) << "Bench Test writes no log";
-    Find<QPushButton>("Benchmark All")->click();
+    ClickCommand(Find<QPushButton>("Benchmark All"), faulting);
     EXPECT_EQ(faulting.ReportRichEdit.Lines().back(), failed);
     EXPECT_TRUE(FileExists(faulting.BenchmarkFileName)) << "the button is the sender";
 
@@ -597,14 +636,116 @@ TEST_F(QtMainWindowTest, ThePostedMessageRunsOnlyOnceTheLoopRuns) {
     unattended.FormCreate();
     EXPECT_TRUE(unattended.ReportRichEdit.Lines().empty()); // posted, not run yet
     QCoreApplication::sendPostedEvents();                   // the loop's first round
+    WaitForCommand(unattended);
     EXPECT_EQ(unattended.ReportRichEdit.Lines().size(), 1u);
     EXPECT_TRUE(window.isEnabled());
     QCoreApplication::sendPostedEvents();
+    EXPECT_FALSE(unattended.CommandRunning());
     EXPECT_EQ(unattended.ReportRichEdit.Lines().size(), 1u); // once only
     // The run ended the program outside any event loop, which leaves every later loop of this process
     // (a modal box's too) returning at once; the application's own loop, run once, clears that.
     QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
     QCoreApplication::exec();
+}
+
+TEST_F(QtMainWindowTest, TabGoesDownEachColumnLeftToRightAndEveryStopShowsFocus) {
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    Control<QToolButton>("SaveAsSpeedButton")->setFocus(Qt::TabFocusReason);
+    QStringList order;
+    for (int stop = 0; stop < 30; ++stop) {
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        const QString name =
+            focused->objectName().isEmpty() ? focused->metaObject()->className() : focused->objectName();
+        if (!order.isEmpty() && name == order.front())
+            break; // round again
+        order.append(name);
+        EXPECT_TRUE(focused->focusPolicy() & Qt::TabFocus) << name.toStdString();
+        EXPECT_TRUE(focused->hasFocus()) << name.toStdString();
+        QTest::keyClick(focused, Qt::Key_Tab);
+    }
+    EXPECT_EQ(order, (QStringList{"SaveAsSpeedButton",
+                                  "PrintSpeedButton",
+                                  "AboutSpeedButton",
+                                  "ExportSpeedButton",
+                                  "ChartSpeedButton",
+                                  "ValidateButton",
+                                  "BenchmarkButton",
+                                  "ShowErrorDialogCheckBox",
+                                  "AlignCheckEdit",
+                                  "AlignCheckButton",
+                                  "AddToResultsLibraryCheckBox",
+                                  "QRadioButton",
+                                  "ClearButton",
+                                  "CleanButton",
+                                  "ValidateAllButton",
+                                  "BenchmarkAllButton",
+                                  "SpreadBench1Edit",
+                                  "SpreadBench2Edit",
+                                  "FunctionNameEdit",
+                                  "MaxSpreadBenchPercentageEdit",
+                                  "AlignSpreadBench1Edit",
+                                  "AlignSpreadBench2Edit",
+                                  "AlignMaxSpreadBenchPercentageEdit",
+                                  "AlignFunctionName1Edit",
+                                  "AlignFunctionName2Edit",
+                                  "BenchTestButton",
+                                  "CloseBitBtn"}));
+}
+
+// Without a printer (as on most Linux desktops, and here) Print offers the same pages as a PDF file.
+TEST_F(QtMainWindowTest, PrintWithoutAPrinterWritesThePagesAsAPdfFileTitledLikeTheJob) {
+    if (!QPrinter().printerName().isEmpty())
+        GTEST_SKIP() << "this machine has a printer";
+    form.ReportRichEdit.AppendRow("Glyphtrace_QRV_SSE2_7_a\t0\t100\t120\t220");
+    const std::string pdf = work.Path() + "/printed.pdf";
+    QString question;
+    OnNextModal([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(box, nullptr);
+        question = box->text();
+        OnNextModal([&](QWidget* next) {
+            auto* dialog = qobject_cast<QFileDialog*>(next);
+            ASSERT_NE(dialog, nullptr);
+            dialog->selectFile(QString::fromStdString(pdf));
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        box->button(QMessageBox::Yes)->click();
+    });
+    ClickCommand(Control<QToolButton>("PrintSpeedButton"), form);
+    EXPECT_TRUE(question.startsWith("There is no default printer currently selected")) << question.toStdString();
+    const std::string written = work.Read("printed.pdf");
+    EXPECT_TRUE(written.starts_with("%PDF-")) << written.substr(0, 20);
+    // The document's title, which Qt writes in UTF-16.
+    const QByteArray title =
+        QByteArray::fromRawData(reinterpret_cast<const char*>(u"Glyphtrace Benchmark Results"), 2 * 28);
+    QByteArray bigEndian;
+    for (qsizetype i = 0; i < title.size(); i += 2)
+        bigEndian.append(title[i + 1]).append(title[i]);
+    EXPECT_NE(written.find(bigEndian.toStdString()), std::string::npos) << "titled like the print job";
+    EXPECT_EQ(work.Names(), (std::vector<std::string>{"config", "printed.pdf"})) << "nothing left beside it";
+}
+
+TEST(QtWindowPlacement, TheChartGoesBesideTheMainWindowWhereItFitsElseWhereItCoversLeast) {
+    const QRect screen(0, 0, 1920, 1080);
+    const struct {
+        const char* Name;
+        QRect Owner;
+        QSize Size;
+        QPoint Expected;
+    } cases[] = {
+        {"room on the right", {100, 100, 1000, 700}, {800, 600}, {1100, 100}},
+        {"room on the left only", {900, 100, 1000, 700}, {800, 600}, {100, 100}},
+        {"room below only", {400, 0, 1100, 500}, {1000, 500}, {400, 500}},
+        {"no room: as little covered as can be", {400, 200, 1100, 700}, {1000, 700}, {920, 0}},
+    };
+    for (const auto& test : cases) {
+        const QPoint placed = PlaceBeside(test.Owner, test.Size, screen);
+        EXPECT_EQ(placed, test.Expected) << test.Name;
+        EXPECT_TRUE(screen.contains(QRect(placed, test.Size))) << test.Name << ": on the screen";
+    }
 }
 
 class QtSelectionTest : public QtMainWindowTest {
@@ -634,10 +775,157 @@ TEST_F(QtSelectionTest, ListsEveryCandidateAndAClickMakesItCurrent) {
     EXPECT_EQ(form.FunctionSelectionRadioGroup.ItemIndex(), 7);
     EXPECT_EQ(CurrentFunction, FunctionEntries[7].Address);
 
+    // The list is one tab stop, which lands on the selected item; the arrows move the selection.
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    Control<QCheckBox>("AddToResultsLibraryCheckBox")->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), buttons[7]);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(form.FunctionSelectionRadioGroup.ItemIndex(), 8);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), Control<QPushButton>("ClearButton"));
+
     form.FunctionSelectionRadioGroup.SetItemIndex(-2);
     window.Repaint();
     for (const auto* button : buttons)
         EXPECT_FALSE(button->isChecked());
+}
+
+// Three copies, the first of which waits at a gate the test opens: a command over them can be caught
+// in the middle of its first copy.
+class QtCommandThreadTest : public QtMainWindowTest {
+protected:
+    void SetUp() override {
+        QtMainWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        KeepFirstEntries(0);
+        RegisterFunction("Glyphtrace_ZZZ_Pas_1_a", &Gated_WaitsThenAnswersRight);
+        RegisterFunction("Glyphtrace_ZZZ_Pas_2_a", &GlyphtraceRef);
+        RegisterFunction("Glyphtrace_ZZZ_Pas_3_a", &GlyphtraceRef);
+        window.Bind(gated);
+        gated.HandleEvent([this] { gated.FormCreate(); });
+        window.CreateAboutDialog(TAboutForm{});
+        window.show();
+    }
+    void TearDown() override {
+        OpenGate(); // a failed test must not leave the command thread waiting
+        if (gated.CommandRunning())
+            WaitForCommand(gated);
+        window.Bind(form);
+        QtMainWindowTest::TearDown();
+    }
+    // Starts `button`'s command and waits until the first copy is at the gate.
+    void StartAtTheGate(QPushButton* button) {
+        ShutGate();
+        button->click();
+        ASSERT_TRUE(QTest::qWaitFor([] { return GateReached(); }, 20000));
+    }
+    QString Status() { return Control<QStatusBar>("StatusBar1")->currentMessage(); }
+
+    TMainForm gated{window, {}};
+};
+
+TEST_F(QtCommandThreadTest, WhileACommandRunsOnlyItsStopAndWhatShowsAnswerAndStopEndsItAfterTheCopyInHand) {
+    auto* validateAll = Control<QPushButton>("ValidateAllButton");
+    StartAtTheGate(validateAll);
+    EXPECT_EQ(validateAll->text(), "Stop");
+    EXPECT_TRUE(validateAll->isEnabled());
+    for (const char* name : {"ValidateButton", "BenchmarkButton", "AlignCheckButton", "BenchmarkAllButton",
+                             "BenchTestButton", "ClearButton", "CleanButton"})
+        EXPECT_FALSE(Control<QPushButton>(name)->isEnabled()) << name;
+    for (const char* name : {"SaveAsSpeedButton", "PrintSpeedButton", "ExportSpeedButton"})
+        EXPECT_FALSE(Control<QToolButton>(name)->isEnabled()) << name;
+    EXPECT_FALSE(Control<QCheckBox>("ShowErrorDialogCheckBox")->isEnabled());
+    for (const QRadioButton* item : window.findChildren<QRadioButton*>())
+        EXPECT_FALSE(item->isEnabled()) << item->text().toStdString();
+    EXPECT_TRUE(Control<QLineEdit>("FunctionNameEdit")->isReadOnly());
+    EXPECT_TRUE(Control<QPushButton>("CloseBitBtn")->isEnabled());
+    // The caption the command gives its button still shows, beside the progress.
+    const auto* running = Control<QLabel>("RunningCommand");
+    EXPECT_TRUE(running->isVisible());
+    // With several threads a worker may reach the gate before the command's first repaint.
+    EXPECT_TRUE(QTest::qWaitFor([running] { return running->text() == "Validate All: Running"; }, 5000))
+        << running->text().toStdString();
+
+    // A click on a disabled control is not kept for later, and About opens at once.
+    QTest::mouseClick(Control<QPushButton>("ValidateButton"), Qt::LeftButton);
+    bool aboutShown = false;
+    OnNextModal([&](QWidget* modal) {
+        aboutShown = true;
+        qobject_cast<QDialog*>(modal)->accept();
+    });
+    Control<QToolButton>("AboutSpeedButton")->click();
+    EXPECT_TRUE(aboutShown);
+    EXPECT_TRUE(gated.CommandRunning()) << "still at the gate";
+
+    validateAll->click();
+    EXPECT_FALSE(validateAll->isEnabled()) << "asked once";
+    OpenGate();
+    WaitForCommand(gated);
+    ASSERT_EQ(gated.ReportRichEdit.Lines().size(), 1u);
+    const std::string row = gated.ReportRichEdit.Lines()[0];
+    EXPECT_TRUE(row.starts_with("Glyphtrace_ZZZ_Pas_1_a\t") && row.ends_with("\tPassed"))
+        << "the copy in hand is validated to its end: " << row;
+    EXPECT_EQ(Status(), "Validate All stopped after 1 of 3");
+    EXPECT_FALSE(FileExists(gated.ValidationFileName)) << "no log block of a part of the copies";
+    EXPECT_EQ(validateAll->text(), "Validate All");
+    for (QAbstractButton* control : window.findChildren<QAbstractButton*>())
+        EXPECT_TRUE(control->isEnabled()) << control->objectName().toStdString();
+    EXPECT_FALSE(running->isVisible());
+    EXPECT_EQ(window.findChildren<QRadioButton*>().size(), 3);
+    EXPECT_FALSE(Control<QLineEdit>("FunctionNameEdit")->isReadOnly());
+
+    // The next run goes to its end: the stop was for the one run.
+    ClickCommand(validateAll, gated);
+    EXPECT_EQ(Status(), "Validate All Completed");
+    EXPECT_EQ(gated.ReportRichEdit.Lines().size(), 4u);
+    EXPECT_TRUE(FileExists(gated.ValidationFileName));
+}
+
+TEST_F(QtCommandThreadTest, StopDuringATimedBlockLetsTheMeasurementEndAndWritesNoLogBlock) {
+    auto* benchmarkAll = Control<QPushButton>("BenchmarkAllButton");
+    StartAtTheGate(benchmarkAll); // inside the first copy's timed block
+    benchmarkAll->click();
+    OpenGate();
+    WaitForCommand(gated);
+    ASSERT_EQ(gated.ReportRichEdit.Lines().size(), 1u);
+    const std::string row = gated.ReportRichEdit.Lines()[0];
+    EXPECT_TRUE(row.starts_with("Glyphtrace_ZZZ_Pas_1_a\t")) << row;
+    EXPECT_EQ(row.find("Failed"), std::string::npos) << "measured to its end: " << row;
+    EXPECT_EQ(Status(), "Benchmark All stopped after 1 of 3");
+    EXPECT_FALSE(FileExists(gated.BenchmarkFileName));
+    EXPECT_EQ(benchmarkAll->text(), "Benchmark All");
+    EXPECT_TRUE(Control<QStatusBar>("StatusBar1")->findChild<QProgressBar*>()->isHidden());
+}
+
+TEST_F(QtCommandThreadTest, ClosingDuringARunAsksAndYesStopsClosesAndKeepsTheUsersSelection) {
+    window.findChildren<QRadioButton*>()[2]->click();
+    ASSERT_EQ(gated.FunctionSelectionRadioGroup.ItemIndex(), 2);
+    StartAtTheGate(Control<QPushButton>("ValidateAllButton"));
+
+    QString question;
+    OnNextModal([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        question = box->text();
+        box->button(QMessageBox::No)->click();
+    });
+    EXPECT_FALSE(window.close());
+    EXPECT_EQ(question, "Validate All is running. Stop it after the copy in hand and close the window?");
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(gated.CommandRunning()) << "No goes on with the run";
+
+    OnNextModal([](QWidget* modal) { qobject_cast<QMessageBox*>(modal)->button(QMessageBox::Yes)->click(); });
+    EXPECT_FALSE(window.close()) << "closed once the command has stopped";
+    EXPECT_TRUE(window.isVisible());
+    OpenGate();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, 60000));
+    EXPECT_FALSE(gated.CommandRunning());
+    EXPECT_EQ(gated.ReportRichEdit.Lines().size(), 1u);
+    EXPECT_FALSE(FileExists(gated.ValidationFileName));
+    EXPECT_NE(SettingsText().find("SelectedFunction=2"), std::string::npos) << SettingsText();
 }
 
 } // namespace

@@ -8,19 +8,24 @@
 #include <QBarSet>
 #include <QCategoryAxis>
 #include <QChart>
+#include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCursor>
 #include <QFile>
+#include <QFileDialog>
+#include <QHelpEvent>
 #include <QImage>
-#include <QLogValueAxis>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSvgRenderer>
+#include <QTest>
+#include <QTimer>
 #include <QToolTip>
-#include <QValueAxis>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <optional>
 #include <utility>
@@ -59,6 +64,12 @@ protected:
         EXPECT_NE(axis, nullptr);
         return axis ? axis->categoriesLabels() : QStringList();
     }
+    // The value axis' labels, bottom to top.
+    QStringList ValueLabels() const {
+        auto* axis = qobject_cast<QCategoryAxis*>(ValueAxis());
+        EXPECT_NE(axis, nullptr);
+        return axis ? axis->categoriesLabels() : QStringList();
+    }
     QAbstractAxis* ValueAxis() const {
         QAbstractAxis* shown = nullptr;
         for (QAbstractAxis* axis : window.Chart()->axes(Qt::Vertical))
@@ -94,8 +105,9 @@ TEST_F(QtScoreChartWindowTest, DrawsEveryCopyInItsSlotColouredByItsInstructionSe
     EXPECT_NE(Bar(0, 3)->second->color().hue(), Bar(1, 0)->second->color().hue()) << "Pas and SSE2 differ";
     EXPECT_EQ(Bar(1, 0)->second->color().hue(), Bar(1, 1)->second->color().hue()) << "one instruction set";
     EXPECT_NE(Bar(1, 0)->second->color(), Bar(1, 1)->second->color()) << "copies apart";
-    EXPECT_GE(qobject_cast<QValueAxis*>(ValueAxis())->max(), 2000);
-    EXPECT_LT(qobject_cast<QValueAxis*>(ValueAxis())->max(), 9999);
+    EXPECT_GE(qobject_cast<QCategoryAxis*>(ValueAxis())->max(), 2000);
+    EXPECT_LT(qobject_cast<QCategoryAxis*>(ValueAxis())->max(), 9999);
+    EXPECT_EQ(ValueLabels(), (QStringList{"0", "500", "1000", "1500", "2000", "2500"}));
 }
 
 TEST_F(QtScoreChartWindowTest, TheScoreChoiceAndTheLogarithmicAxisRedraw) {
@@ -111,15 +123,17 @@ TEST_F(QtScoreChartWindowTest, TheScoreChoiceAndTheLogarithmicAxisRedraw) {
     choice->setCurrentText("SubBench2");
     EXPECT_EQ(Value(0, 3), 1100);
 
+    // Drawn in decades: a bar's height is its value's logarithm, the labels are the values.
     window.findChild<QCheckBox*>("LogarithmicAxis")->setChecked(true);
-    auto* logarithmic = qobject_cast<QLogValueAxis*>(ValueAxis());
+    auto* logarithmic = qobject_cast<QCategoryAxis*>(ValueAxis());
     ASSERT_NE(logarithmic, nullptr);
-    EXPECT_EQ(logarithmic->min(), 100);
-    EXPECT_EQ(logarithmic->max(), 10000);
-    EXPECT_EQ(Value(1, 0), 140);
+    EXPECT_DOUBLE_EQ(logarithmic->max(), 4);
+    EXPECT_EQ(ValueLabels(), (QStringList{"100", "200", "500", "1000", "2000", "5000", "10000"}));
+    EXPECT_DOUBLE_EQ(logarithmic->endValue("1000"), 3);
+    EXPECT_DOUBLE_EQ(Value(1, 0), std::log10(140));
     EXPECT_FALSE(Bar(1, 2));
     window.findChild<QCheckBox*>("LogarithmicAxis")->setChecked(false);
-    EXPECT_NE(qobject_cast<QValueAxis*>(ValueAxis()), nullptr);
+    EXPECT_EQ(Value(1, 0), 140);
 }
 
 TEST_F(QtScoreChartWindowTest, ABarsToolTipShowsItsRow) {
@@ -131,8 +145,20 @@ TEST_F(QtScoreChartWindowTest, ABarsToolTipShowsItsRow) {
     EXPECT_EQ(window.BarToolTip(sse2CopyB, 0 * 5 + 1), "") << "the SSE2 set has nothing in the Pas category";
     EXPECT_EQ(window.BarToolTip(sse2CopyB, 1 * 5 + 2), "") << "nor in another copy's slot";
     EXPECT_EQ(window.BarToolTip(sse2CopyB, 4), "") << "nor in the gap";
+    auto* viewport = window.findChild<QChartView*>("ChartView")->viewport();
+    const QPoint pointer = viewport->mapToGlobal(viewport->rect().center());
+    QCursor::setPos(pointer);
     emit Bars()->hovered(true, position, sse2CopyB);
     EXPECT_EQ(QToolTip::text().toStdString(), "Glyphtrace_QRV_SSE2_7_b   4   100   120   220");
+
+    // The view's own tool tip, which comes once the pointer rests, keeps the bar's instead of hiding it.
+    QHelpEvent rest(QEvent::ToolTip, viewport->mapFromGlobal(pointer), pointer);
+    QApplication::sendEvent(viewport, &rest);
+    QTest::qWait(1000); // a tip being hidden goes within a few tenths of a second
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text().toStdString(), "Glyphtrace_QRV_SSE2_7_b   4   100   120   220");
+    emit Bars()->hovered(false, position, sse2CopyB);
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000)) << "gone once the pointer leaves the bar";
 }
 
 TEST_F(QtScoreChartWindowTest, WithoutScoresTheChartSaysWhyAndDrawsNothing) {
@@ -226,6 +252,83 @@ TEST_F(QtScoreChartWindowTest, ComparesTwoExportsAndABadOneLeavesTheChartAsItWas
     reportScores->click();
     EXPECT_EQ(Categories(), (QStringList{"QRV_Pas_10", "QRV_SSE2_7 (failed: c)"}));
     EXPECT_TRUE(scoreChoice->isEnabled());
+}
+
+// Ratios just below 1, which an axis from 0 (0, 1, 2) or between powers of ten (only "1") cannot tell apart.
+TEST_F(QtScoreChartWindowTest, TheComparisonsAxisFitsItsRatiosOnEitherScaleAndNoZeroReachesALogarithm) {
+    const TempFolder folder;
+    const auto exported = [&](const char* name, const std::vector<std::string>& exportedRows) {
+        const std::string path = folder.Path() + "/" + name;
+        WriteResultsJson(path, TExportContext{}, exportedRows, ".");
+        return QString::fromStdString(path);
+    };
+    const QString a =
+        exported("A.json", {"Glyphtrace_QRV_SSE2_7_a\t0\t50\t50\t100", "Glyphtrace_RSK_IA32_2_b\t0\t50\t50\t100",
+                            "Glyphtrace_TMW_Pas_11_a\t0\t50\t50\t100"});
+    const QString b =
+        exported("B.json", {"Glyphtrace_QRV_SSE2_7_a\t0\t45\t46\t91", "Glyphtrace_RSK_IA32_2_b\t0\t47\t48\t95",
+                            "Glyphtrace_TMW_Pas_11_a\t0\t50\t50\t100"});
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+            if (type != QtDebugMsg)
+                warnings.append(text);
+        });
+    window.show();
+    ASSERT_TRUE(window.CompareExports(a, b));
+    const QStringList ticks{"0.90", "0.92", "0.94", "0.96", "0.98", "1.00", "1.02"};
+    EXPECT_EQ(ValueLabels(), ticks) << "linear";
+    // A bar stands on 1: the one of 0.91 reaches down 0.09 from it, the one of 1 has no height.
+    auto* axis = qobject_cast<QCategoryAxis*>(ValueAxis());
+    EXPECT_NEAR(axis->endValue("1.00"), 0, 1e-12);
+    const auto height = [this](int position) {
+        double sum = 0;
+        for (const QBarSet* set : Bars()->barSets())
+            sum += set->at(position);
+        return sum;
+    };
+    EXPECT_NEAR(height(0), 0.91 - 1, 1e-9);
+    EXPECT_NEAR(height(2), 0, 1e-9);
+
+    window.findChild<QCheckBox*>("LogarithmicAxis")->setChecked(true);
+    EXPECT_EQ(ValueLabels(), ticks) << "logarithmic";
+    axis = qobject_cast<QCategoryAxis*>(ValueAxis());
+    EXPECT_NEAR(axis->endValue("0.90"), std::log10(0.9), 1e-12);
+    EXPECT_NEAR(axis->min(), std::log10(0.9), 1e-12);
+    window.findChild<QCheckBox*>("LogarithmicAxis")->setChecked(false);
+    window.findChild<QCheckBox*>("LogarithmicAxis")->setChecked(true);
+    window.findChild<QPushButton*>("ReportScores")->click(); // scores on the logarithmic axis, empty slots among them
+    window.ShowRows(rows);
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(warnings.filter("Logarithm").isEmpty()) << warnings.join('\n').toStdString();
+}
+
+// An export that cannot be used is said when it is chosen, before a second one is asked for.
+TEST_F(QtScoreChartWindowTest, CompareChecksTheFirstExportAsItIsChosen) {
+    const TempFolder folder;
+    folder.Write("Cut.json", "{\"context\": {");
+    const QString cut = QString::fromStdString(folder.Path() + "/Cut.json");
+    window.ShowRows(rows);
+    window.show();
+    int dialogs = 0;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            ++dialogs;
+            dialog->selectFile(cut);
+            static_cast<QDialog*>(dialog)->accept();
+        }
+    });
+    poll.start(5);
+    window.findChild<QPushButton*>("CompareExports")->click();
+    poll.stop();
+    EXPECT_EQ(dialogs, 1) << "no second file asked for";
+    auto* box = window.findChild<QMessageBox*>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->text().contains(cut)) << box->text().toStdString();
+    box->close();
+    EXPECT_EQ(window.State().Mode(), TChartMode::ReportScores);
 }
 
 } // namespace

@@ -41,6 +41,7 @@ public:
         Calls.push_back("EndProgram");
         ExitCode = exitCode;
     }
+    void CommandEnded() override { Calls.push_back("CommandEnded"); }
 
     int Repaints = 0;
     std::function<void()> OnRepaint; // sees the form as the window would paint it

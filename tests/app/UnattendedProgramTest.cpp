@@ -19,11 +19,14 @@
 #include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <functional>
+#include <thread>
 
 #include <map>
 #include <regex>
@@ -35,12 +38,11 @@ namespace {
 // How long a short unattended run may take before the test calls it hung.
 constexpr int kHungAfterSeconds = 120;
 
-// Runs `program` in `folder` with its settings in `configFolder`, its standard error into
-// `errorFile` when one is given, and `inChild` just before it starts; the exit status, or -1
-// when it was still running after kHungAfterSeconds (and was killed).
-int RunProgram(const std::string& folder, const std::string& configFolder, const std::vector<std::string>& arguments,
-               const char* program = GLYPHTRACE_PROGRAM, const std::string& errorFile = {},
-               const std::function<void()>& inChild = {}) {
+// Starts `program` in `folder` with its settings in `configFolder`, its standard error into
+// `errorFile` when one is given, and `inChild` just before it starts; the child's process id.
+pid_t StartProgram(const std::string& folder, const std::string& configFolder,
+                   const std::vector<std::string>& arguments, const char* program, const std::string& errorFile,
+                   const std::function<void()>& inChild = {}) {
     const pid_t child = fork();
     if (child == 0) {
         if (!errorFile.empty() && !freopen(errorFile.c_str(), "w", stderr))
@@ -60,6 +62,11 @@ int RunProgram(const std::string& folder, const std::string& configFolder, const
         execv(program, argv.data());
         _exit(127);
     }
+    return child;
+}
+
+// The exit status; 128 and the signal for a program the signal ended.
+int WaitForProgram(pid_t child) {
     int status = 0;
     for (int tenths = 0; waitpid(child, &status, WNOHANG) == 0; ++tenths) {
         if (tenths == kHungAfterSeconds * 10) {
@@ -70,6 +77,12 @@ int RunProgram(const std::string& folder, const std::string& configFolder, const
         usleep(100000);
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+int RunProgram(const std::string& folder, const std::string& configFolder, const std::vector<std::string>& arguments,
+               const char* program = GLYPHTRACE_PROGRAM, const std::string& errorFile = {},
+               const std::function<void()>& inChild = {}) {
+    return WaitForProgram(StartProgram(folder, configFolder, arguments, program, errorFile, inChild));
 }
 
 // Every copy's alignment digit, as its placement gives it.
@@ -355,6 +368,28 @@ TEST(UnattendedProgram, TheStoredTimeLimitCutsALibrarysListFunctionToo) {
               std::string::npos)
         << errors;
     EXPECT_EQ(SplitCrLf(work.Read(ValidationLogName(work))).size(), std::size(kFewCopies) + 3);
+}
+
+// The first signal stops the run after the copy in hand, as Stop does: no block, a failure's exit code.
+TEST(UnattendedProgram, SigintOrSigtermStopsBenchmarkAllAfterTheCopyInHandWithoutALogBlock) {
+    for (const int signal : {SIGINT, SIGTERM}) {
+        TempFolder work;
+        ASSERT_EQ(mkdir((work.Path() + "/config").c_str(), 0755), 0);
+        const std::string errors = work.Path() + "/errors.txt";
+        const pid_t child =
+            StartProgram(work.Path(), work.Path() + "/config", {"/B", "/J"}, GLYPHTRACE_FEW_COPIES_PROGRAM, errors);
+        // Once the first copy's line is out, the second copy is being measured.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        while (work.Read("errors.txt").find("1 of 3: ") == std::string::npos &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        kill(child, signal);
+        EXPECT_EQ(WaitForProgram(child), 128 + signal) << signal;
+        const std::string said = work.Read("errors.txt");
+        EXPECT_TRUE(std::regex_search(said, std::regex("\nBenchmark All stopped after [12] of 3\n"))) << said;
+        for (const std::string& name : work.Names())
+            EXPECT_TRUE(name == "errors.txt" || name == "config") << name << ": no log block, no JSON";
+    }
 }
 
 } // namespace

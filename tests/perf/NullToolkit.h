@@ -21,6 +21,7 @@ class NullToolkit : public TFormToolkit {
     void ShowWindow() override {}
     void SetWindowEnabled(bool) override {}
     void EndProgram(int) override {}
+    void CommandEnded() override {}
     void ShowAboutDialog() override {}
     void ShowChartWindow() override {}
 };

@@ -76,7 +76,7 @@ TEST(ScoreChartData, FailedRowsAreMissingBarsNever9999) {
             for (const TBar& bar : category.Bars)
                 EXPECT_NE(bar.Value, 9999) << category.Label;
         EXPECT_EQ(Values(chart.Categories[1]), (std::vector<std::optional<double>>{none, none, none, none}));
-        EXPECT_LT(ValueAxisRange(chart, false).High, 9999);
+        EXPECT_LT(ChooseValueAxis(chart, false).High, 9999);
     }
 }
 
@@ -138,29 +138,80 @@ TEST(ScoreChartData, ScoresReadWithTheUsersDecimalSeparator) {
     EXPECT_TRUE(ScoreChart(rows, TChartScore::SubBench1, ".").Categories.empty()) << "a comma is no point";
 }
 
-TEST(ScoreChartData, ValueAxisRange) {
-    const auto chartOf = [](std::vector<std::optional<double>> values) {
+TEST(ScoreChartData, ValueAxisFitsTheDataWithRoundTicks) {
+    const auto chartOf = [](std::vector<std::optional<double>> values, double baseline) {
         TBarChart chart;
+        chart.Baseline = baseline;
         TBarCategory category;
         for (const auto& value : values)
             category.Bars.push_back({value, ""});
         chart.Categories.push_back(category);
         return chart;
     };
-    const std::tuple<const char*, std::vector<std::optional<double>>, bool, double, double> cases[] = {
-        {"linear", {120, none, 2000}, false, 0, 2100},
-        {"logarithmic", {120, none, 2000}, true, 100, 10000},
-        {"logarithmic powers of ten", {100, 1000}, true, 10, 1000},
-        {"logarithmic one value", {100}, true, 10, 100},
-        {"logarithmic within a decade", {300, 700}, true, 100, 1000},
-        {"logarithmic without zero", {0, 35}, true, 10, 100},
-        {"no values linear", {none}, false, 0, 1},
-        {"no values logarithmic", {none}, true, 1, 10},
+    const double scores = kScoreBaseline;
+    const double ratios = kRatioBaseline;
+    const struct {
+        const char* Name;
+        std::vector<std::optional<double>> Values;
+        double Baseline;
+        bool Logarithmic;
+        double Low, High;
+        std::vector<double> Ticks;
+        int Decimals;
+    } cases[] = {
+        {"linear", {120, none, 2000}, scores, false, 0, 2500, {0, 500, 1000, 1500, 2000, 2500}, 0},
+        {"logarithmic", {120, none, 2000}, scores, true, 100, 10000, {100, 200, 500, 1000, 2000, 5000, 10000}, 0},
+        {"logarithmic powers of ten", {100, 1000}, scores, true, 10, 1000, {10, 20, 50, 100, 200, 500, 1000}, 0},
+        {"logarithmic one value", {100}, scores, true, 10, 100, {10, 20, 50, 100}, 0},
+        {"logarithmic within a decade", {300, 700}, scores, true, 100, 1000, {100, 200, 500, 1000}, 0},
+        {"logarithmic without zero", {0, 35}, scores, true, 10, 100, {10, 20, 50, 100}, 0},
+        {"logarithmic many decades",
+         {0.5, 40000},
+         scores,
+         true,
+         0.1,
+         100000,
+         {0.1, 1, 10, 100, 1000, 10000, 100000},
+         1},
+        {"no values linear", {none}, scores, false, 0, 1, {0, 0.2, 0.4, 0.6, 0.8, 1}, 1},
+        {"no values logarithmic", {none}, scores, true, 1, 10, {1, 2, 5, 10}, 0},
+        // Ratios just below 1, which an axis from 0 or from a power of ten cannot show apart.
+        {"ratios linear", {0.91, 0.95, 1.0}, ratios, false, 0.9, 1.02, {0.9, 0.92, 0.94, 0.96, 0.98, 1, 1.02}, 2},
+        {"ratios logarithmic", {0.91, 0.95, 1.0}, ratios, true, 0.9, 1.02, {0.9, 0.92, 0.94, 0.96, 0.98, 1, 1.02}, 2},
+        {"ratios all above 1 keep 1 in sight",
+         {1.2, 1.4},
+         ratios,
+         false,
+         0.9,
+         1.5,
+         {0.9, 1, 1.1, 1.2, 1.3, 1.4, 1.5},
+         1},
+        {"ratios over decades", {0.05, 3}, ratios, true, 0.01, 10, {0.01, 0.1, 1, 10}, 2},
+        {"ratios far apart on a logarithmic axis stay above 0",
+         {0.3, 2.5},
+         ratios,
+         true,
+         0.19,
+         3,
+         {0.5, 1, 1.5, 2, 2.5, 3},
+         1},
     };
-    for (const auto& [name, values, logarithmic, low, high] : cases) {
-        const TValueRange range = ValueAxisRange(chartOf(values), logarithmic);
-        EXPECT_DOUBLE_EQ(range.Low, low) << name;
-        EXPECT_DOUBLE_EQ(range.High, high) << name;
+    for (const auto& test : cases) {
+        const TValueAxis axis = ChooseValueAxis(chartOf(test.Values, test.Baseline), test.Logarithmic);
+        EXPECT_NEAR(axis.Low, test.Low, 1e-9) << test.Name;
+        EXPECT_NEAR(axis.High, test.High, 1e-9) << test.Name;
+        ASSERT_EQ(axis.Ticks.size(), test.Ticks.size()) << test.Name;
+        for (std::size_t i = 0; i < test.Ticks.size(); ++i)
+            EXPECT_NEAR(axis.Ticks[i], test.Ticks[i], 1e-9) << test.Name << " tick " << i;
+        EXPECT_EQ(axis.Decimals, test.Decimals) << test.Name;
+        for (const auto& value : test.Values)
+            if (value && (*value > 0 || !test.Logarithmic)) {
+                EXPECT_LE(axis.Low, *value) << test.Name;
+                EXPECT_GE(axis.High, *value) << test.Name;
+            }
+        if (test.Logarithmic) {
+            EXPECT_GT(axis.Low, 0) << test.Name;
+        }
     }
 }
 
