@@ -59,6 +59,8 @@ TMainForm::BenchmarkCurrentCandidate(const TProcessorResolution& placement,
     std::string name;      // stays empty when no item is selected
     TCopyAttempt measured; // the attempt under way, also when it fails
     int attempts = 0;
+    const bool relative = LastBenchmarkMethod == TBenchmarkMethod::Relative;
+    TRowUncertainty uncertainty;
     try {
         const int index = FunctionSelectionRadioGroup.ItemIndex();
         name = FunctionSelectionRadioGroup.Items().at(static_cast<std::size_t>(index));
@@ -66,6 +68,12 @@ TMainForm::BenchmarkCurrentCandidate(const TProcessorResolution& placement,
         const auto attempt = [&] {
             measured = {};
             ++attempts;
+            if (relative) {
+                StatusBar1.SimpleText = statusFor(placement.Processor);
+                toolkit_.Repaint();
+                measured = MeasureRelativeAttempt(placement, uncertainty);
+                return measured;
+            }
             std::optional<TProcessorTiming> choice;
             measured.Processor = placement.Processor;
             if (placement.Auto) {
@@ -87,10 +95,15 @@ TMainForm::BenchmarkCurrentCandidate(const TProcessorResolution& placement,
             return measured;
         };
         // A number or anywhere is measured once, as the user set it; "auto" is there for steady scores.
-        const TCopyMeasurement measurement = MeasureUntilSteady(placement.Auto ? MaxCopyAttempts : 1, attempt);
+        // The relative method is measured once: its interval says how far the row may be off.
+        const TCopyMeasurement measurement =
+            MeasureUntilSteady(placement.Auto && !relative ? MaxCopyAttempts : 1, attempt);
         const TCopyAttempt& kept = measurement.Kept;
-        ReportRichEdit.AppendRow(
-            BenchmarkRow(name, digit, kept.SubBench1, kept.SubBench2, kept.Bench(), UserDecimalSeparator()));
+        const std::string row =
+            BenchmarkRow(name, digit, kept.SubBench1, kept.SubBench2, kept.Bench(), UserDecimalSeparator());
+        ReportRichEdit.AppendRow(row);
+        if (relative)
+            RowUncertainties.emplace_back(row, uncertainty);
         StatusBar1.SimpleText = statusFor(kept.Processor);
         LastBenchmarkProcessor = kept.Processor;
         if (kept.Unsteady)
@@ -135,6 +148,7 @@ void TMainForm::BenchmarkButtonClick() {
     BenchmarkButton.Caption = "Running";
     const TCaptionRestorer restorer(BenchmarkButton, "Benchmark");
     const TProcessorResolution placement = BenchmarkPlacement();
+    const bool relative = StartMethod(placement);
     // Asked only once the current item's name has been read: with no item selected the status line stays.
     BenchmarkCurrentCandidate(placement, [this](std::optional<unsigned> processor) {
         const auto index = static_cast<std::size_t>(FunctionSelectionRadioGroup.ItemIndex());
@@ -143,6 +157,8 @@ void TMainForm::BenchmarkButtonClick() {
     OrderReport();
     RunToRunSpreadAnalysis();
     AlignmentSpreadAnalysis();
+    if (relative)
+        StatusBar1.SimpleText += RelativeSummary();
 }
 
 void TMainForm::BenchmarkAllCopies(const TProcessorResolution& placement, std::vector<std::string>& unsteady,
@@ -186,10 +202,12 @@ void TMainForm::BenchmarkAllCopies(const TProcessorResolution& placement, std::v
 
 void TMainForm::BenchmarkAllButtonClick(const TButtonState* Sender) {
     const TProcessorResolution placement = BenchmarkPlacement();
+    const bool relative = StartMethod(placement);
     std::vector<std::string> unsteady;
     std::set<unsigned> used;
     BenchmarkAllCopies(placement, unsteady, used);
-    StatusBar1.SimpleText = "Benchmark All Completed" + ProcessorsText(used) + UnsteadySummary(unsteady);
+    StatusBar1.SimpleText = "Benchmark All Completed" + ProcessorsText(used) + UnsteadySummary(unsteady) +
+                            (relative ? RelativeSummary() : std::string());
     if (!Sender)
         return;
     AppendLogBlock(BenchmarkFileName, ResultsBuffer, LogHeaderLines(TLogKind::Benchmark, LogHeaderTexts()),
@@ -202,11 +220,13 @@ void TMainForm::BenchTestButtonClick() {
     toolkit_.Repaint();
     // One reading of the setting for all three runs; "auto" still chooses before every measurement.
     const TProcessorResolution placement = BenchmarkPlacement();
+    const bool relative = StartMethod(placement);
     std::vector<std::string> unsteady;
     std::set<unsigned> used;
     for (int run = 0; run < kBenchTestRuns; ++run)
         BenchmarkAllCopies(placement, unsteady, used);
-    StatusBar1.SimpleText = "Bench Test Completed" + ProcessorsText(used) + UnsteadySummary(unsteady);
+    StatusBar1.SimpleText = "Bench Test Completed" + ProcessorsText(used) + UnsteadySummary(unsteady) +
+                            (relative ? RelativeSummary() : std::string());
 }
 
 } // namespace glyphtrace

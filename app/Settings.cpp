@@ -1,6 +1,6 @@
 // The stored settings: the selection index, read at start-up and written on close; the
-// processor the benchmarks run on (switch P stands in for "auto" for one run) and the time
-// limit of a candidate call, only ever read.
+// processor the benchmarks run on (switch P stands in for "auto" for one run), their method
+// (switch R stands in for "relative") and the time limit of a candidate call, only ever read.
 
 #include "MainUnit.h"
 
@@ -19,6 +19,7 @@ constexpr const char* kSettingsSection = "Settings";
 constexpr const char* kSelectedFunctionKey = "SelectedFunction";
 constexpr const char* kBenchmarkSection = "Benchmark";
 constexpr const char* kProcessorKey = "Processor";
+constexpr const char* kMethodKey = "Method";
 constexpr const char* kWatchdogSection = "Watchdog";
 constexpr const char* kCallLimitKey = "CallLimitSeconds";
 } // namespace
@@ -27,12 +28,14 @@ void TMainForm::LoadSettings(const std::string& fileName) {
     FunctionSelectionRadioGroup.SetItemIndex(ReadProfileInteger(kSettingsSection, kSelectedFunctionKey, 0, fileName));
     BenchmarkProcessorSetting =
         HasSwitch(CommandLine, 'P') ? "auto" : ReadProfileString(kBenchmarkSection, kProcessorKey, "", fileName);
+    BenchmarkMethodSetting =
+        HasSwitch(CommandLine, 'R') ? "relative" : ReadProfileString(kBenchmarkSection, kMethodKey, "", fileName);
     const TCallTimeLimitResolution limit =
         ResolveCallTimeLimit(ReadProfileString(kWatchdogSection, kCallLimitKey, "", fileName));
     SetCallTimeLimit(limit.Limit);
     if (!limit.Problem.empty()) {
         // Said once per start; an unattended run must not wait for a box.
-        if (HasSwitch(CommandLine, 'B') || HasSwitch(CommandLine, 'V'))
+        if (RunsUnattended())
             std::cerr << limit.Problem << std::endl;
         else
             toolkit_.ReportError(limit.Problem);

@@ -16,7 +16,9 @@ void TMainForm::PaintWindowOnce() {
     toolkit_.SetWindowEnabled(true);
 }
 
-bool TMainForm::RunsUnattended() const { return HasSwitch(CommandLine, 'B') || HasSwitch(CommandLine, 'V'); }
+bool TMainForm::RunsUnattended() const {
+    return HasSwitch(CommandLine, 'B') || HasSwitch(CommandLine, 'V') || HasSwitch(CommandLine, 'K');
+}
 
 void TMainForm::UnattendedRunMessage() {
     if (HasSwitch(CommandLine, 'C')) {
@@ -26,6 +28,16 @@ void TMainForm::UnattendedRunMessage() {
                 DeleteFile(*log);
     }
     // EndProgram is not reached when the command raises: the error is reported and the program stays open.
+    if (HasSwitch(CommandLine, 'K')) {
+        // Before a benchmark of the same run, which then uses the new calibration.
+        PaintWindowOnce();
+        ProgressLog = &std::cerr;
+        CalibrateReference();
+        if (!HasSwitch(CommandLine, 'B') && !HasSwitch(CommandLine, 'V')) {
+            toolkit_.EndProgram();
+            return;
+        }
+    }
     if (HasSwitch(CommandLine, 'B')) {
         PaintWindowOnce();
         ProgressLog = &std::cerr; // a run of many minutes shows each copy as it is done
