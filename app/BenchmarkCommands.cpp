@@ -64,7 +64,8 @@ TMainForm::BenchmarkCurrentCandidate(const TProcessorResolution& placement,
     try {
         const int index = FunctionSelectionRadioGroup.ItemIndex();
         name = FunctionSelectionRadioGroup.Items().at(static_cast<std::size_t>(index));
-        const char digit = AlignmentDigit(reinterpret_cast<const void*>(CurrentFunction));
+        const TGlyphtraceFunction candidate = CurrentFunction;
+        const char digit = AlignmentDigit(reinterpret_cast<const void*>(candidate));
         const auto attempt = [&] {
             measured = {};
             ++attempts;
@@ -86,9 +87,9 @@ TMainForm::BenchmarkCurrentCandidate(const TProcessorResolution& placement,
             std::optional<TPinnedCallingThread> pinned;
             if (measured.Processor)
                 pinned.emplace(*measured.Processor);
-            measured.SubBench1 = Benchmark.SubBench1();
+            measured.SubBench1 = Benchmark.SubBench1(candidate);
             measured.Unsteady = IsUnsteady(BenchTimings);
-            measured.SubBench2 = Benchmark.SubBench2();
+            measured.SubBench2 = Benchmark.SubBench2(candidate);
             measured.Unsteady = IsUnsteady(BenchTimings) || measured.Unsteady;
             if (choice)
                 measured.SlowedDown = ProcessorSlowedDown(choice->Ticks, ProcessorProbe(choice->Processor));

@@ -12,8 +12,8 @@ namespace glyphtrace {
 
 TMainForm::TMainForm(TFormToolkit& toolkit, std::vector<std::string> commandLine, TCounter& counter)
     : CommandLine(std::move(commandLine)),
-      Benchmark(*this, counter, CounterFrequency, BenchTimings, SubBench1Table, SubBench2Strings, CurrentFunction),
-      toolkit_(toolkit), counter_(counter) {
+      Benchmark(*this, counter, CounterFrequency, BenchTimings, SubBench1Table, SubBench2Strings), toolkit_(toolkit),
+      counter_(counter) {
     FunctionSelectionRadioGroup.OnClick = [this] { FunctionSelectionRadioGroupClick(); };
     ProcessorProbe = [this](unsigned) { return TimeProbeLoop(counter_); };
 }

@@ -3,6 +3,7 @@
 #include "MainUnit.h"
 
 #include "FunctionRegistry.h"
+#include "RandomBelow.h"
 #include "ReportRows.h"
 
 #include <algorithm>
@@ -22,7 +23,7 @@ std::string TMainForm::ValidationRowOfCurrent(bool passed) const {
 void TMainForm::ValidateButtonClick() {
     ValidateButton.Caption = "Running";
     try {
-        ReportRichEdit.AppendRow(ValidationRowOfCurrent(Validation.RunValidations()));
+        ReportRichEdit.AppendRow(ValidationRowOfCurrent(Validation.RunValidations(CurrentFunction, ProcessRandom())));
         toolkit_.Repaint();
     } catch (const std::exception&) {
         ReportRichEdit.AppendRow(ValidationRowOfCurrent(false));
@@ -38,7 +39,7 @@ void TMainForm::ValidateAllButtonClick() {
         FunctionSelectionRadioGroup.SetItemIndex(i);
         bool passed;
         try {
-            passed = Validation.RunValidations();
+            passed = Validation.RunValidations(CurrentFunction, ProcessRandom());
         } catch (const std::exception&) {
             passed = false;
         }

@@ -1,5 +1,5 @@
 #pragma once
-// SubBench1 and SubBench2 on the current candidate. Each measures its timed
+// SubBench1 and SubBench2 on the candidate they are given. Each measures its timed
 // block BenchRuns times, each run under a fault guard of its own (so the time
 // limit applies to one run), publishes the results of its last calls and
 // scores the fastest run. Results are never checked.
@@ -27,14 +27,14 @@ public:
 
 class TSubBenchmarks {
 public:
-    // entryPoint is read on every call: the variable, not its value at construction.
     TSubBenchmarks(TBenchmarkHost& host, TCounter& counter, const std::int64_t& counterFrequency,
                    std::vector<std::int64_t>& benchTimings, const std::vector<TSubBench1Entry>& subBench1Table,
-                   const std::vector<CandidateString>& subBench2Strings, const TGlyphtraceFunction& entryPoint);
+                   const std::vector<CandidateString>& subBench2Strings);
 
     // The scores; a timing error, a fault inside the candidate or a run past the time limit raises.
-    double SubBench1();
-    double SubBench2();
+    // SubBench2's draws come from the process's generator (RandomBelow.h).
+    double SubBench1(TGlyphtraceFunction candidate);
+    double SubBench2(TGlyphtraceFunction candidate);
 
 private:
     TBenchmarkHost& host_;
@@ -43,7 +43,6 @@ private:
     std::vector<std::int64_t>& benchTimings_;
     const std::vector<TSubBench1Entry>& subBench1Table_;
     const std::vector<CandidateString>& subBench2Strings_;
-    const TGlyphtraceFunction& entryPoint_;
 };
 
 } // namespace glyphtrace

@@ -3,14 +3,13 @@
 namespace glyphtrace {
 
 namespace {
-std::uint32_t gState = 0;
+constinit TRandomGenerator gProcessRandom;
 }
 
-std::uint32_t RandomBelow(std::uint32_t n) {
-    gState = gState * 134775813u + 1u;
-    return static_cast<std::uint32_t>((static_cast<std::uint64_t>(n) * gState) >> 32);
-}
+TRandomGenerator& ProcessRandom() { return gProcessRandom; }
 
-std::uint32_t RandomState() { return gState; }
+std::uint32_t RandomBelow(std::uint32_t n) { return gProcessRandom.Below(n); }
+
+std::uint32_t RandomState() { return gProcessRandom.State(); }
 
 } // namespace glyphtrace

@@ -1,7 +1,9 @@
 #pragma once
-// The twelve validation cases, run on CurrentFunction, and the failure reporter.
+// The twelve validation cases, run on the candidate they are given, and the failure reporter.
 
 #include "CandidateString.h"
+#include "GlyphtraceCandidates.h"
+#include "RandomBelow.h"
 #include "TestSets.h"
 #include "ValidationHost.h"
 
@@ -18,34 +20,42 @@ class TValidationCases {
 public:
     TValidationCases(TValidationHost& host, const std::vector<TTestSet>& testSets);
 
-    bool Validate1();
-    bool Validate2();
-    bool Validate3();
-    bool Validate4();
-    bool Validate5();
-    bool Validate6();
-    bool Validate7();
-    bool Validate8();
-    bool Validate9();
-    bool Validate10();
-    bool Validate11();
-    bool Validate12();
+    bool Validate1(TGlyphtraceFunction candidate);
+    bool Validate2(TGlyphtraceFunction candidate);
+    bool Validate3(TGlyphtraceFunction candidate);
+    bool Validate4(TGlyphtraceFunction candidate);
+    bool Validate5(TGlyphtraceFunction candidate);
+    bool Validate6(TGlyphtraceFunction candidate);
+    bool Validate7(TGlyphtraceFunction candidate);
+    bool Validate8(TGlyphtraceFunction candidate);
+    bool Validate9(TGlyphtraceFunction candidate, TRandomGenerator& random);
+    bool Validate10(TGlyphtraceFunction candidate, TRandomGenerator& random);
+    bool Validate11(TGlyphtraceFunction candidate, TRandomGenerator& random);
+    bool Validate12(TGlyphtraceFunction candidate);
 
-    // Validate1 to Validate12 in order, stopping at the first that fails.
-    bool RunValidations();
+    // Validate1 to Validate12 by number; only 9 to 11 draw from `random`.
+    bool Validate(int caseNumber, TGlyphtraceFunction candidate, TRandomGenerator& random);
+
+    // Validate1 to Validate12 in order, stopping at the first that fails; the
+    // random cases draw from `random`, continuing wherever it stands.
+    bool RunValidations(TGlyphtraceFunction candidate, TRandomGenerator& random);
+
+    static constexpr int kCaseCount = 12;
 
     // Calls the candidate once more with the failing arguments (a fault
     // escapes from here) and shows the box when the check box is ticked.
-    void ReportFailure(int caseNumber, std::uint8_t SearchChar, const CandidateString& S, std::int32_t StartPos);
+    void ReportFailure(TGlyphtraceFunction candidate, int caseNumber, std::uint8_t SearchChar, const CandidateString& S,
+                       std::int32_t StartPos);
 
 private:
     // The rule of cases 1-5 and 8-11: false when a wrong result must end the
     // case; an exception is reported and only clears `passed`. A call that ran out of
     // time ends the validation at once, as a fault repeated by ReportFailure would.
-    bool Expect(int caseNumber, std::uint8_t SearchChar, const CandidateString& S, std::int32_t StartPos,
-                std::int32_t expected, bool& passed);
+    bool Expect(TGlyphtraceFunction candidate, int caseNumber, std::uint8_t SearchChar, const CandidateString& S,
+                std::int32_t StartPos, std::int32_t expected, bool& passed);
     // Expect with the reference's result, for every start position from 0 to length + 1.
-    bool ExpectReferenceAtEveryStart(int caseNumber, std::uint8_t SearchChar, const CandidateString& S, bool& passed);
+    bool ExpectReferenceAtEveryStart(TGlyphtraceFunction candidate, int caseNumber, std::uint8_t SearchChar,
+                                     const CandidateString& S, bool& passed);
     void ShowRunning(int caseNumber);
 
     TValidationHost& host_;

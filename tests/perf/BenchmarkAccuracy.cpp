@@ -4,7 +4,6 @@
 
 #include "CandidateFamilies.h"
 #include "FaultGuard.h"
-#include "FunctionRegistry.h"
 #include "IntervalTiming.h"
 #include "RandomBelow.h"
 #include "StartupSequence.h"
@@ -57,24 +56,25 @@ std::int64_t FastestOf(Loop&& loop) {
     return fastest;
 }
 
-// SubBench1's calls as a plain loop through CurrentFunction, which the compiler reloads for every call.
-std::int64_t DirectSubBench1() {
+// SubBench1's calls as a plain loop through the variable behind entryPoint, which the compiler
+// reloads for every call as the timed block does.
+std::int64_t DirectSubBench1(const TGlyphtraceFunction& entryPoint) {
     const auto& calls = Workloads().Calls;
     std::int32_t r1 = 0, r2 = 0, r3 = 0;
     const std::int64_t fastest = FastestOf([&] {
         for (std::uint32_t pass = 0; pass < SubBench1Loops; ++pass)
             for (const auto& call : calls) {
                 const auto c = static_cast<std::uint8_t>(call.SearchChar);
-                r1 = CurrentFunction(c, call.S, 1);
-                r2 = CurrentFunction(c, call.S, 2);
-                r3 = CurrentFunction(c, call.S, 3);
+                r1 = entryPoint(c, call.S, 1);
+                r2 = entryPoint(c, call.S, 2);
+                r3 = entryPoint(c, call.S, 3);
             }
     });
     benchmark::DoNotOptimize(r1 + r2 + r3);
     return fastest;
 }
 
-std::int64_t DirectSubBench2() {
+std::int64_t DirectSubBench2(const TGlyphtraceFunction& entryPoint) {
     const auto& strings = Workloads().StringData;
     std::int32_t r1 = 0, r2 = 0, r3 = 0, r4 = 0;
     const std::int64_t fastest = FastestOf([&] {
@@ -82,10 +82,10 @@ std::int64_t DirectSubBench2() {
             for (std::size_t j = 0; j < strings.size(); j += 4) {
                 const auto p = static_cast<std::int32_t>(
                     RandomBelow(static_cast<std::uint32_t>(reinterpret_cast<const std::int32_t*>(strings[j + 1])[-1])));
-                r1 = CurrentFunction(SubBench2SearchChar, strings[j], p);
-                r2 = CurrentFunction(SubBench2SearchChar, strings[j + 1], p);
-                r3 = CurrentFunction(SubBench2SearchChar, strings[j + 2], p);
-                r4 = CurrentFunction(SubBench2SearchChar, strings[j + 3], p);
+                r1 = entryPoint(SubBench2SearchChar, strings[j], p);
+                r2 = entryPoint(SubBench2SearchChar, strings[j + 1], p);
+                r3 = entryPoint(SubBench2SearchChar, strings[j + 2], p);
+                r4 = entryPoint(SubBench2SearchChar, strings[j + 3], p);
             }
     });
     benchmark::DoNotOptimize(r1 + r2 + r3 + r4);
@@ -93,25 +93,23 @@ std::int64_t DirectSubBench2() {
 }
 
 // The tool's own measurement: the fastest of its BenchRuns timings.
-std::int64_t ToolSubBench(bool second) {
+std::int64_t ToolSubBench(TGlyphtraceFunction copy, bool second) {
     static SilentHost host;
     static std::int64_t frequency = ReadCounterFrequency(PerformanceCounter());
     static std::vector<std::int64_t> timings(BenchRuns);
-    static TSubBenchmarks tool(host, PerformanceCounter(), frequency, timings, Workloads().Table, Workloads().Strings,
-                               CurrentFunction);
-    second ? tool.SubBench2() : tool.SubBench1();
+    static TSubBenchmarks tool(host, PerformanceCounter(), frequency, timings, Workloads().Table, Workloads().Strings);
+    second ? tool.SubBench2(copy) : tool.SubBench1(copy);
     return *std::min_element(timings.begin(), timings.end());
 }
 
 // Tool and direct loop in turn, four times, so that drift of the machine hits both alike.
 void Compare(benchmark::State& state, TGlyphtraceFunction copy, bool second) {
-    CurrentFunction = copy;
     std::int64_t tool = std::numeric_limits<std::int64_t>::max();
     std::int64_t direct = tool;
     for (auto _ : state)
         for (int round = 0; round < 4; ++round) {
-            tool = std::min(tool, ToolSubBench(second));
-            direct = std::min(direct, second ? DirectSubBench2() : DirectSubBench1());
+            tool = std::min(tool, ToolSubBench(copy, second));
+            direct = std::min(direct, second ? DirectSubBench2(copy) : DirectSubBench1(copy));
         }
     state.counters["tool_ms"] = static_cast<double>(tool) / 1e6;
     state.counters["direct_ms"] = static_cast<double>(direct) / 1e6;

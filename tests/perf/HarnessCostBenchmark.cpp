@@ -9,6 +9,7 @@
 #include "FaultGuard.h"
 #include "FunctionRegistry.h"
 #include "PreservedRegisterCheck.h"
+#include "RandomBelow.h"
 #include "RecordingValidationHost.h"
 #include "SortFunctionEntries.h"
 #include "StartupSequence.h"
@@ -68,10 +69,8 @@ void ValidateEveryRegisteredCopy(benchmark::State& state) {
     TValidationCases cases(host, testSets);
     int failed = 0;
     for (auto _ : state)
-        for (const auto& entry : FunctionEntries) {
-            CurrentFunction = entry.Address;
-            failed += cases.RunValidations() ? 0 : 1;
-        }
+        for (const auto& entry : FunctionEntries)
+            failed += cases.RunValidations(entry.Address, ProcessRandom()) ? 0 : 1;
     state.counters["copies"] = static_cast<double>(FunctionEntries.size());
     state.counters["failed"] = failed;
     FinaliseUnits();

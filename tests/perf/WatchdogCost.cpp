@@ -10,6 +10,7 @@
 #include "MainUnit.h"
 #include "NullToolkit.h"
 #include "PerfProcess.h"
+#include "RandomBelow.h"
 #include "StartupSequence.h"
 
 #include <algorithm>
@@ -41,17 +42,10 @@ struct TLongestCase {
 
 // Every case on every copy, one after the other as RunValidations runs them, but all twelve.
 TLongestCase LongestValidationCase(TMainForm& form) {
-    using TCase = bool (TValidationCases::*)();
-    static constexpr TCase kCases[] = {
-        &TValidationCases::Validate1,  &TValidationCases::Validate2,  &TValidationCases::Validate3,
-        &TValidationCases::Validate4,  &TValidationCases::Validate5,  &TValidationCases::Validate6,
-        &TValidationCases::Validate7,  &TValidationCases::Validate8,  &TValidationCases::Validate9,
-        &TValidationCases::Validate10, &TValidationCases::Validate11, &TValidationCases::Validate12};
     TLongestCase longest;
     for (const TFunctionEntry& entry : FunctionEntries) {
-        CurrentFunction = entry.Address;
-        for (int number = 1; number <= 12; ++number) {
-            const double seconds = SecondsOf([&] { (form.Validation.*kCases[number - 1])(); });
+        for (int number = 1; number <= TValidationCases::kCaseCount; ++number) {
+            const double seconds = SecondsOf([&] { form.Validation.Validate(number, entry.Address, ProcessRandom()); });
             if (seconds > longest.Seconds)
                 longest = {seconds, number, entry.Name};
         }

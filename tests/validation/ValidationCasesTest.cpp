@@ -2,7 +2,6 @@
 #include "CallRecorder.h"
 #include "CandidateFamilies.h"
 #include "FaultGuard.h"
-#include "FunctionRegistry.h"
 #include "GlyphtraceRefUnit.h"
 #include "RandomBelow.h"
 #include "RecordingValidationHost.h"
@@ -11,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <optional>
 
 using namespace glyphtrace;
@@ -28,14 +26,8 @@ protected:
 
     // Runs the cases in order as RunValidations does; the number of the first that fails, or none.
     std::optional<int> FirstFailingCase(TGlyphtraceFunction candidate) {
-        CurrentFunction = candidate;
-        const std::function<bool()> run[] = {
-            [&] { return cases.Validate1(); },  [&] { return cases.Validate2(); },  [&] { return cases.Validate3(); },
-            [&] { return cases.Validate4(); },  [&] { return cases.Validate5(); },  [&] { return cases.Validate6(); },
-            [&] { return cases.Validate7(); },  [&] { return cases.Validate8(); },  [&] { return cases.Validate9(); },
-            [&] { return cases.Validate10(); }, [&] { return cases.Validate11(); }, [&] { return cases.Validate12(); }};
-        for (int number = 1; number <= 12; ++number)
-            if (!run[number - 1]())
+        for (int number = 1; number <= TValidationCases::kCaseCount; ++number)
+            if (!cases.Validate(number, candidate, random))
                 return number;
         return std::nullopt;
     }
@@ -43,13 +35,13 @@ protected:
     const std::vector<TTestSet> testSets = BuildTestSets();
     RecordingValidationHost host;
     TValidationCases cases{host, testSets};
+    TRandomGenerator random;
 };
 
 TEST_F(ValidationCasesTest, EveryPortableFamilyPassesWithTheStatusOfEachCase) {
     for (const auto& family : CandidateFamilies()) {
         host.Statuses.clear();
-        CurrentFunction = family.Copies[0];
-        EXPECT_TRUE(cases.RunValidations()) << family.Name;
+        EXPECT_TRUE(cases.RunValidations(family.Copies[0], random)) << family.Name;
         EXPECT_TRUE(host.Boxes.empty()) << family.Name;
         EXPECT_EQ(host.Statuses, (std::vector<std::string>{
                                      "Running Validate1", "Running Validate2", "Running Validate3", "Running Validate4",
@@ -131,30 +123,28 @@ TEST_F(ValidationCasesTest, EachBrokenCandidateFailsWhereItsFaultShows) {
 
 TEST_F(ValidationCasesTest, EachCaseMakesItsCallsUpToItsLastInput) {
     RecordedTarget = &GlyphtraceRef;
-    CurrentFunction = &RecordingCandidate;
     const struct {
-        bool (TValidationCases::*Case)();
         std::uint64_t Calls;
         std::uint8_t SearchChar;
         std::int32_t Length, StartPos;
     } table[] = {
-        {&TValidationCases::Validate1, 49, 'a', 25, 1},
-        {&TValidationCases::Validate2, 255, 0, 255, 1},
-        {&TValidationCases::Validate3, 64, 64, 64, 1},
-        {&TValidationCases::Validate4, 674, 'X', 675, 1},
-        {&TValidationCases::Validate5, 674, 'X', 1349, 1},
-        {&TValidationCases::Validate6, 2, '0', 0, 1},
-        {&TValidationCases::Validate7, 256 * 379, 255, 355, 355},
-        {&TValidationCases::Validate8, 3974 * 57, 'X', 3973, 33},
-        {&TValidationCases::Validate9, 33000 * 3, 0, 32999, 2},
-        {&TValidationCases::Validate10, 1000 * 1001 / 2 + 2 * 1000, 0, 1000, 1001},
-        {&TValidationCases::Validate11, 256 * 10 * (10 * 11 / 2 + 2 * 10), 255, 10, 11},
-        {&TValidationCases::Validate12, 16, 'X', 10, 1},
+        {49, 'a', 25, 1},
+        {255, 0, 255, 1},
+        {64, 64, 64, 1},
+        {674, 'X', 675, 1},
+        {674, 'X', 1349, 1},
+        {2, '0', 0, 1},
+        {256 * 379, 255, 355, 355},
+        {3974 * 57, 'X', 3973, 33},
+        {33000 * 3, 0, 32999, 2},
+        {1000 * 1001 / 2 + 2 * 1000, 0, 1000, 1001},
+        {256 * 10 * (10 * 11 / 2 + 2 * 10), 255, 10, 11},
+        {16, 'X', 10, 1},
     };
     for (const auto& c : table) {
-        const std::size_t number = static_cast<std::size_t>(&c - table) + 1;
+        const int number = static_cast<int>(&c - table) + 1;
         CallCount = 0;
-        EXPECT_TRUE((cases.*c.Case)()) << "Validate" << number;
+        EXPECT_TRUE(cases.Validate(number, &RecordingCandidate, random)) << "Validate" << number;
         EXPECT_EQ(CallCount, c.Calls) << "Validate" << number;
         EXPECT_EQ(LastCallSearchChar, c.SearchChar) << "Validate" << number;
         EXPECT_EQ(LastCallLength, c.Length) << "Validate" << number;
@@ -165,14 +155,12 @@ TEST_F(ValidationCasesTest, EachCaseMakesItsCallsUpToItsLastInput) {
 
 TEST_F(ValidationCasesTest, AnUntickedCheckBoxShowsNoBox) {
     host.Ticked = false;
-    CurrentFunction = &Broken_AlwaysOne;
-    EXPECT_FALSE(cases.RunValidations());
+    EXPECT_FALSE(cases.RunValidations(&Broken_AlwaysOne, random));
     EXPECT_TRUE(host.Boxes.empty());
 }
 
 TEST_F(ValidationCasesTest, ACandidateFaultingOnEveryCallEndsValidationWithoutABox) {
-    CurrentFunction = &Broken_FaultsAlways;
-    EXPECT_THROW(cases.RunValidations(), EProcessorFault);
+    EXPECT_THROW(cases.RunValidations(&Broken_FaultsAlways, random), EProcessorFault);
     EXPECT_TRUE(host.Boxes.empty());
     EXPECT_EQ(host.Statuses, std::vector<std::string>{"Running Validate1"});
 }
@@ -190,35 +178,33 @@ TEST_F(ValidationCasesTest, AFaultOnOneInputIsReportedAndTheCaseGoesOn) {
 
     Broken_FaultsLeft = 2; // the repeated call faults again: the exception leaves the case
     host.Boxes.clear();
-    CurrentFunction = &Broken_FaultsOnLength5Start33;
-    EXPECT_THROW(cases.Validate8(), EProcessorFault);
+    EXPECT_THROW(cases.Validate8(&Broken_FaultsOnLength5Start33), EProcessorFault);
     EXPECT_TRUE(host.Boxes.empty());
 }
 
 TEST_F(ValidationCasesTest, ReadsWithinTheAlignedBlockOfTheLastBytePassTheFenceCase) {
-    CurrentFunction = &Fine_ReadsToEndOfAlignedBlock;
-    EXPECT_TRUE(cases.Validate12());
-    CurrentFunction = &Broken_ReadsByteAfterEnd;
-    EXPECT_FALSE(cases.Validate12());
+    EXPECT_TRUE(cases.Validate12(&Fine_ReadsToEndOfAlignedBlock));
+    EXPECT_FALSE(cases.Validate12(&Broken_ReadsByteAfterEnd));
     EXPECT_TRUE(host.Boxes.empty());
 }
 
 TEST_F(ValidationCasesTest, MmxStateLeftBehindDoesNotFailTheNextCandidate) {
-    CurrentFunction = &Broken_MmxWithoutEmms;
-    EXPECT_FALSE(cases.RunValidations());
-    CurrentFunction = CandidateFamilies()[0].Copies[0];
-    EXPECT_TRUE(cases.Validate7());
+    EXPECT_FALSE(cases.RunValidations(&Broken_MmxWithoutEmms, random));
+    EXPECT_TRUE(cases.Validate7(CandidateFamilies()[0].Copies[0]));
 }
 
-TEST_F(ValidationCasesTest, TheRandomCasesContinueTheSharedGenerator) {
-    // From wherever earlier draws in this process left the generator.
-    std::uint32_t state = RandomState();
-    RandomBelow(5);
-    CurrentFunction = CandidateFamilies()[0].Copies[0];
-    ASSERT_TRUE(cases.Validate9() && cases.Validate10() && cases.Validate11());
+TEST_F(ValidationCasesTest, TheRandomCasesContinueTheGeneratorTheyAreGivenAndNoOther) {
+    TRandomGenerator given(2024u);
+    std::uint32_t state = given.State();
+    given.Below(5);
+    const std::uint32_t processState = RandomState();
+    const TGlyphtraceFunction candidate = CandidateFamilies()[0].Copies[0];
+    ASSERT_TRUE(cases.Validate9(candidate, given) && cases.Validate10(candidate, given) &&
+                cases.Validate11(candidate, given));
     for (int draw = 0; draw < 1 + 33000 + 1000 + 256 * 10 * 10 * 2; ++draw)
         state = state * 134775813u + 1u;
-    EXPECT_EQ(RandomState(), state);
+    EXPECT_EQ(given.State(), state);
+    EXPECT_EQ(RandomState(), processState);
 }
 
 TEST(FailureText, EndsAtTheFirstZeroByte) {
