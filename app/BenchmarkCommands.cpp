@@ -72,7 +72,7 @@ TMainForm::BenchmarkCurrentCandidate(const TProcessorResolution& placement,
             if (relative) {
                 StatusBar1.SimpleText = statusFor(placement.Processor);
                 toolkit_.Repaint();
-                measured = MeasureRelativeAttempt(placement, uncertainty);
+                measured = MeasureRelativeAttempt(candidate, placement, uncertainty);
                 return measured;
             }
             std::optional<TProcessorTiming> choice;

@@ -175,10 +175,11 @@ private:
     // the processors their rows were measured on to `used`.
     void BenchmarkAllCopies(const TProcessorResolution& placement, std::vector<std::string>& unsteady,
                             std::set<unsigned>& used);
-    // The relative method's measurement of the current candidate, its stretches placed as `placement`
+    // The relative method's measurement of `candidate`, its stretches placed as `placement`
     // says (a number: there; otherwise the processor fastest before each stretch); its row's
     // uncertainty goes to `uncertainty`. Raises what the measurement raises.
-    TCopyAttempt MeasureRelativeAttempt(const TProcessorResolution& placement, TRowUncertainty& uncertainty);
+    TCopyAttempt MeasureRelativeAttempt(TGlyphtraceFunction candidate, const TProcessorResolution& placement,
+                                        TRowUncertainty& uncertainty);
     // Before a relative command: the reference's scores from the calibration, or measured now.
     void PrepareReferenceScores(const TProcessorResolution& placement);
     // The start of a benchmark command: reads the method and, for "relative", prepares the

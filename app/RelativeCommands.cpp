@@ -3,7 +3,6 @@
 
 #include "MainUnit.h"
 
-#include "FunctionRegistry.h"
 #include "LocaleFormats.h"
 #include "OsFacts.h"
 #include "ProfileFile.h"
@@ -43,7 +42,8 @@ TBenchmarkMethod TMainForm::BenchmarkMethod() {
     return resolution.Method;
 }
 
-TCopyAttempt TMainForm::MeasureRelativeAttempt(const TProcessorResolution& placement, TRowUncertainty& uncertainty) {
+TCopyAttempt TMainForm::MeasureRelativeAttempt(TGlyphtraceFunction candidate, const TProcessorResolution& placement,
+                                               TRowUncertainty& uncertainty) {
     const std::vector<unsigned> processors = CallingThreadProcessors();
     // A number pins every stretch there; otherwise each stretch goes to the processor that runs a
     // reference block fastest just before it, since any processor slows down and recovers within seconds.
@@ -58,10 +58,10 @@ TCopyAttempt TMainForm::MeasureRelativeAttempt(const TProcessorResolution& place
                                      }))
             .Processor;
     };
-    const TRelativeMeasurement measurement = RelativeBenchmark.Measure(CurrentFunction, RelativePlan, chooseProcessor);
+    const TRelativeMeasurement measurement = RelativeBenchmark.Measure(candidate, RelativePlan, chooseProcessor);
     const TRelativeFigures figures =
         RelativeFigures(measurement.SubBench1, measurement.SubBench2, ReferenceScores.SubBench1,
-                        ReferenceScores.SubBench2, reinterpret_cast<std::uintptr_t>(CurrentFunction));
+                        ReferenceScores.SubBench2, reinterpret_cast<std::uintptr_t>(candidate));
     uncertainty = {Scaled(figures.SubBench1, ReferenceScores.SubBench1),
                    Scaled(figures.SubBench2, ReferenceScores.SubBench2), figures.Bench,
                    figures.SubBench1Ratio * ReferenceScores.SubBench1 +
@@ -80,12 +80,7 @@ TReferenceScores TMainForm::MeasureReferenceScores(const TProcessorResolution& p
     std::optional<TPinnedCallingThread> pinned;
     if (processor)
         pinned.emplace(*processor);
-    const TGlyphtraceFunction reference = &GlyphtraceTimingReference;
-    TSubBenchmarks parts(*this, counter_, CounterFrequency, BenchTimings, SubBench1Table, SubBench2Strings, reference);
-    TReferenceScores scores;
-    scores.SubBench1 = parts.SubBench1();
-    scores.SubBench2 = parts.SubBench2();
-    return scores;
+    return {Benchmark.SubBench1(&GlyphtraceTimingReference), Benchmark.SubBench2(&GlyphtraceTimingReference)};
 }
 
 void TMainForm::PrepareReferenceScores(const TProcessorResolution& placement) {
