@@ -54,6 +54,11 @@ TExportContext TMainForm::ExportContext() const {
     context.Extensions = ExtensionsText();
     context.ProcessorIdentity = ProcessorIdentity();
     context.PinnedProcessor = LastBenchmarkProcessor;
+    context.BenchmarkMethod = BenchmarkMethodName(LastBenchmarkMethod);
+    context.ReferenceSubBench1 = ReferenceScores.SubBench1;
+    context.ReferenceSubBench2 = ReferenceScores.SubBench2;
+    context.ReferenceCalibrationDate = ReferenceCalibrationDate;
+    context.RowUncertainties = RowUncertainties;
     return context;
 }
 

@@ -2,6 +2,8 @@
 // The report view as JSON in the layout Google Benchmark writes with --benchmark_out_format=json, so
 // that its tools (compare.py) read it, and the reader of such an export for comparing two of them.
 
+#include "RowUncertainty.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -33,6 +35,15 @@ struct TExportContext {
     std::string ProcessorIdentity;
     // The processor the last benchmark command pinned its measurements to; none when unpinned or none ran.
     std::optional<unsigned> PinnedProcessor;
+    // How the last benchmark command measured: "spec" or "relative".
+    std::string BenchmarkMethod = "spec";
+    // With "relative": the reference's SubBench1 and SubBench2 scores that the ratios were turned into
+    // scores with, and when they were calibrated (none: measured in that run itself).
+    double ReferenceSubBench1 = 0;
+    double ReferenceSubBench2 = 0;
+    std::optional<std::string> ReferenceCalibrationDate;
+    // The relative rows' intervals; their rank groups follow from them and the rows' order.
+    TRowUncertainties RowUncertainties;
 };
 
 // Calls per timed repetition of each sub-benchmark, and the repetitions whose fastest one is the score.
@@ -58,7 +69,8 @@ struct TExportedScore {
     std::string Kind = "benchmark"; // as RowKindName gives it
     std::string AlignmentDigit;
     std::string Verdict;
-    int Repetition = 0; // 0 for a name's first row in the view, 1 for its second, ...
+    int Repetition = 0;                          // 0 for a name's first row in the view, 1 for its second, ...
+    std::optional<TScoreInterval> BenchInterval; // relative rows only
 };
 
 struct TResultsExport {

@@ -165,6 +165,10 @@ private:
         score.Bench = bench;
         const bool first = std::string_view(name).substr(slash + 1) == kSubBench1Entry.Suffix;
         (first ? score.SubBench1 : score.SubBench2) = Number(index, entry, name, "score");
+        // Only relative rows have an interval; where there is one, both of its ends are numbers.
+        if (entry.contains("bench_low") || entry.contains("bench_high"))
+            score.BenchInterval =
+                TScoreInterval{Number(index, entry, name, "bench_low"), Number(index, entry, name, "bench_high")};
     }
 
     const std::string fileName_;
