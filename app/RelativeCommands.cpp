@@ -59,9 +59,9 @@ TCopyAttempt TMainForm::MeasureRelativeAttempt(TGlyphtraceFunction candidate, co
             .Processor;
     };
     const TRelativeMeasurement measurement = RelativeBenchmark.Measure(candidate, RelativePlan, chooseProcessor);
-    const TRelativeFigures figures =
-        RelativeFigures(measurement.SubBench1, measurement.SubBench2, ReferenceScores.SubBench1,
-                        ReferenceScores.SubBench2, reinterpret_cast<std::uintptr_t>(candidate));
+    const TRelativeFigures figures = RelativeFigures(
+        measurement.SubBench1, measurement.SubBench2, RelativePlan.Percentile, ReferenceScores.SubBench1,
+        ReferenceScores.SubBench2, reinterpret_cast<std::uintptr_t>(candidate));
     uncertainty = {Scaled(figures.SubBench1, ReferenceScores.SubBench1),
                    Scaled(figures.SubBench2, ReferenceScores.SubBench2), figures.Bench,
                    figures.SubBench1Ratio * ReferenceScores.SubBench1 +

@@ -26,7 +26,8 @@ public:
     std::optional<std::string> CompareExports(const std::string& fileA, const std::string& fileB);
     void ShowReportScores() { mode_ = TChartMode::ReportScores; }
 
-    TBarChart Chart(const std::vector<std::string>& rows, std::string_view decimalSeparator) const;
+    TBarChart Chart(const std::vector<std::string>& rows, std::string_view decimalSeparator,
+                    const TRowUncertainties& uncertainties = {}) const;
 
 private:
     TChartMode mode_ = TChartMode::ReportScores;

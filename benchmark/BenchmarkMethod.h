@@ -26,6 +26,6 @@ std::string_view BenchmarkMethodName(TBenchmarkMethod method);
 // The relative method's cut, chosen by measurement on a shared virtual machine (tests/perf/RelativeSpread.cpp):
 // blocks of about a fifth of a millisecond for the reference, stretches of a tenth of a second on
 // one processor, and for a copy of the reference's speed about 1.3 times the Parts' measuring time.
-inline constexpr TRelativePlan kRelativePlan{100, 50, 250, 24};
+inline constexpr TRelativePlan kRelativePlan{100, 50, 200, 22, 0.10};
 
 } // namespace glyphtrace

@@ -21,6 +21,9 @@ struct TRelativePlan {
     std::uint64_t SubBench2BlockPasses;
     std::uint64_t PairsPerStretch;
     int Stretches; // per sub-benchmark; the two sub-benchmarks' stretches take turns
+    // The percentile of the blocks' times that is compared: the low end ignores the blocks that were
+    // slowed down, which is most of what a busy machine adds; the lowest would follow single lucky blocks.
+    double Percentile;
 };
 
 struct TRelativeMeasurement {

@@ -25,7 +25,7 @@ private:
 };
 
 // The percentile ratio over the stretches picked by `picks` (indices into `stretches`).
-double RatioOf(std::span<const TPairStretch> stretches, std::span<const std::size_t> picks,
+double RatioOf(std::span<const TPairStretch> stretches, std::span<const std::size_t> picks, double fraction,
                std::vector<std::uint64_t>& copy, std::vector<std::uint64_t>& reference) {
     copy.clear();
     reference.clear();
@@ -34,8 +34,8 @@ double RatioOf(std::span<const TPairStretch> stretches, std::span<const std::siz
             copy.push_back(pair.Copy);
             reference.push_back(pair.Reference);
         }
-    const std::uint64_t referenceTicks = std::max<std::uint64_t>(LowPercentile(reference, kRelativePercentile), 1);
-    return static_cast<double>(LowPercentile(copy, kRelativePercentile)) / static_cast<double>(referenceTicks);
+    const std::uint64_t referenceTicks = std::max<std::uint64_t>(LowPercentile(reference, fraction), 1);
+    return static_cast<double>(LowPercentile(copy, fraction)) / static_cast<double>(referenceTicks);
 }
 
 // The interval's ends among the resampled values (reordered).
@@ -55,19 +55,19 @@ std::uint64_t LowPercentile(std::vector<std::uint64_t>& values, double fraction)
     return values[static_cast<std::size_t>(rank)];
 }
 
-double PercentileRatio(std::span<const TPairStretch> stretches) {
+double PercentileRatio(std::span<const TPairStretch> stretches, double fraction) {
     std::vector<std::size_t> all(stretches.size());
     for (std::size_t i = 0; i < all.size(); ++i)
         all[i] = i;
     std::vector<std::uint64_t> copy, reference;
-    return RatioOf(stretches, all, copy, reference);
+    return RatioOf(stretches, all, fraction, copy, reference);
 }
 
 TRelativeFigures RelativeFigures(std::span<const TPairStretch> subBench1, std::span<const TPairStretch> subBench2,
-                                 double weight1, double weight2, std::uint64_t seed) {
+                                 double fraction, double weight1, double weight2, std::uint64_t seed) {
     TRelativeFigures figures;
-    figures.SubBench1Ratio = PercentileRatio(subBench1);
-    figures.SubBench2Ratio = PercentileRatio(subBench2);
+    figures.SubBench1Ratio = PercentileRatio(subBench1, fraction);
+    figures.SubBench2Ratio = PercentileRatio(subBench2, fraction);
     TSplitMix generator(seed);
     std::vector<std::size_t> picks1(subBench1.size()), picks2(subBench2.size());
     std::vector<std::uint64_t> copy, reference;
@@ -77,8 +77,8 @@ TRelativeFigures RelativeFigures(std::span<const TPairStretch> subBench1, std::s
             pick = generator.Below(subBench1.size());
         for (std::size_t& pick : picks2)
             pick = generator.Below(subBench2.size());
-        const double ratio1 = RatioOf(subBench1, picks1, copy, reference);
-        const double ratio2 = RatioOf(subBench2, picks2, copy, reference);
+        const double ratio1 = RatioOf(subBench1, picks1, fraction, copy, reference);
+        const double ratio2 = RatioOf(subBench2, picks2, fraction, copy, reference);
         ratios1.push_back(ratio1);
         ratios2.push_back(ratio2);
         benches.push_back(ratio1 * weight1 + ratio2 * weight2);

@@ -16,9 +16,6 @@ namespace glyphtrace {
 // pairs of one stretch are alike and stretches are what varies: they are resampled whole.
 using TPairStretch = std::vector<TPairTicks>;
 
-// The low end of a distribution ignores the blocks that were slowed down, which is most of what a
-// busy machine adds; the lowest would follow single lucky blocks.
-inline constexpr double kRelativePercentile = 0.10;
 // Resamples for an interval, and its two tails (a 95 % interval).
 inline constexpr int kBootstrapResamples = 400;
 inline constexpr double kIntervalTail = 0.025;
@@ -27,8 +24,8 @@ inline constexpr double kIntervalTail = 0.025;
 // floor(fraction * (size - 1)).
 std::uint64_t LowPercentile(std::vector<std::uint64_t>& values, double fraction);
 
-// The copy's percentile over the reference's, over every pair of the stretches (at least one pair).
-double PercentileRatio(std::span<const TPairStretch> stretches);
+// The copy's `fraction` percentile over the reference's, over every pair of the stretches (at least one pair).
+double PercentileRatio(std::span<const TPairStretch> stretches, double fraction);
 
 // The ratios of both sub-benchmarks and their weighted sum (a row's Bench, with the reference's
 // scores as weights), each with its interval: resamples draw as many stretches as were measured,
@@ -41,6 +38,6 @@ struct TRelativeFigures {
     TScoreInterval Bench; // of SubBench1Ratio * weight1 + SubBench2Ratio * weight2
 };
 TRelativeFigures RelativeFigures(std::span<const TPairStretch> subBench1, std::span<const TPairStretch> subBench2,
-                                 double weight1, double weight2, std::uint64_t seed);
+                                 double fraction, double weight1, double weight2, std::uint64_t seed);
 
 } // namespace glyphtrace

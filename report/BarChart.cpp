@@ -17,7 +17,7 @@ TValueRange ValueAxisRange(const TBarChart& chart, bool logarithmic) {
         for (const TBar& bar : category.Bars)
             if (bar.Value && *bar.Value > 0) {
                 lowest = std::min(lowest, *bar.Value);
-                highest = std::max(highest, *bar.Value);
+                highest = std::max({highest, *bar.Value, bar.Interval ? bar.Interval->High : 0.0});
             }
     if (!logarithmic)
         return {0, highest > 0 ? highest * kHeadroom : 1};

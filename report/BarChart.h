@@ -3,6 +3,8 @@
 // number of bar slots side by side, coloured by the category's instruction
 // set. The chart window draws it; everything about what it shows is decided here.
 
+#include "RowUncertainty.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,8 +12,9 @@
 namespace glyphtrace {
 
 struct TBar {
-    std::optional<double> Value; // none: nothing to show in this slot
-    std::string ToolTip;         // empty when there is no value
+    std::optional<double> Value;            // none: nothing to show in this slot
+    std::string ToolTip;                    // empty when there is no value
+    std::optional<TScoreInterval> Interval; // the value's uncertainty, drawn as an error bar
 };
 
 struct TBarCategory {
@@ -35,9 +38,9 @@ struct TValueRange {
     double High;
 };
 
-// The value axis: from 0 to a little above the highest value; on a logarithmic axis from the power of ten
-// below the lowest positive value to the one at or above the highest. Values of 0 or below have no
-// place on a logarithmic axis and are drawn as empty slots there. Without values: 0 to 1, or 1 to 10.
+// The value axis: from 0 to a little above the highest value (or error bar's top); on a logarithmic axis from the power
+// of ten below the lowest positive value to the one at or above the highest. Values of 0 or below have no place on a
+// logarithmic axis and are drawn as empty slots there. Without values: 0 to 1, or 1 to 10.
 TValueRange ValueAxisRange(const TBarChart& chart, bool logarithmic);
 
 } // namespace glyphtrace

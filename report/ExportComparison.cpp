@@ -89,9 +89,11 @@ TBarChart RatioChart(const TExportComparison& comparison) {
     for (const TScoreRatio& ratio : comparison.Ratios) {
         const auto parts = CandidateNameParts(ratio.Name);
         TBarCategory category{std::string(WithoutRoutineName(ratio.Name)), parts ? parts->Tag : "", {}};
-        category.Bars.push_back({ratio.Ratio, ratio.Name + "\nBench " + Number(ratio.BenchA, 0) + " in " + nameA +
-                                                  ", " + Number(ratio.BenchB, 0) + " in " + nameB + ": ratio " +
-                                                  Number(ratio.Ratio, 3) + IntervalVerdict(ratio)});
+        category.Bars.push_back({ratio.Ratio,
+                                 ratio.Name + "\nBench " + Number(ratio.BenchA, 0) + " in " + nameA + ", " +
+                                     Number(ratio.BenchB, 0) + " in " + nameB + ": ratio " + Number(ratio.Ratio, 3) +
+                                     IntervalVerdict(ratio),
+                                 std::nullopt});
         chart.Categories.push_back(std::move(category));
     }
     return chart;

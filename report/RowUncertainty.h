@@ -13,6 +13,7 @@ namespace glyphtrace {
 struct TScoreInterval {
     double Low = 0;
     double High = 0;
+    bool operator==(const TScoreInterval&) const = default;
 };
 
 struct TRowUncertainty {
@@ -20,6 +21,7 @@ struct TRowUncertainty {
     TScoreInterval SubBench2;
     TScoreInterval Bench;
     double UnroundedBench = 0; // the row's whole numbers hide differences below one
+    bool operator==(const TRowUncertainty&) const = default;
 };
 
 // Rows of the view with their uncertainty, by the row's text; a later entry for the same text wins.

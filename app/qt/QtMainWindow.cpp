@@ -439,7 +439,7 @@ void QtMainWindow::SyncReport() {
     report_->moveCursor(QTextCursor::End); // the newest row in sight
     shownReportLines_ = lines;
     if (chartWindow_)
-        chartWindow_->ShowRows(lines);
+        chartWindow_->ShowRows(lines, form_->RowUncertainties);
 }
 
 // A command that put the caret somewhere and asked to see it wins over the newest row.
@@ -508,7 +508,7 @@ void QtMainWindow::ShowChartWindow() {
     if (!chartWindow_) {
         // Named like the saved results, so that a picture and its text file sort together.
         chartWindow_ = new QtScoreChartWindow(this, ChangeFileExt(form_->ResultsFileName, "_Chart"));
-        chartWindow_->ShowRows(shownReportLines_);
+        chartWindow_->ShowRows(shownReportLines_, form_->RowUncertainties);
     }
     chartWindow_->show();
     chartWindow_->raise();

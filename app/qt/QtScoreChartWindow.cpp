@@ -18,6 +18,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLegendMarker>
+#include <QLineSeries>
 #include <QLogValueAxis>
 #include <QMessageBox>
 #include <QPainter>
@@ -142,10 +143,11 @@ void QtScoreChartWindow::BuildControls() {
     EnableControls();
 }
 
-void QtScoreChartWindow::ShowRows(const std::vector<std::string>& rows) {
-    if (rows == rows_ && !stale_)
+void QtScoreChartWindow::ShowRows(const std::vector<std::string>& rows, const TRowUncertainties& uncertainties) {
+    if (rows == rows_ && uncertainties == uncertainties_ && !stale_)
         return;
     rows_ = rows;
+    uncertainties_ = uncertainties;
     stale_ = true;
     if (!isVisible())
         return; // drawn when shown
@@ -175,7 +177,7 @@ void QtScoreChartWindow::EnableControls() {
 void QtScoreChartWindow::Redraw() {
     EnableControls();
     stale_ = false;
-    shown_ = state_.Chart(rows_, UserDecimalSeparator());
+    shown_ = state_.Chart(rows_, UserDecimalSeparator(), uncertainties_);
     QChart* chart = view_->chart();
     chart->removeAllSeries();
     drawnSets_.clear();
@@ -210,6 +212,7 @@ void QtScoreChartWindow::Redraw() {
         linearAxis_->applyNiceNumbers(); // round steps; the bottom stays at 0
     valueAxis->setTitleText(QString::fromStdString(shown_.ValueTitle));
     DrawBars(range, valueAxis);
+    DrawErrorBars(range, valueAxis);
 }
 
 // Qt Charts puts the bars of several series beside each other and gives every bar of a set one colour,
@@ -259,6 +262,34 @@ void QtScoreChartWindow::DrawBars(const TValueRange& range, QAbstractAxis* value
     const QList<QLegendMarker*> markers = chart->legend()->markers(series);
     for (qsizetype marker = 0; marker < markers.size(); ++marker)
         markers[marker]->setVisible(marker % static_cast<qsizetype>(slotCount) == 0);
+}
+
+void QtScoreChartWindow::DrawErrorBars(const TValueRange& range, QAbstractAxis* valueAxis) {
+    constexpr qreal kCapHalfWidth = kBarWidth / 4;
+    QChart* chart = view_->chart();
+    for (std::size_t category = 0; category < shown_.Categories.size(); ++category)
+        for (std::size_t slot = 0; slot < shown_.Categories[category].Bars.size(); ++slot) {
+            const TBar& bar = shown_.Categories[category].Bars[slot];
+            if (!bar.Interval || bar.Interval->Low <= range.Low)
+                continue; // a logarithmic axis has no place for it
+            const auto x = static_cast<qreal>(category * positionsPerCategory_ + slot);
+            const qreal low = bar.Interval->Low;
+            const qreal high = bar.Interval->High;
+            auto* line = new QLineSeries;
+            line->setPen(QPen(Qt::black, 1.5));
+            // Drawn in one stroke: the lower cap, the bar, the upper cap.
+            line->append({{x - kCapHalfWidth, low},
+                          {x + kCapHalfWidth, low},
+                          {x, low},
+                          {x, high},
+                          {x - kCapHalfWidth, high},
+                          {x + kCapHalfWidth, high}});
+            chart->addSeries(line);
+            line->attachAxis(positionAxis_);
+            line->attachAxis(valueAxis);
+            for (QLegendMarker* marker : chart->legend()->markers(line))
+                marker->setVisible(false);
+        }
 }
 
 QString QtScoreChartWindow::BarToolTip(const QBarSet* set, int position) const {

@@ -30,8 +30,9 @@ public:
     // proposedFileName: what the save dialog offers, without its extension.
     QtScoreChartWindow(QWidget* owner, std::string proposedFileName);
 
-    // The report view's rows as they are now; redrawn at once when the window is shown.
-    void ShowRows(const std::vector<std::string>& rows);
+    // The report view's rows as they are now, with the relative rows' intervals; redrawn at once when
+    // the window is shown.
+    void ShowRows(const std::vector<std::string>& rows, const TRowUncertainties& uncertainties = {});
     // Shows the ratios of two exports; when a file cannot be used, a message box (which does not wait)
     // names it and says what is wrong, and the chart stays as it was. False then.
     bool CompareExports(const QString& fileA, const QString& fileB);
@@ -58,6 +59,8 @@ private:
     void Redraw();
     void LayOutNow();
     void DrawBars(const TValueRange& range, QAbstractAxis* valueAxis);
+    // An I-shaped line over each bar that has an interval.
+    void DrawErrorBars(const TValueRange& range, QAbstractAxis* valueAxis);
     void RunSaveDialog();
     void RunCompareDialogs();
     // The controls that the mode gives a meaning.
@@ -66,6 +69,7 @@ private:
     TScoreChartState state_;
     std::string proposedFileName_;
     std::vector<std::string> rows_;
+    TRowUncertainties uncertainties_;
     bool stale_ = true;
     TBarChart shown_;
     std::vector<TDrawnSet> drawnSets_;

@@ -47,7 +47,7 @@ protected:
 };
 
 TEST_F(RelativeMeasurementTest, EachStretchRunsItsPairsWithTheCopyAndTheReferenceOnTheSameCalls) {
-    const TRelativePlan plan{2, 1, 3, 2};
+    const TRelativePlan plan{2, 1, 3, 2, 0.1};
     RecordedTarget = &GlyphtraceRef;
     CallCount = 0;
     int choices = 0;
@@ -85,8 +85,8 @@ TEST_F(RelativeMeasurementTest, AStretchRunsOnTheChosenProcessorAndTheThreadGets
             return 0;
         }
     };
-    const TRelativeMeasurement measurement =
-        benchmarks.Measure(&TCpuRecorder::Call, {1, 1, 2, 1}, [chosen] { return std::optional<unsigned>(chosen); });
+    const TRelativeMeasurement measurement = benchmarks.Measure(&TCpuRecorder::Call, {1, 1, 2, 1, 0.1},
+                                                                [chosen] { return std::optional<unsigned>(chosen); });
     EXPECT_EQ(cpus, std::set<int>{static_cast<int>(chosen)});
     EXPECT_EQ(measurement.LastProcessor, chosen);
     EXPECT_EQ(CallingThreadProcessors(), before);
@@ -96,8 +96,9 @@ TEST_F(RelativeMeasurementTest, AFaultOrAnUnusableProcessorRaisesAndLeavesTheThr
     const std::vector<unsigned> before = CallingThreadProcessors();
     for (const TGlyphtraceFunction faulty :
          {TGlyphtraceFunction{&Broken_FaultsOnEmptyString}, TGlyphtraceFunction{&Broken_IllegalInstruction}}) {
-        EXPECT_THROW(benchmarks.Measure(faulty, {2, 2, 4, 2}, [&before] { return std::optional<unsigned>(before[0]); }),
-                     EProcessorFault);
+        EXPECT_THROW(
+            benchmarks.Measure(faulty, {2, 2, 4, 2, 0.1}, [&before] { return std::optional<unsigned>(before[0]); }),
+            EProcessorFault);
         const THarnessState after = CurrentHarnessState();
         EXPECT_FALSE(after.DirectionFlag());
         EXPECT_EQ(after.Mxcsr, ProcessMxcsr());
@@ -105,7 +106,8 @@ TEST_F(RelativeMeasurementTest, AFaultOrAnUnusableProcessorRaisesAndLeavesTheThr
         EXPECT_EQ(after.X87TagWord(), 0xFFFF);
         EXPECT_EQ(CallingThreadProcessors(), before);
     }
-    EXPECT_ANY_THROW(benchmarks.Measure(&GlyphtraceRef, {1, 1, 1, 1}, [] { return std::optional<unsigned>(100000); }));
+    EXPECT_ANY_THROW(
+        benchmarks.Measure(&GlyphtraceRef, {1, 1, 1, 1, 0.1}, [] { return std::optional<unsigned>(100000); }));
     EXPECT_EQ(CallingThreadProcessors(), before);
 }
 

@@ -38,14 +38,14 @@ TEST(RelativeStatistics, LowPercentileIsTheElementOfTheFlooredRank) {
 
 TEST(RelativeStatistics, TheRatioComparesTheLowEndsAndIgnoresTheSlowedBlocks) {
     const std::vector<TPairStretch> stretches = {Stretch(2000, 1000), Stretch(2000, 1000)};
-    EXPECT_NEAR(PercentileRatio(stretches), 2.0, 0.002);
+    EXPECT_NEAR(PercentileRatio(stretches, 0.1), 2.0, 0.002);
     const std::vector<TPairStretch> faster = {Stretch(500, 1000)};
-    EXPECT_NEAR(PercentileRatio(faster), 0.5, 0.001);
+    EXPECT_NEAR(PercentileRatio(faster, 0.1), 0.5, 0.001);
 }
 
 TEST(RelativeStatistics, AlikeStretchesGiveANarrowIntervalAndStretchesThatDisagreeAWideOne) {
     const std::vector<TPairStretch> alike(8, Stretch(2000, 1000));
-    const TRelativeFigures narrow = RelativeFigures(alike, alike, 100, 200, 1);
+    const TRelativeFigures narrow = RelativeFigures(alike, alike, 0.1, 100, 200, 1);
     EXPECT_NEAR(narrow.SubBench1Ratio, 2.0, 0.002);
     EXPECT_NEAR(narrow.Bench.Low, 600, 1);
     EXPECT_NEAR(narrow.Bench.High, 600, 1);
@@ -55,7 +55,7 @@ TEST(RelativeStatistics, AlikeStretchesGiveANarrowIntervalAndStretchesThatDisagr
     std::vector<TPairStretch> mixed;
     for (std::uint64_t i = 0; i < 8; ++i)
         mixed.push_back(Stretch(2000 + 50 * i, 1000));
-    const TRelativeFigures wide = RelativeFigures(mixed, alike, 100, 200, 1);
+    const TRelativeFigures wide = RelativeFigures(mixed, alike, 0.1, 100, 200, 1);
     EXPECT_NEAR(wide.SubBench1Ratio, 2.0, 0.002);
     EXPECT_LE(wide.SubBench1.Low, wide.SubBench1Ratio);
     EXPECT_GT(wide.SubBench1.High, 2.08);
@@ -63,7 +63,7 @@ TEST(RelativeStatistics, AlikeStretchesGiveANarrowIntervalAndStretchesThatDisagr
     EXPECT_NEAR(wide.Bench.Low, wide.SubBench1.Low * 100 + 400, 1);
 
     // The draws are the seed's: the same seed, the same interval.
-    const TRelativeFigures again = RelativeFigures(mixed, alike, 100, 200, 1);
+    const TRelativeFigures again = RelativeFigures(mixed, alike, 0.1, 100, 200, 1);
     EXPECT_EQ(again.Bench.Low, wide.Bench.Low);
     EXPECT_EQ(again.Bench.High, wide.Bench.High);
 }

@@ -3,7 +3,7 @@
 // median copy, each Benchmark All's time, and whether the order of the eight was the same in every
 // round. The reference is calibrated first, as a user would; the relative scores are then compared
 // with the Parts' fastest score of the same copy over all rounds (what a quiet processor gives).
-// Run by hand: glyphtrace_relative_spread [rounds] [SubBench1 passes SubBench2 passes pairs stretches]
+// Run by hand: glyphtrace_relative_spread [rounds] [SubBench1 passes SubBench2 passes pairs stretches [percentile]]
 // (default 3 rounds and the program's own plan). The machine's other work is noise: its load is printed.
 
 #include "FunctionRegistry.h"
@@ -98,12 +98,14 @@ int main(int argc, char** argv) {
     form.FormCreate();
     if (argc > 5)
         form.RelativePlan = {std::strtoull(argv[2], nullptr, 10), std::strtoull(argv[3], nullptr, 10),
-                             std::strtoull(argv[4], nullptr, 10), std::atoi(argv[5])};
+                             std::strtoull(argv[4], nullptr, 10), std::atoi(argv[5]),
+                             argc > 6 ? std::atof(argv[6]) : kRelativePlan.Percentile};
     std::printf("plan: SubBench1 blocks of %llu passes, SubBench2 blocks of %llu passes, %llu pairs a stretch, %d "
-                "stretches of each\n",
+                "stretches of each, percentile %.3f\n",
                 static_cast<unsigned long long>(form.RelativePlan.SubBench1BlockPasses),
                 static_cast<unsigned long long>(form.RelativePlan.SubBench2BlockPasses),
-                static_cast<unsigned long long>(form.RelativePlan.PairsPerStretch), form.RelativePlan.Stretches);
+                static_cast<unsigned long long>(form.RelativePlan.PairsPerStretch), form.RelativePlan.Stretches,
+                form.RelativePlan.Percentile);
     form.CalibrationRounds = 8; // a third of the program's own: the quiet score shows within a minute
     const std::string loadAtCalibration = LoadAverages();
     const double calibrationSeconds = SecondsOf([&] { form.CalibrateReference(); });

@@ -143,7 +143,7 @@ TEST(ScoreChartData, ValueAxisRange) {
         TBarChart chart;
         TBarCategory category;
         for (const auto& value : values)
-            category.Bars.push_back({value, ""});
+            category.Bars.push_back({value, "", std::nullopt});
         chart.Categories.push_back(category);
         return chart;
     };
