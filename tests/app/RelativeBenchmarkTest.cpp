@@ -1,9 +1,14 @@
 #include "BrokenCandidates.h"
 #include "FormFixture.h"
+#include "HarnessState.h"
+#include "LoopingCandidates.h"
 #include "OsFacts.h"
 #include "ReferenceCalibration.h"
 #include "ReportRows.h"
 #include "ResultFileNames.h"
+#include "TestCallTimeLimit.h"
+#include "ThreadAffinity.h"
+#include "X87Control.h"
 
 #include <nlohmann/json.hpp>
 
@@ -114,6 +119,24 @@ TEST_F(RelativeBenchmarkTest, AnUnknownMethodIsReportedOnceAndTheBenchmarksUseTh
               "Benchmark Method \"fastest\" is neither \"spec\" nor \"relative\"; the benchmarks use \"spec\"");
     EXPECT_EQ(form->LastBenchmarkMethod, TBenchmarkMethod::Spec);
     EXPECT_TRUE(form->RowUncertainties.empty());
+}
+
+TEST_F(RelativeBenchmarkTest, ACopyThatNeverReturnsIsCutByTheWatchdogAndGetsTheFailedRow) {
+    KeepFirstEntries(0);
+    RegisterFunction("Glyphtrace_ZZZ_Pas_1_a", &Broken_NeverReturnsWithStateDamaged);
+    StoreCalibration();
+    auto form = StartRelativeForm({"-r"});
+    const ScopedCallTimeLimit limit(kTestCallTimeLimit); // after start-up, which reads the setting
+    const std::vector<unsigned> before = CallingThreadProcessors();
+    form->HandleEvent([&] { form->BenchmarkButtonClick(); });
+    EXPECT_EQ(form->ReportRichEdit.Lines(),
+              std::vector<std::string>{"Glyphtrace_ZZZ_Pas_1_a\tFailed\t9999\t9999\t9999"});
+    EXPECT_TRUE(toolkit.Errors.empty());
+    const THarnessState after = CurrentHarnessState();
+    EXPECT_FALSE(after.DirectionFlag());
+    EXPECT_EQ(after.Mxcsr, ProcessMxcsr());
+    EXPECT_EQ(after.X87ControlWord(), kProcessX87ControlWord);
+    EXPECT_EQ(CallingThreadProcessors(), before);
 }
 
 } // namespace
