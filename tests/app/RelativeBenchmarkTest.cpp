@@ -134,7 +134,7 @@ TEST_F(RelativeBenchmarkTest, ACopyThatNeverReturnsIsCutByTheWatchdogAndGetsTheF
     EXPECT_TRUE(toolkit.Errors.empty());
     const THarnessState after = CurrentHarnessState();
     EXPECT_FALSE(after.DirectionFlag());
-    EXPECT_EQ(after.Mxcsr, ProcessMxcsr());
+    EXPECT_EQ(after.MxcsrControl(), ProcessMxcsr() & ~0x3Fu); // arithmetic since may have set a sticky flag
     EXPECT_EQ(after.X87ControlWord(), kProcessX87ControlWord);
     EXPECT_EQ(CallingThreadProcessors(), before);
 }
