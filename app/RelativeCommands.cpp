@@ -12,6 +12,7 @@
 #include "ThreadAffinity.h"
 #include "TimingReference.h"
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 
@@ -21,6 +22,9 @@ namespace {
 
 // The first rows of the view whose rank groups the end of a relative Benchmark All counts.
 constexpr std::size_t kRankedLeaders = 10;
+
+// Processors probed before a stretch besides the last stretch's own.
+constexpr std::size_t kProcessorsProbedPerStretch = 4;
 
 // Rounded as the Parts' scores are, so the rows read alike.
 double WholeScore(double score) { return static_cast<double>(std::llrint(score)); }
@@ -45,18 +49,28 @@ TBenchmarkMethod TMainForm::BenchmarkMethod() {
 TCopyAttempt TMainForm::MeasureRelativeAttempt(TGlyphtraceFunction candidate, const TProcessorResolution& placement,
                                                TRowUncertainty& uncertainty) {
     const std::vector<unsigned> processors = CallingThreadProcessors();
+    std::optional<unsigned> previous;
+    std::size_t nextProbed = 0;
     // A number pins every stretch there; otherwise each stretch goes to the processor that runs a
-    // reference block fastest just before it, since any processor slows down and recovers within seconds.
+    // reference block fastest just before it, since any processor slows down and recovers within
+    // seconds. Moving the thread onto a busy processor waits for the scheduler, so each choice
+    // probes the last stretch's processor and the next few of the others in turn, not all of them.
     const auto chooseProcessor = [&]() -> std::optional<unsigned> {
         if (placement.Processor)
             return placement.Processor;
-        return FastestProcessor(
-                   TimeEachProcessor(processors,
-                                     [this](unsigned) {
-                                         return static_cast<std::int64_t>(
-                                             RelativeBenchmark.TimeReferenceBlock(RelativePlan.SubBench1BlockPasses));
-                                     }))
-            .Processor;
+        std::vector<unsigned> probed;
+        if (previous)
+            probed.push_back(*previous);
+        for (std::size_t i = 0; i < std::min(kProcessorsProbedPerStretch, processors.size()); ++i) {
+            const unsigned processor = processors[nextProbed++ % processors.size()];
+            if (processor != previous)
+                probed.push_back(processor);
+        }
+        previous = FastestProcessor(TimeEachProcessor(probed, [this](unsigned) {
+                       return static_cast<std::int64_t>(
+                           RelativeBenchmark.TimeReferenceBlock(RelativePlan.SubBench1BlockPasses));
+                   })).Processor;
+        return previous;
     };
     const TRelativeMeasurement measurement = RelativeBenchmark.Measure(candidate, RelativePlan, chooseProcessor);
     const TRelativeFigures figures = RelativeFigures(
