@@ -109,6 +109,11 @@ void TMainForm::PrepareReferenceScores(const TProcessorResolution& placement) {
     toolkit_.Repaint();
     ReferenceScores = MeasureReferenceScores(placement);
     ReferenceCalibrationDate.reset();
+    if (ProgressLog)
+        *ProgressLog << "No calibration of the reference on this machine (switch K makes one): scores are relative "
+                        "to this run's reference, SubBench1 "
+                     << ScoreText(ReferenceScores.SubBench1, ".") << ", SubBench2 "
+                     << ScoreText(ReferenceScores.SubBench2, ".") << std::endl;
 }
 
 bool TMainForm::StartMethod(const TProcessorResolution& placement) {

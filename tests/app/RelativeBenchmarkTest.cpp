@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include <regex>
+#include <sstream>
 
 using namespace glyphtrace;
 
@@ -95,8 +96,12 @@ TEST_F(RelativeBenchmarkTest, WithoutACalibrationTheReferenceIsMeasuredAndTheSta
             kept.push_back(entry);
     FunctionEntries = kept;
     auto form = StartRelativeForm({});
+    std::ostringstream log; // an unattended run's standard error
+    form->ProgressLog = &log;
     form->HandleEvent([&] { form->BenchmarkButtonClick(); });
     ASSERT_EQ(form->ReportRichEdit.Lines().size(), 1u);
+    EXPECT_NE(log.str().find("scores are relative to this run's reference, SubBench1 "), std::string::npos)
+        << log.str();
     EXPECT_GT(form->ReferenceScores.SubBench1, 0);
     EXPECT_GT(form->ReferenceScores.SubBench2, 0);
     EXPECT_FALSE(form->ReferenceCalibrationDate);
