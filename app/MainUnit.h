@@ -103,7 +103,7 @@ public:
     std::string CalibrationFileName = kCalibrationFileName;
     // The method of the last benchmark command and, with "relative", the reference's scores its
     // ratios were turned into scores with: the calibration's, or this run's when there was none.
-    TBenchmarkMethod LastBenchmarkMethod = TBenchmarkMethod::Spec;
+    TBenchmarkMethod LastBenchmarkMethod = TBenchmarkMethod::TenRuns;
     TReferenceScores ReferenceScores;
     std::optional<std::string> ReferenceCalibrationDate; // none: the scores are relative to this run's reference
     // The relative rows' intervals, by row text.

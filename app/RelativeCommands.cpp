@@ -26,7 +26,7 @@ constexpr std::size_t kRankedLeaders = 10;
 // Processors probed before a stretch besides the last stretch's own.
 constexpr std::size_t kProcessorsProbedPerStretch = 4;
 
-// Rounded as the Parts' scores are, so the rows read alike.
+// Rounded as the ten-run method's scores are, so the rows read alike.
 double WholeScore(double score) { return static_cast<double>(std::llrint(score)); }
 
 TScoreInterval Scaled(const TScoreInterval& ratio, double scale) { return {ratio.Low * scale, ratio.High * scale}; }

@@ -15,8 +15,8 @@ TBenchmarkMethodResolution ResolveBenchmarkMethod(std::string_view value) {
         return {};
     if (SameLetters(value, "relative"))
         return {TBenchmarkMethod::Relative, {}};
-    return {TBenchmarkMethod::Spec, "Benchmark Method \"" + std::string(value) +
-                                        "\" is neither \"spec\" nor \"relative\"; the benchmarks use \"spec\""};
+    return {TBenchmarkMethod::TenRuns, "Benchmark Method \"" + std::string(value) +
+                                           "\" is neither \"spec\" nor \"relative\"; the benchmarks use \"spec\""};
 }
 
 std::string_view BenchmarkMethodName(TBenchmarkMethod method) {

@@ -10,10 +10,10 @@
 
 namespace glyphtrace {
 
-enum class TBenchmarkMethod { Spec, Relative };
+enum class TBenchmarkMethod { TenRuns, Relative };
 
 struct TBenchmarkMethodResolution {
-    TBenchmarkMethod Method = TBenchmarkMethod::Spec;
+    TBenchmarkMethod Method = TBenchmarkMethod::TenRuns;
     std::string Problem; // empty unless the value is unusable
 };
 
@@ -23,9 +23,9 @@ TBenchmarkMethodResolution ResolveBenchmarkMethod(std::string_view value);
 // The method's name as the setting and the exports spell it.
 std::string_view BenchmarkMethodName(TBenchmarkMethod method);
 
-// The relative method's cut, chosen by measurement on a shared virtual machine (tests/perf/RelativeSpread.cpp):
-// blocks of about a fifth of a millisecond for the reference, stretches of a tenth of a second on
-// one processor, and for a copy of the reference's speed about 1.3 times the Parts' measuring time.
+// The relative method's cut, chosen by measurement on a shared virtual machine (tests/perf/RelativeSpread.cpp,
+// docs/relative-method.md): blocks of about 0.15 ms for the reference, stretches of some 70 ms on one
+// processor, the 10th percentile; Benchmark All takes about as long as with the ten runs.
 inline constexpr TRelativePlan kRelativePlan{100, 50, 200, 22, 0.10};
 
 } // namespace glyphtrace

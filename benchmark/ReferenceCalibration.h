@@ -1,9 +1,8 @@
 #pragma once
-// The reference routine's quiet scores on this machine, in the Parts' units, by which the relative
-// method turns its ratios back into scores. Measured in each run they would move with the
-// machine's load; frozen once by a calibration they make scores of different runs comparable.
-// Kept in a file of their own beside the settings, one section per host, so that the user's
-// settings file is never written by the program.
+// The reference routine's quiet scores on this machine, in the units of the ten-run method's scores, by which the
+// relative method turns its ratios back into scores. Measured in each run they would move with the machine's load;
+// frozen once by a calibration they make scores of different runs comparable. Kept in a file of their own beside the
+// settings, one section per host, so that the user's settings file is never written by the program.
 
 #include <optional>
 #include <string>
@@ -31,7 +30,7 @@ std::optional<TReferenceCalibration> ReadReferenceCalibration(const std::string&
 void WriteReferenceCalibration(const std::string& fileName, const std::string& hostName,
                                const TReferenceCalibration& calibration);
 
-// Rounds of the calibration: each a Parts' measurement of the reference on the processor that is
+// Rounds of the calibration: each a ten-run measurement of the reference on the processor that is
 // fastest then; the lowest score of each sub-benchmark over them is the quiet one.
 inline constexpr int kCalibrationRounds = 24;
 

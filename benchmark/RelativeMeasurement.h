@@ -32,7 +32,7 @@ struct TRelativeMeasurement {
     std::optional<unsigned> LastProcessor; // where the last stretch ran; none: anywhere
 };
 
-// The workload and where its results are shown, as for the Parts' sub-benchmarks.
+// The workload and where its results are shown, as for the ten-run sub-benchmarks.
 class TRelativeBenchmarks {
 public:
     TRelativeBenchmarks(TBenchmarkHost& host, const std::vector<TSubBench1Entry>& subBench1Table,

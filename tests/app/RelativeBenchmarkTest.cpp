@@ -44,7 +44,7 @@ protected:
     }
 };
 
-TEST_F(RelativeBenchmarkTest, SwitchRMeasuresEveryCopyAgainstTheCalibratedReferenceInThePartsRows) {
+TEST_F(RelativeBenchmarkTest, SwitchRMeasuresEveryCopyAgainstTheCalibratedReferenceInTheUsualRows) {
     RegisterCopies();
     StoreCalibration();
     auto form = StartRelativeForm({"/R"});
@@ -71,7 +71,7 @@ TEST_F(RelativeBenchmarkTest, SwitchRMeasuresEveryCopyAgainstTheCalibratedRefere
                           std::regex("^Benchmark All Completed.* - the first ten rows form [12] rank groups?$")))
         << form->StatusBar1.SimpleText;
     EXPECT_TRUE(toolkit.Errors.empty());
-    // The log block holds the rows as the Parts' method writes them.
+    // The log block holds the rows as the ten-run method writes them.
     EXPECT_NE(work.Read(form->BenchmarkFileName).find(rows[0] + "\r\n"), std::string::npos);
 
     // The export says how the rows were measured, and what they rest on.
@@ -112,7 +112,7 @@ TEST_F(RelativeBenchmarkTest, WithoutACalibrationTheReferenceIsMeasuredAndTheSta
     EXPECT_EQ(SettingsText(), "[Benchmark]\nMethod=Relative\n");
 }
 
-TEST_F(RelativeBenchmarkTest, AnUnknownMethodIsReportedOnceAndTheBenchmarksUseTheParts) {
+TEST_F(RelativeBenchmarkTest, AnUnknownMethodIsReportedOnceAndTheBenchmarksUseTheTenRuns) {
     KeepFirstEntries(0);
     RegisterFunction("Glyphtrace_ZZZ_Pas_1_a", &Broken_FaultsAlways);
     work.Write("config/GlyphtraceBV.Ini", "[Benchmark]\nMethod=fastest\n");
@@ -122,7 +122,7 @@ TEST_F(RelativeBenchmarkTest, AnUnknownMethodIsReportedOnceAndTheBenchmarksUseTh
     ASSERT_EQ(toolkit.Errors.size(), 1u);
     EXPECT_EQ(toolkit.Errors[0],
               "Benchmark Method \"fastest\" is neither \"spec\" nor \"relative\"; the benchmarks use \"spec\"");
-    EXPECT_EQ(form->LastBenchmarkMethod, TBenchmarkMethod::Spec);
+    EXPECT_EQ(form->LastBenchmarkMethod, TBenchmarkMethod::TenRuns);
     EXPECT_TRUE(form->RowUncertainties.empty());
 }
 

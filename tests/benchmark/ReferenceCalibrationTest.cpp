@@ -8,20 +8,16 @@ using namespace glyphtrace;
 
 namespace {
 
-TEST(BenchmarkMethod, SpecUnlessTheSettingSaysRelativeAndAnythingElseIsAProblem) {
+TEST(BenchmarkMethod, TenRunsUnlessTheSettingSaysRelativeAndAnythingElseIsAProblem) {
     const struct {
         const char* Value;
         TBenchmarkMethod Method;
         bool Problem;
     } cases[] = {
-        {"", TBenchmarkMethod::Spec, false},
-        {"spec", TBenchmarkMethod::Spec, false},
-        {"SPEC", TBenchmarkMethod::Spec, false},
-        {"relative", TBenchmarkMethod::Relative, false},
-        {"Relative", TBenchmarkMethod::Relative, false},
-        {"rel", TBenchmarkMethod::Spec, true},
-        {"relatives", TBenchmarkMethod::Spec, true},
-        {"auto", TBenchmarkMethod::Spec, true},
+        {"", TBenchmarkMethod::TenRuns, false},          {"spec", TBenchmarkMethod::TenRuns, false},
+        {"SPEC", TBenchmarkMethod::TenRuns, false},      {"relative", TBenchmarkMethod::Relative, false},
+        {"Relative", TBenchmarkMethod::Relative, false}, {"rel", TBenchmarkMethod::TenRuns, true},
+        {"relatives", TBenchmarkMethod::TenRuns, true},  {"auto", TBenchmarkMethod::TenRuns, true},
     };
     for (const auto& c : cases) {
         const TBenchmarkMethodResolution resolution = ResolveBenchmarkMethod(c.Value);

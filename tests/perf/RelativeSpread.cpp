@@ -2,7 +2,7 @@
 // process: each copy's run-to-run spread (largest over smallest Bench, minus one), the worst and the
 // median copy, each Benchmark All's time, and whether the order of the eight was the same in every
 // round. The reference is calibrated first, as a user would; the relative scores are then compared
-// with the Parts' fastest score of the same copy over all rounds (what a quiet processor gives).
+// with the fastest ten-run score of the same copy over all rounds (what a quiet processor gives).
 // Run by hand: glyphtrace_relative_spread [rounds] [SubBench1 passes SubBench2 passes pairs stretches [percentile]]
 // (default 3 rounds and the program's own plan). The machine's other work is noise: its load is printed.
 
@@ -137,7 +137,7 @@ int main(int argc, char** argv) {
     }
     PrintMethod("spec", spec);
     PrintMethod("relative", relative);
-    std::printf("relative over the Parts' fastest Bench of the same copy (the median relative score):\n");
+    std::printf("relative over the fastest spec Bench of the same copy (the median relative score):\n");
     for (const auto& [name, benches] : relative.Benches)
         std::printf("  %-26s %.3f\n", name.c_str(), Median(benches) / *std::ranges::min_element(spec.Benches[name]));
     FinaliseUnits();

@@ -176,7 +176,7 @@ TEST(ScoreChartData, ARelativeRowsIntervalGoesWithItsBarForTheChosenScore) {
                                              {rows[2], {{98, 100}, {148, 152}, {247, 252}, 249}}};
     const TBarChart bench = ScoreChart(rows, TChartScore::Bench, ".", uncertainties);
     ASSERT_EQ(bench.Categories.size(), 1u);
-    EXPECT_FALSE(bench.Categories[0].Bars[0].Interval) << "a row of the Parts' method has none";
+    EXPECT_FALSE(bench.Categories[0].Bars[0].Interval) << "a row of the ten-run method has none";
     ASSERT_TRUE(bench.Categories[0].Bars[1].Interval);
     EXPECT_EQ(bench.Categories[0].Bars[1].Interval->High, 260);
     EXPECT_NE(bench.Categories[0].Bars[1].ToolTip.find("\n95 % interval 232 to 260"), std::string::npos)
