@@ -25,7 +25,7 @@ std::string_view BenchmarkMethodName(TBenchmarkMethod method);
 
 // The relative method's cut, chosen by measurement on a shared virtual machine (tests/perf/RelativeSpread.cpp,
 // docs/relative-method.md): blocks of about 0.15 ms for the reference, stretches of some 70 ms on one
-// processor, the 10th percentile; Benchmark All takes about as long as with the ten runs.
-inline constexpr TRelativePlan kRelativePlan{100, 50, 200, 22, 0.10};
+// processor, the 10th percentile; Benchmark All took 1.2 to 1.4 times as long as with the ten runs.
+inline constexpr TRelativePlan kRelativePlan{100, 50, 200, 30, 0.10};
 
 } // namespace glyphtrace
