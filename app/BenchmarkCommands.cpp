@@ -31,6 +31,8 @@ TMainForm::BenchmarkCurrentCandidate(const TProcessorResolution& placement,
     std::string name;      // stays empty when no item is selected
     TCopyAttempt measured; // the attempt under way, also when it fails
     int attempts = 0;
+    const bool relative = LastBenchmarkMethod == TBenchmarkMethod::Relative;
+    TRowUncertainty uncertainty;
     try {
         const int index = FunctionSelectionRadioGroup.ItemIndex();
         name = FunctionSelectionRadioGroup.Items().at(static_cast<std::size_t>(index));
@@ -39,6 +41,12 @@ TMainForm::BenchmarkCurrentCandidate(const TProcessorResolution& placement,
         const auto attempt = [&] {
             measured = {};
             ++attempts;
+            if (relative) {
+                StatusBar1.SimpleText = statusFor(placement.Processor);
+                toolkit_.Repaint();
+                measured = MeasureRelativeAttempt(candidate, placement, uncertainty);
+                return measured;
+            }
             std::optional<TProcessorTiming> choice;
             measured.Processor = placement.Processor;
             if (placement.Auto) {
@@ -60,10 +68,15 @@ TMainForm::BenchmarkCurrentCandidate(const TProcessorResolution& placement,
             return measured;
         };
         // A number or anywhere is measured once, as the user set it; "auto" is there for steady scores.
-        const TCopyMeasurement measurement = MeasureUntilSteady(placement.Auto ? kMaxCopyAttempts : 1, attempt);
+        // The relative method is measured once: its interval says how far the row may be off.
+        const TCopyMeasurement measurement =
+            MeasureUntilSteady(placement.Auto && !relative ? kMaxCopyAttempts : 1, attempt);
         const TCopyAttempt& kept = measurement.Kept;
-        ReportRichEdit.AppendRow(
-            BenchmarkRow(name, digit, kept.SubBench1, kept.SubBench2, kept.Bench(), UserDecimalSeparator()));
+        const std::string row =
+            BenchmarkRow(name, digit, kept.SubBench1, kept.SubBench2, kept.Bench(), UserDecimalSeparator());
+        ReportRichEdit.AppendRow(row);
+        if (relative)
+            RowUncertainties.emplace_back(row, uncertainty);
         StatusBar1.SimpleText = statusFor(kept.Processor);
         LastBenchmarkProcessor = kept.Processor;
         if (kept.Unsteady)
@@ -108,6 +121,7 @@ void TMainForm::BenchmarkButtonClick() {
     BenchmarkButton.Caption = "Running";
     const TRestoreOnExit<std::string> restorer(BenchmarkButton.Caption, "Benchmark");
     const TProcessorResolution placement = BenchmarkPlacement();
+    const bool relative = StartMethod(placement);
     // Asked only once the current item's name has been read: with no item selected the status line stays.
     BenchmarkCurrentCandidate(placement, [this](std::optional<unsigned> processor) {
         const auto index = static_cast<std::size_t>(FunctionSelectionRadioGroup.ItemIndex());
@@ -116,6 +130,8 @@ void TMainForm::BenchmarkButtonClick() {
     OrderReport();
     RunToRunSpreadAnalysis();
     AlignmentSpreadAnalysis();
+    if (relative)
+        StatusBar1.SimpleText += RelativeSummary();
 }
 
 int TMainForm::BenchmarkAllCopies(const TProcessorResolution& placement, std::vector<std::string>& unsteady,
@@ -164,6 +180,7 @@ int TMainForm::BenchmarkAllCopies(const TProcessorResolution& placement, std::ve
 
 void TMainForm::BenchmarkAllButtonClick(const TButtonState* Sender) {
     const TProcessorResolution placement = BenchmarkPlacement();
+    const bool relative = StartMethod(placement);
     std::vector<std::string> unsteady;
     std::set<unsigned> used;
     const int count = static_cast<int>(FunctionSelectionRadioGroup.Items().size());
@@ -171,7 +188,8 @@ void TMainForm::BenchmarkAllButtonClick(const TButtonState* Sender) {
         ShowStopped("Benchmark All", done, count); // and no log block of a part of the copies
         return;
     }
-    StatusBar1.SimpleText = "Benchmark All Completed" + ProcessorsText(used) + UnsteadySummary(unsteady);
+    StatusBar1.SimpleText = "Benchmark All Completed" + ProcessorsText(used) + UnsteadySummary(unsteady) +
+                            (relative ? RelativeSummary() : std::string());
     if (!Sender)
         return;
     AppendRunBlock(TLogKind::Benchmark, BenchmarkFileName);
@@ -183,6 +201,7 @@ void TMainForm::BenchTestButtonClick() {
     toolkit_.Repaint();
     // One reading of the setting for all three runs; "auto" still chooses before every measurement.
     const TProcessorResolution placement = BenchmarkPlacement();
+    const bool relative = StartMethod(placement);
     std::vector<std::string> unsteady;
     std::set<unsigned> used;
     const int count = static_cast<int>(FunctionSelectionRadioGroup.Items().size());
@@ -191,7 +210,8 @@ void TMainForm::BenchTestButtonClick() {
             ShowStopped("Bench Test", run * count + done, kBenchTestRuns * count);
             return;
         }
-    StatusBar1.SimpleText = "Bench Test Completed" + ProcessorsText(used) + UnsteadySummary(unsteady);
+    StatusBar1.SimpleText = "Bench Test Completed" + ProcessorsText(used) + UnsteadySummary(unsteady) +
+                            (relative ? RelativeSummary() : std::string());
 }
 
 } // namespace glyphtrace

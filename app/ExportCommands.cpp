@@ -58,6 +58,11 @@ TExportContext TMainForm::ExportContext() const {
     context.SubBench1CallsPerRepetition = kSubBench1CallsPerRun;
     context.SubBench2CallsPerRepetition = kSubBench2CallsPerRun;
     context.Repetitions = BenchRuns;
+    context.BenchmarkMethod = BenchmarkMethodName(LastBenchmarkMethod);
+    context.ReferenceSubBench1 = ReferenceScores.SubBench1;
+    context.ReferenceSubBench2 = ReferenceScores.SubBench2;
+    context.ReferenceCalibrationDate = ReferenceCalibrationDate;
+    context.RowUncertainties = RowUncertainties;
     return context;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The main window's state and commands, free of any toolkit.
 
+#include "BenchmarkMethod.h"
 #include "CommandThread.h"
 #include "ControlState.h"
 #include "FormToolkit.h"
@@ -8,8 +9,11 @@
 #include "LogBlock.h"
 #include "ProcessorChoice.h"
 #include "ProcessorSetting.h"
+#include "ReferenceCalibration.h"
+#include "RelativeMeasurement.h"
 #include "ReportView.h"
 #include "ResultsJson.h"
+#include "RowUncertainty.h"
 #include "SteadyAttempts.h"
 #include "SubBenchmarks.h"
 #include "TestSets.h"
@@ -108,6 +112,20 @@ public:
     // Where the last benchmark command pinned its measurements; none when it did not, or before the first.
     // With "auto", which chooses before every measurement, the processor of its last measurement.
     std::optional<unsigned> LastBenchmarkProcessor;
+    // How the benchmarks measure: "spec" (or empty) or "relative" (switch R sets it for one run).
+    std::string BenchmarkMethodSetting;
+    TRelativeBenchmarks RelativeBenchmark{*this, SubBench1Table, SubBench2Strings};
+    TRelativePlan RelativePlan = kRelativePlan;
+    int CalibrationRounds = kCalibrationRounds;
+    // Where the reference's calibration is kept; a bare name lives beside the settings file.
+    std::string CalibrationFileName = kCalibrationFileName;
+    // The method of the last benchmark command and, with "relative", the reference's scores its
+    // ratios were turned into scores with: the calibration's, or this run's when there was none.
+    TBenchmarkMethod LastBenchmarkMethod = TBenchmarkMethod::TenRuns;
+    TReferenceScores ReferenceScores;
+    std::optional<std::string> ReferenceCalibrationDate; // none: the scores are relative to this run's reference
+    // The relative rows' intervals, by row text.
+    TRowUncertainties RowUncertainties;
 
     // The create event: the start-up sequence.
     void FormCreate();
@@ -152,6 +170,10 @@ public:
     TProcessorResolution BenchmarkPlacement();
     // "auto"'s choice: the processor whose probe is fastest now, with that probe's timing.
     TProcessorTiming ChooseProcessor();
+    // The method the next benchmark command measures with; an unusable setting is reported once and means "spec".
+    TBenchmarkMethod BenchmarkMethod();
+    // Measures the reference's quiet scores and stores them for this machine (switch K).
+    void CalibrateReference();
 
     // Runs an event handler; an error that escapes it goes to the default error report.
     void HandleEvent(const std::function<void()>& handler);
@@ -188,6 +210,21 @@ private:
     // fewer than all when a stop was asked for.
     int BenchmarkAllCopies(const TProcessorResolution& placement, std::vector<std::string>& unsteady,
                            std::set<unsigned>& used);
+    // The relative method's measurement of `candidate`, its stretches placed as `placement`
+    // says (a number: there; otherwise the processor fastest before each stretch); its row's
+    // uncertainty goes to `uncertainty`. Raises what the measurement raises.
+    TCopyAttempt MeasureRelativeAttempt(TGlyphtraceFunction candidate, const TProcessorResolution& placement,
+                                        TRowUncertainty& uncertainty);
+    // Before a relative command: the reference's scores from the calibration, or measured now.
+    void PrepareReferenceScores(const TProcessorResolution& placement);
+    // The start of a benchmark command: reads the method and, for "relative", prepares the
+    // reference's scores. True for "relative".
+    bool StartMethod(const TProcessorResolution& placement);
+    // The reference's Parts scores, measured once where `placement` says (with "auto" on the fastest processor).
+    TReferenceScores MeasureReferenceScores(const TProcessorResolution& placement);
+    // What the end of a relative command adds to the status line: the rank groups of the first
+    // ten rows, and whether the scores rest on a calibration.
+    std::string RelativeSummary() const;
     // Orders the report by Bench when it holds more than one row.
     void OrderReport();
     // Shows the window and lets it paint once, with input kept out.
@@ -230,6 +267,7 @@ private:
     // A finished run could not be added to the results library (the unattended run's exit code says so).
     bool runNotAddedToResults_ = false;
     bool processorProblemReported_ = false;
+    bool methodProblemReported_ = false;
     std::atomic<bool> running_ = false;
     std::atomic<const TButtonState*> runningButton_ = nullptr;
     std::atomic<bool> stopRequested_ = false;

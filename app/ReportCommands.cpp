@@ -8,7 +8,10 @@
 
 namespace glyphtrace {
 
-void TMainForm::ClearButtonClick() { ReportRichEdit.Clear(); }
+void TMainForm::ClearButtonClick() {
+    ReportRichEdit.Clear();
+    RowUncertainties.clear();
+}
 
 void TMainForm::CleanButtonClick() {
     ReportRichEdit.RemoveRepeatedNames();

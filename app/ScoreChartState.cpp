@@ -23,10 +23,11 @@ std::optional<std::string> TScoreChartState::ExportProblem(const std::string& fi
     return std::nullopt;
 }
 
-TBarChart TScoreChartState::Chart(const std::vector<std::string>& rows, std::string_view decimalSeparator) const {
+TBarChart TScoreChartState::Chart(const std::vector<std::string>& rows, std::string_view decimalSeparator,
+                                  const TRowUncertainties& uncertainties) const {
     if (mode_ == TChartMode::ExportRatios)
         return RatioChart(*comparison_);
-    return ScoreChart(rows, Score, decimalSeparator);
+    return ScoreChart(rows, Score, decimalSeparator, uncertainties);
 }
 
 } // namespace glyphtrace

@@ -1,6 +1,7 @@
 // The stored settings: the selection index, read at start-up and written on close; the
-// processor the benchmarks run on (switch P stands in for "auto" for one run), the time
-// limit of a candidate call and the threads of Validate All, only ever read.
+// processor the benchmarks run on (switch P stands in for "auto" for one run), their method
+// (switch R stands in for "relative"), the time limit of a candidate call and the threads of
+// Validate All, only ever read.
 
 #include "MainUnit.h"
 
@@ -21,6 +22,7 @@ constexpr const char* kSettingsSection = "Settings";
 constexpr const char* kSelectedFunctionKey = "SelectedFunction";
 constexpr const char* kBenchmarkSection = "Benchmark";
 constexpr const char* kProcessorKey = "Processor";
+constexpr const char* kMethodKey = "Method";
 constexpr const char* kValidationSection = "Validation";
 constexpr const char* kThreadsKey = "Threads";
 
@@ -46,6 +48,8 @@ void TMainForm::LoadSettings(const std::string& fileName) {
     FunctionSelectionRadioGroup.SetItemIndex(profile.Integer(kSettingsSection, kSelectedFunctionKey, 0));
     BenchmarkProcessorSetting =
         HasSwitch(CommandLine, 'P') ? "auto" : profile.String(kBenchmarkSection, kProcessorKey, "");
+    BenchmarkMethodSetting =
+        HasSwitch(CommandLine, 'R') ? "relative" : profile.String(kBenchmarkSection, kMethodKey, "");
     // Said once per start (the program put the limit in force before loading libraries, silently).
     const TCallTimeLimitResolution limit = ApplyCallTimeLimitSetting(profile);
     if (!limit.Problem.empty())

@@ -33,7 +33,9 @@ void TMainForm::PaintWindowOnce() {
     toolkit_.SetWindowEnabled(true);
 }
 
-bool TMainForm::RunsUnattended() const { return HasSwitch(CommandLine, 'B') || HasSwitch(CommandLine, 'V'); }
+bool TMainForm::RunsUnattended() const {
+    return HasSwitch(CommandLine, 'B') || HasSwitch(CommandLine, 'V') || HasSwitch(CommandLine, 'K');
+}
 
 bool TMainForm::EndedByStop() {
     if (!StopRequested())
@@ -55,12 +57,22 @@ void TMainForm::UnattendedRunMessage() {
     if (HasSwitch(CommandLine, 'L'))
         AddToResultsLibraryCheckBox.Checked = true;
     const bool benchmark = HasSwitch(CommandLine, 'B');
-    if (!benchmark && !HasSwitch(CommandLine, 'V'))
+    const bool validate = !benchmark && HasSwitch(CommandLine, 'V');
+    const bool calibrate = HasSwitch(CommandLine, 'K');
+    if (!benchmark && !validate && !calibrate)
         return;
     // The first SIGINT or SIGTERM stops the run after the copy in hand, with no log block.
     CatchStopSignals();
     PaintWindowOnce();
     ProgressLog = StandardError; // a run of many minutes shows each copy as it is done
+    if (calibrate) {
+        // Before a benchmark of the same run, which then uses the new calibration.
+        const bool calibrated = Succeeds(toolkit_, [&] { CalibrateReference(); });
+        if (!benchmark && !validate) {
+            toolkit_.EndProgram(calibrated ? 0 : kExitLogNotWritten);
+            return;
+        }
+    }
     // The command's only error that it does not catch itself is its log write; nobody could
     // close a box here, so the program ends either way and its exit code tells.
     const bool logWritten = Succeeds(toolkit_, [&] {

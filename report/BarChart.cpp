@@ -63,7 +63,7 @@ TValueAxis ChooseValueAxis(const TBarChart& chart, bool logarithmic) {
         for (const TBar& bar : category.Bars)
             if (bar.Value && (*bar.Value > 0 || !logarithmic)) {
                 lowest = std::min(lowest, *bar.Value);
-                highest = std::max(highest, *bar.Value);
+                highest = std::max({highest, *bar.Value, bar.Interval ? bar.Interval->High : 0.0});
                 any = true;
             }
     if (ratios)

@@ -3,6 +3,8 @@
 // number of bar slots side by side, coloured by the category's instruction
 // set. The chart window draws it; everything about what it shows is decided here.
 
+#include "RowUncertainty.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,8 +12,9 @@
 namespace glyphtrace {
 
 struct TBar {
-    std::optional<double> Value; // none: nothing to show in this slot
-    std::string ToolTip;         // empty when there is no value
+    std::optional<double> Value;            // none: nothing to show in this slot
+    std::string ToolTip;                    // empty when there is no value
+    std::optional<TScoreInterval> Interval; // the value's uncertainty, drawn as an error bar
 };
 
 struct TBarCategory {
@@ -46,7 +49,8 @@ struct TValueAxis {
     double Baseline = kScoreBaseline;
 };
 
-// The value axis, from the data. Scores: linear from 0 to a round step above the highest value;
+// The value axis, from the data (an error bar's top counts as a value). Scores: linear from 0 to a
+// round step above the highest value;
 // logarithmic from the power of ten below the lowest positive value to the one at or above the
 // highest, with ticks at 1, 2 and 5 times the powers of ten when there are few decades. Ratios:
 // from a round step below the lowest (or 1) to one above the highest (or 1), ticks at round steps,

@@ -14,14 +14,30 @@ namespace glyphtrace {
 
 namespace {
 
+struct TKeptBench {
+    double Bench;
+    std::optional<TScoreInterval> Interval;
+};
+
 // The copies with a usable Bench score; of several rows of a copy (Bench Test) the fastest, as the chart shows.
-std::map<std::string, double, std::less<>> BenchScores(const TResultsExport& results) {
-    std::map<std::string, double, std::less<>> scores;
+std::map<std::string, TKeptBench, std::less<>> BenchScores(const TResultsExport& results) {
+    std::map<std::string, TKeptBench, std::less<>> scores;
     for (const TExportedScore& score : results.Scores)
-        if (score.Bench && *score.Bench > 0)
-            if (const auto [entry, added] = scores.emplace(score.Name, *score.Bench); !added)
-                entry->second = std::min(entry->second, *score.Bench);
+        if (score.Bench && *score.Bench > 0) {
+            const TKeptBench kept{*score.Bench, score.BenchInterval};
+            if (const auto [entry, added] = scores.emplace(score.Name, kept);
+                !added && kept.Bench < entry->second.Bench)
+                entry->second = kept;
+        }
     return scores;
+}
+
+bool Outside(double value, const TScoreInterval& interval) { return value < interval.Low || value > interval.High; }
+
+std::optional<bool> BeyondBoth(const TKeptBench& a, const TKeptBench& b) {
+    if (!a.Interval || !b.Interval)
+        return std::nullopt;
+    return Outside(b.Bench, *a.Interval) && Outside(a.Bench, *b.Interval);
 }
 
 std::string Quoted(const std::string& fileName) { return "\"" + fileName + "\""; }
@@ -36,6 +52,14 @@ std::string Number(double value, int decimals) {
     return std::string(text, end);
 }
 
+// What the tool tip says of the change against the two measurements' intervals.
+std::string IntervalVerdict(const TScoreRatio& ratio) {
+    if (!ratio.BeyondBothIntervals)
+        return {};
+    return *ratio.BeyondBothIntervals ? "\nThe change is beyond both intervals"
+                                      : "\nThe change is within an interval: the two may not differ";
+}
+
 } // namespace
 
 TExportComparison CompareExports(const TResultsExport& a, const TResultsExport& b) {
@@ -46,9 +70,10 @@ TExportComparison CompareExports(const TResultsExport& a, const TResultsExport& 
             throw std::runtime_error(Quoted(results->FileName) +
                                      " holds no Bench score: every row in it failed or was a validation row");
     TExportComparison comparison{a.FileName, b.FileName, {}};
-    for (const auto& [name, benchA] : scoresA)
+    for (const auto& [name, keptA] : scoresA)
         if (const auto inB = scoresB.find(name); inB != scoresB.end())
-            comparison.Ratios.push_back({name, benchA, inB->second, inB->second / benchA});
+            comparison.Ratios.push_back({name, keptA.Bench, inB->second.Bench, inB->second.Bench / keptA.Bench,
+                                         BeyondBoth(keptA, inB->second)});
     if (comparison.Ratios.empty())
         throw std::runtime_error(Quoted(b.FileName) + " measured other candidates than " + Quoted(a.FileName) +
                                  ": no copy has a Bench score in both");
@@ -70,9 +95,11 @@ TBarChart RatioChart(const TExportComparison& comparison) {
     for (const TScoreRatio& ratio : comparison.Ratios) {
         const auto parts = CandidateNameParts(ratio.Name);
         TBarCategory category{std::string(WithoutRoutineName(ratio.Name)), parts ? parts->Tag : "", {}};
-        category.Bars.push_back({ratio.Ratio, ratio.Name + "\nBench " + Number(ratio.BenchA, 0) + " in " + nameA +
-                                                  ", " + Number(ratio.BenchB, 0) + " in " + nameB + ": ratio " +
-                                                  Number(ratio.Ratio, 3)});
+        category.Bars.push_back({ratio.Ratio,
+                                 ratio.Name + "\nBench " + Number(ratio.BenchA, 0) + " in " + nameA + ", " +
+                                     Number(ratio.BenchB, 0) + " in " + nameB + ": ratio " + Number(ratio.Ratio, 3) +
+                                     IntervalVerdict(ratio),
+                                 std::nullopt});
         chart.Categories.push_back(std::move(category));
     }
     return chart;

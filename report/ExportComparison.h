@@ -5,6 +5,7 @@
 #include "BarChart.h"
 #include "ResultsJson.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,9 @@ struct TScoreRatio {
     double BenchA;
     double BenchB;
     double Ratio; // BenchB / BenchA: below 1 where the second export is faster
+    // When both rows have an interval (the relative method): whether each Bench lies outside the
+    // other's interval, so that the change is more than either measurement's uncertainty.
+    std::optional<bool> BeyondBothIntervals;
 };
 
 struct TExportComparison {

@@ -57,7 +57,17 @@ TJson ContextJson(const TExportContext& context) {
             {"extensions", Utf8(context.Extensions)},
             {"processor_identity", Utf8(context.ProcessorIdentity)},
             {"benchmark_processor_pinned", context.PinnedProcessor.has_value()},
-            {"benchmark_processor", pinned}};
+            {"benchmark_processor", pinned},
+            {"benchmark_method", context.BenchmarkMethod}};
+}
+
+// What the relative method's scores rest on: the reference's scores and whether they were calibrated.
+void AddReferenceJson(const TExportContext& context, TJson& json) {
+    json["reference_subbench1"] = context.ReferenceSubBench1;
+    json["reference_subbench2"] = context.ReferenceSubBench2;
+    json["reference_calibrated"] = context.ReferenceCalibrationDate.has_value();
+    json["reference_calibration_date"] =
+        context.ReferenceCalibrationDate ? TJson(Utf8(*context.ReferenceCalibrationDate)) : TJson(nullptr);
 }
 
 // A sub-benchmark's part of a benchmark row.
@@ -65,6 +75,13 @@ struct TMeasurement {
     double Score;
     double MillisecondsPerScore;
     std::int64_t Calls;
+    std::optional<TScoreInterval> Interval; // of Score
+};
+
+// A relative row's intervals and rank group.
+struct TRowStanding {
+    TRowUncertainty Uncertainty;
+    int RankGroup;
 };
 
 // Numbers the entries: one family per name in the order of the view, and each repeated row of a name
@@ -73,13 +90,19 @@ class TEntryWriter {
 public:
     TEntryWriter(TJson& benchmarks, const TExportContext& context) : benchmarks_(benchmarks), context_(context) {}
 
-    void Row(const std::string& rowText, const TRowFields& row) {
+    void Row(const std::string& rowText, const TRowFields& row, const std::optional<TRowStanding>& standing) {
+        standing_ = standing;
+        const auto interval = [&standing](TScoreInterval TRowUncertainty::*member) {
+            return standing ? std::optional<TScoreInterval>((*standing).Uncertainty.*member) : std::nullopt;
+        };
         switch (row.Kind) {
         case TRowKind::Benchmark:
             Add(rowText, row, kSubBench1Entry,
-                TMeasurement{*row.SubBench1, kSubBench1MillisecondsPerScore, context_.SubBench1CallsPerRepetition});
+                TMeasurement{*row.SubBench1, kSubBench1MillisecondsPerScore, context_.SubBench1CallsPerRepetition,
+                             interval(&TRowUncertainty::SubBench1)});
             Add(rowText, row, kSubBench2Entry,
-                TMeasurement{*row.SubBench2, kSubBench2MillisecondsPerScore, context_.SubBench2CallsPerRepetition});
+                TMeasurement{*row.SubBench2, kSubBench2MillisecondsPerScore, context_.SubBench2CallsPerRepetition,
+                             interval(&TRowUncertainty::SubBench2)});
             break;
         case TRowKind::FailedBenchmark:
             for (const TEntryKind& kind : {kSubBench1Entry, kSubBench2Entry})
@@ -137,11 +160,20 @@ private:
             entry["score"] = measured->Score;
             entry["bench"] = *row.Bench;
         }
+        if (measured && measured->Interval && standing_) {
+            // A 95 % interval; rows of one rank group cannot be told apart.
+            entry["real_time_low"] = measured->Interval->Low * measured->MillisecondsPerScore;
+            entry["real_time_high"] = measured->Interval->High * measured->MillisecondsPerScore;
+            entry["bench_low"] = standing_->Uncertainty.Bench.Low;
+            entry["bench_high"] = standing_->Uncertainty.Bench.High;
+            entry["rank_group"] = standing_->RankGroup;
+        }
         benchmarks_.push_back(std::move(entry));
     }
 
     TJson& benchmarks_;
     const TExportContext& context_;
+    std::optional<TRowStanding> standing_; // of the row in hand
     std::map<std::string, std::size_t> families_;
     std::map<std::string, int> repetitions_;
 };
@@ -152,9 +184,17 @@ std::string ResultsJsonText(const TExportContext& context, const std::vector<std
                             std::string_view decimalSeparator) {
     TJson benchmarks = TJson::array();
     TEntryWriter writer(benchmarks, context);
-    for (const std::string& row : rows)
-        writer.Row(row, ReadRowFields(row, decimalSeparator));
-    const TJson document = {{"context", ContextJson(context)}, {"benchmarks", benchmarks}};
+    const std::vector<int> rankGroups = RankGroupsOfRows(rows, context.RowUncertainties);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        std::optional<TRowStanding> standing;
+        if (const auto uncertainty = UncertaintyOfRow(context.RowUncertainties, rows[i]))
+            standing = TRowStanding{*uncertainty, rankGroups[i]};
+        writer.Row(rows[i], ReadRowFields(rows[i], decimalSeparator), standing);
+    }
+    TJson contextJson = ContextJson(context);
+    if (context.BenchmarkMethod == "relative")
+        AddReferenceJson(context, contextJson);
+    const TJson document = {{"context", contextJson}, {"benchmarks", benchmarks}};
     return document.dump(2) + "\n";
 }
 

@@ -2,6 +2,8 @@
 // The report view as JSON in the layout Google Benchmark writes with --benchmark_out_format=json, so
 // that its tools (compare.py) read it, and the reader of such an export for comparing two of them.
 
+#include "RowUncertainty.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -39,6 +41,15 @@ struct TExportContext {
     std::int64_t SubBench1CallsPerRepetition = 0;
     std::int64_t SubBench2CallsPerRepetition = 0;
     int Repetitions = 0;
+    // How the last benchmark command measured: "spec" or "relative".
+    std::string BenchmarkMethod = "spec";
+    // With "relative": the reference's SubBench1 and SubBench2 scores that the ratios were turned into
+    // scores with, and when they were calibrated (none: measured in that run itself).
+    double ReferenceSubBench1 = 0;
+    double ReferenceSubBench2 = 0;
+    std::optional<std::string> ReferenceCalibrationDate;
+    // The relative rows' intervals; their rank groups follow from them and the rows' order.
+    TRowUncertainties RowUncertainties;
 };
 
 // The rows as the export's text: two entries per benchmark row (SubBench1, SubBench2), and one entry
@@ -59,7 +70,8 @@ struct TExportedScore {
     std::string Kind = "benchmark"; // as RowKindName gives it
     std::string AlignmentDigit;
     std::string Verdict;
-    int Repetition = 0; // 0 for a name's first row in the view, 1 for its second, ...
+    int Repetition = 0;                          // 0 for a name's first row in the view, 1 for its second, ...
+    std::optional<TScoreInterval> BenchInterval; // relative rows only
 };
 
 struct TResultsExport {

@@ -214,6 +214,10 @@ private:
         score.Bench = bench;
         const bool first = std::string_view(name).substr(slash + 1) == kSubBench1Entry.Suffix;
         (first ? score.SubBench1 : score.SubBench2) = Score(index, entry, name, "score");
+        // Only relative rows have an interval; where there is one, both of its ends are numbers.
+        if (entry.contains("bench_low") || entry.contains("bench_high"))
+            score.BenchInterval =
+                TScoreInterval{Score(index, entry, name, "bench_low"), Score(index, entry, name, "bench_high")};
     }
 
     const std::string fileName_;

@@ -1,5 +1,7 @@
 #include "ScoreChartData.h"
 
+#include <charconv>
+
 #include "CandidateNames.h"
 #include "ReportRowFields.h"
 
@@ -74,6 +76,25 @@ std::string ToolTip(const TCopyRows& rows) {
     return text;
 }
 
+std::optional<TScoreInterval> IntervalOf(const TCopyRows& copy, TChartScore score,
+                                         const TRowUncertainties& uncertainties) {
+    const auto uncertainty = UncertaintyOfRow(uncertainties, copy.Row);
+    if (!uncertainty)
+        return std::nullopt;
+    switch (score) {
+    case TChartScore::SubBench1: return uncertainty->SubBench1;
+    case TChartScore::SubBench2: return uncertainty->SubBench2;
+    case TChartScore::Bench: break;
+    }
+    return uncertainty->Bench;
+}
+
+std::string WholeText(double value) {
+    char text[64];
+    const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 0).ptr;
+    return {text, end};
+}
+
 } // namespace
 
 std::string_view ChartScoreName(TChartScore score) {
@@ -85,7 +106,8 @@ std::string_view ChartScoreName(TChartScore score) {
     return "Bench";
 }
 
-TBarChart ScoreChart(const std::vector<std::string>& rows, TChartScore score, std::string_view decimalSeparator) {
+TBarChart ScoreChart(const std::vector<std::string>& rows, TChartScore score, std::string_view decimalSeparator,
+                     const TRowUncertainties& uncertainties) {
     std::map<std::string, TFamily, std::less<>> families;
     for (const std::string& row : rows) {
         const TRowFields fields = ReadRowFields(row, decimalSeparator);
@@ -128,7 +150,12 @@ TBarChart ScoreChart(const std::vector<std::string>& rows, TChartScore score, st
     for (const TFamily* family : ordered) {
         TBarCategory category{FamilyLabel(*family), family->Name.Tag, {}};
         for (const TCopyRows& copy : family->Copies)
-            category.Bars.push_back(copy.Value ? TBar{copy.Value, ToolTip(copy)} : TBar{});
+            category.Bars.push_back(copy.Value ? TBar{copy.Value, ToolTip(copy), IntervalOf(copy, score, uncertainties)}
+                                               : TBar{});
+        for (TBar& bar : category.Bars)
+            if (bar.Interval)
+                bar.ToolTip +=
+                    "\n95 % interval " + WholeText(bar.Interval->Low) + " to " + WholeText(bar.Interval->High);
         chart.Categories.push_back(std::move(category));
     }
     if (chart.Categories.empty())

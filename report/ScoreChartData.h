@@ -3,6 +3,7 @@
 // copies _a to _d side by side, so that an alignment effect shows at a glance.
 
 #include "BarChart.h"
+#include "RowUncertainty.h"
 
 #include <string>
 #include <string_view>
@@ -21,6 +22,8 @@ std::string_view ChartScoreName(TChartScore score);
 // fastest repetition does in a measurement), its tool tip that row. A copy without a benchmark row has no
 // bar: only failed rows (never drawn as 9999), no row at all, or only validation or alignment rows, which
 // carry no score. Rows whose name ends in no copy letter _a to _d are not a candidate's and are left out.
-TBarChart ScoreChart(const std::vector<std::string>& rows, TChartScore score, std::string_view decimalSeparator);
+// A bar whose row has an uncertainty (the relative method) gets that score's interval, and its tool tip says it.
+TBarChart ScoreChart(const std::vector<std::string>& rows, TChartScore score, std::string_view decimalSeparator,
+                     const TRowUncertainties& uncertainties = {});
 
 } // namespace glyphtrace

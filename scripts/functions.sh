@@ -44,7 +44,7 @@ glyphtrace_build() {
 }
 
 # Without a display the window would be invisible and the program would never
-# end, so only an unattended run (switch B or V) goes ahead; otherwise this says
+# end, so only an unattended run (switch B, V or K) goes ahead; otherwise this says
 # how to run and fails.
 glyphtrace_check_display() {
     if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
@@ -53,7 +53,7 @@ glyphtrace_check_display() {
     local argument
     for argument in "$@"; do
         case "$argument" in
-        [-/][bBvV]) return 0 ;;
+        [-/][bBvVkK]) return 0 ;;
         esac
     done
     cat >&2 <<'TEXT'

@@ -599,8 +599,9 @@ void QtMainWindow::SyncReport() {
     everything.mergeBlockFormat(paragraphs);
     report_->moveCursor(QTextCursor::End); // the newest row in sight
     shownReportLines_ = lines;
+    shownRowUncertainties_ = form_->RowUncertainties;
     if (chartWindow_)
-        chartWindow_->ShowRows(lines);
+        chartWindow_->ShowRows(lines, shownRowUncertainties_);
 }
 
 // A command that put the caret somewhere and asked to see it wins over the newest row.
@@ -714,7 +715,7 @@ void QtMainWindow::ShowChart() {
     if (!chartWindow_) {
         // Named like the saved results, so that a picture and its text file sort together.
         chartWindow_ = new QtScoreChartWindow(this, ChangeFileExt(form_->ResultsFileName, "_Chart"));
-        chartWindow_->ShowRows(shownReportLines_);
+        chartWindow_->ShowRows(shownReportLines_, shownRowUncertainties_);
         MoveBeside(chartWindow_, this); // the main window stays in sight
     }
     chartWindow_->show();

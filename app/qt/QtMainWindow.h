@@ -4,6 +4,7 @@
 
 #include "ControlState.h"
 #include "FormToolkit.h"
+#include "RowUncertainty.h"
 
 #include <QWidget>
 
@@ -152,6 +153,7 @@ private:
     QCheckBox* showErrorDialogCheckBox_ = nullptr;
     QTextEdit* report_ = nullptr;
     std::vector<std::string> shownReportLines_;
+    TRowUncertainties shownRowUncertainties_; // copied with the lines: the chart may open during a command
     int shownScrollToCaretRequests_ = 0;
     QStatusBar* statusBar_ = nullptr;
     QLabel* runningCommand_ = nullptr; // the running command and its caption, while the button says Stop

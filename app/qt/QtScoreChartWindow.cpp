@@ -21,6 +21,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLegendMarker>
+#include <QLineSeries>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
@@ -141,10 +142,11 @@ void QtScoreChartWindow::BuildControls() {
     EnableControls();
 }
 
-void QtScoreChartWindow::ShowRows(const std::vector<std::string>& rows) {
-    if (rows == rows_ && !stale_)
+void QtScoreChartWindow::ShowRows(const std::vector<std::string>& rows, const TRowUncertainties& uncertainties) {
+    if (rows == rows_ && uncertainties == uncertainties_ && !stale_)
         return;
     rows_ = rows;
+    uncertainties_ = uncertainties;
     stale_ = true;
     if (!isVisible())
         return; // drawn when shown
@@ -182,7 +184,7 @@ void QtScoreChartWindow::EnableControls() {
 void QtScoreChartWindow::Redraw() {
     EnableControls();
     stale_ = false;
-    shown_ = state_.Chart(rows_, UserDecimalSeparator());
+    shown_ = state_.Chart(rows_, UserDecimalSeparator(), uncertainties_);
     QChart* chart = view_->chart();
     chart->removeAllSeries();
     drawnSets_.clear();
@@ -213,6 +215,7 @@ void QtScoreChartWindow::Redraw() {
     const TValueAxis axis = ChooseValueAxis(shown_, state_.Logarithmic);
     ShowValueAxis(axis);
     DrawBars(axis);
+    DrawErrorBars(axis);
 }
 
 void QtScoreChartWindow::ShowValueAxis(const TValueAxis& axis) {
@@ -277,6 +280,34 @@ void QtScoreChartWindow::DrawBars(const TValueAxis& axis) {
     const QList<QLegendMarker*> markers = chart->legend()->markers(series);
     for (qsizetype marker = 0; marker < markers.size(); ++marker)
         markers[marker]->setVisible(marker % static_cast<qsizetype>(slotCount) == 0);
+}
+
+void QtScoreChartWindow::DrawErrorBars(const TValueAxis& axis) {
+    constexpr qreal kCapHalfWidth = kBarWidth / 4;
+    QChart* chart = view_->chart();
+    for (std::size_t category = 0; category < shown_.Categories.size(); ++category)
+        for (std::size_t slot = 0; slot < shown_.Categories[category].Bars.size(); ++slot) {
+            const TBar& bar = shown_.Categories[category].Bars[slot];
+            if (!bar.Interval || (axis.Logarithmic && bar.Interval->Low <= 0))
+                continue; // a logarithmic axis has no place for it
+            const auto x = static_cast<qreal>(category * positionsPerCategory_ + slot);
+            const qreal low = AxisPosition(axis, std::max(bar.Interval->Low, axis.Low));
+            const qreal high = AxisPosition(axis, bar.Interval->High);
+            auto* line = new QLineSeries;
+            line->setPen(QPen(Qt::black, 1.5));
+            // Drawn in one stroke: the lower cap, the bar, the upper cap.
+            line->append({{x - kCapHalfWidth, low},
+                          {x + kCapHalfWidth, low},
+                          {x, low},
+                          {x, high},
+                          {x - kCapHalfWidth, high},
+                          {x + kCapHalfWidth, high}});
+            chart->addSeries(line);
+            line->attachAxis(positionAxis_);
+            line->attachAxis(valueAxis_);
+            for (QLegendMarker* marker : chart->legend()->markers(line))
+                marker->setVisible(false);
+        }
 }
 
 QString QtScoreChartWindow::BarToolTip(const QBarSet* set, int position) const {

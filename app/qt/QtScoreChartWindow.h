@@ -29,8 +29,9 @@ public:
     // proposedFileName: what the save dialog offers, without its extension.
     QtScoreChartWindow(QWidget* owner, std::string proposedFileName);
 
-    // The report view's rows as they are now; redrawn at once when the window is shown.
-    void ShowRows(const std::vector<std::string>& rows);
+    // The report view's rows as they are now, with the relative rows' intervals; redrawn at once when
+    // the window is shown.
+    void ShowRows(const std::vector<std::string>& rows, const TRowUncertainties& uncertainties = {});
     // Shows the ratios of two exports; when a file cannot be used, a message box (which does not wait)
     // names it and says what is wrong, and the chart stays as it was. False then.
     bool CompareExports(const QString& fileA, const QString& fileB);
@@ -61,6 +62,8 @@ private:
     void DrawBars(const TValueAxis& axis);
     // The value axis drawn linearly, labelled at the axis' ticks: a logarithmic one in decades.
     void ShowValueAxis(const TValueAxis& axis);
+    // An I-shaped line over each bar that has an interval.
+    void DrawErrorBars(const TValueAxis& axis);
     void RunSaveDialog();
     void RunCompareDialogs();
     // An export chosen for comparison; none when cancelled, or when it cannot be used (a box says why).
@@ -72,6 +75,7 @@ private:
     TScoreChartState state_;
     std::string proposedFileName_;
     std::vector<std::string> rows_;
+    TRowUncertainties uncertainties_;
     bool stale_ = true;
     TBarChart shown_;
     std::vector<TDrawnSet> drawnSets_;

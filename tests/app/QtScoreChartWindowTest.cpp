@@ -16,6 +16,7 @@
 #include <QFileDialog>
 #include <QHelpEvent>
 #include <QImage>
+#include <QLineSeries>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSvgRenderer>
@@ -329,6 +330,33 @@ TEST_F(QtScoreChartWindowTest, CompareChecksTheFirstExportAsItIsChosen) {
     EXPECT_TRUE(box->text().contains(cut)) << box->text().toStdString();
     box->close();
     EXPECT_EQ(window.State().Mode(), TChartMode::ReportScores);
+}
+
+} // namespace
+
+namespace {
+
+TEST(QtScoreChartErrorBars, EachBarWithAnIntervalGetsALineFromItsLowToItsHighEnd) {
+    StartQtTestApplication();
+    QWidget owner;
+    QtScoreChartWindow window{&owner, "Glyphtrace_Results_Test_Chart"};
+    const std::vector<std::string> rows = {"Glyphtrace_QRV_SSE2_7_b\t4\t100\t120\t220",
+                                           "Glyphtrace_QRV_SSE2_7_a\t0\t130\t140\t270"};
+    window.ShowRows(rows, {{rows[0], {{99, 101}, {119, 121}, {215, 226}, 220}}});
+    window.show();
+    std::vector<QLineSeries*> lines;
+    for (QAbstractSeries* series : window.Chart()->series())
+        if (auto* line = qobject_cast<QLineSeries*>(series))
+            lines.push_back(line);
+    ASSERT_EQ(lines.size(), 1u) << "only the relative row has an interval";
+    qreal low = 1e9, high = 0;
+    for (const QPointF& point : lines[0]->points()) {
+        EXPECT_NEAR(point.x(), 1, 0.3) << "at copy _b's position";
+        low = std::min(low, point.y());
+        high = std::max(high, point.y());
+    }
+    EXPECT_EQ(low, 215);
+    EXPECT_EQ(high, 226);
 }
 
 } // namespace

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <tuple>
+
 using namespace glyphtrace;
 
 namespace {
@@ -117,6 +120,54 @@ TEST(ExportComparison, NothingToCompareNamesTheFileAtFault) {
         for (const std::string& word : words)
             EXPECT_NE(message.find(word), std::string::npos) << message;
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(ExportComparison, WithIntervalsOnBothSidesItSaysWhetherTheChangeIsBeyondBoth) {
+    const auto withIntervals =
+        [](std::string fileName,
+           const std::vector<std::tuple<std::string, double, std::optional<TScoreInterval>>>& rows) {
+            TResultsExport results;
+            results.FileName = std::move(fileName);
+            for (const auto& [name, bench, interval] : rows) {
+                TExportedScore score;
+                score.Name = name;
+                score.Bench = bench;
+                score.BenchInterval = interval;
+                results.Scores.push_back(score);
+            }
+            return results;
+        };
+    const TResultsExport a = withIntervals("A.json", {{"Glyphtrace_A_Pas_1_a", 100, TScoreInterval{99, 101}},
+                                                      {"Glyphtrace_A_Pas_2_a", 100, TScoreInterval{99, 101}},
+                                                      {"Glyphtrace_A_Pas_3_a", 100, TScoreInterval{95, 105}},
+                                                      {"Glyphtrace_A_Pas_4_a", 100, std::nullopt},
+                                                      // its faster repetition, with its own interval, counts
+                                                      {"Glyphtrace_A_Pas_5_a", 120, TScoreInterval{118, 122}},
+                                                      {"Glyphtrace_A_Pas_5_a", 100, TScoreInterval{99, 101}}});
+    const TResultsExport b = withIntervals("B.json", {{"Glyphtrace_A_Pas_1_a", 103, TScoreInterval{102, 104}},
+                                                      {"Glyphtrace_A_Pas_2_a", 103, TScoreInterval{99.5, 105}},
+                                                      {"Glyphtrace_A_Pas_3_a", 103, TScoreInterval{102, 104}},
+                                                      {"Glyphtrace_A_Pas_4_a", 103, TScoreInterval{102, 104}},
+                                                      {"Glyphtrace_A_Pas_5_a", 103, TScoreInterval{102, 104}}});
+    std::map<std::string, std::optional<bool>> beyond;
+    for (const TScoreRatio& ratio : CompareExports(a, b).Ratios)
+        beyond[ratio.Name] = ratio.BeyondBothIntervals;
+    EXPECT_EQ(beyond["Glyphtrace_A_Pas_1_a"], true);
+    EXPECT_EQ(beyond["Glyphtrace_A_Pas_2_a"], false); // A's Bench lies in B's interval
+    EXPECT_EQ(beyond["Glyphtrace_A_Pas_3_a"], false); // B's Bench lies in A's interval
+    EXPECT_EQ(beyond["Glyphtrace_A_Pas_4_a"], std::nullopt);
+    EXPECT_EQ(beyond["Glyphtrace_A_Pas_5_a"], true);
+    const TBarChart chart = RatioChart(CompareExports(a, b));
+    std::map<std::string, std::string> tips;
+    for (const TBarCategory& category : chart.Categories)
+        tips[category.Label] = category.Bars[0].ToolTip;
+    EXPECT_NE(tips["A_Pas_1_a"].find("beyond both intervals"), std::string::npos) << tips["A_Pas_1_a"];
+    EXPECT_NE(tips["A_Pas_2_a"].find("within an interval"), std::string::npos) << tips["A_Pas_2_a"];
+    EXPECT_EQ(tips["A_Pas_4_a"].find("interval"), std::string::npos) << tips["A_Pas_4_a"];
 }
 
 } // namespace

@@ -317,3 +317,61 @@ TEST(ResultsJson, TheReaderTakesEntriesInEitherOrderOfContextAndList) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ResultsJson, ARelativeRunRecordsItsMethodAndReferenceAndEachRowsIntervalsAndRankGroup) {
+    TExportContext context = SampleContext();
+    EXPECT_EQ(json::parse(ResultsJsonText(context, {}, "."))["context"]["benchmark_method"], "spec");
+    EXPECT_FALSE(json::parse(ResultsJsonText(context, {}, "."))["context"].contains("reference_subbench1"));
+
+    context.BenchmarkMethod = "relative";
+    context.ReferenceSubBench1 = 162;
+    context.ReferenceSubBench2 = 304.5;
+    const std::vector<std::string> rows = {
+        "Glyphtrace_QRV_SSE2_7_a\tC\t98\t147\t245", "Glyphtrace_QRV_SSE2_10_b\t4\t99\t147\t246",
+        "Glyphtrace_RSK_Pas_1_a\t8\t210\t400\t610", "Glyphtrace_TMW_Pas_11_b\tFailed\t9999\t9999\t9999"};
+    context.RowUncertainties = {{rows[0], {{97, 99}, {146, 148.96}, {243, 247}, 245.2}},
+                                {rows[1], {{98, 100}, {146, 148}, {245, 248}, 246.1}},
+                                {rows[2], {{205, 215}, {395, 405}, {600, 620}, 610}}};
+    const json uncalibrated = json::parse(ResultsJsonText(context, rows, "."));
+    EXPECT_EQ(uncalibrated["context"]["benchmark_method"], "relative");
+    EXPECT_EQ(uncalibrated["context"]["reference_subbench1"], 162);
+    EXPECT_EQ(uncalibrated["context"]["reference_subbench2"], 304.5);
+    EXPECT_EQ(uncalibrated["context"]["reference_calibrated"], false);
+    EXPECT_TRUE(uncalibrated["context"]["reference_calibration_date"].is_null());
+
+    context.ReferenceCalibrationDate = "2026-12-25T05:00:00+00:00";
+    const json document = json::parse(ResultsJsonText(context, rows, "."));
+    EXPECT_EQ(document["context"]["reference_calibrated"], true);
+    EXPECT_EQ(document["context"]["reference_calibration_date"], "2026-12-25T05:00:00+00:00");
+    const json& entries = document["benchmarks"];
+    ASSERT_EQ(entries.size(), 8u);
+    EXPECT_EQ(entries[0]["real_time_low"], 97);
+    EXPECT_EQ(entries[0]["real_time_high"], 99);
+    EXPECT_NEAR(entries[1]["real_time_high"].get<double>(), 152.0, 1e-9); // SubBench2's score over 0.98
+    for (const int i : {0, 1}) {
+        EXPECT_EQ(entries[i]["bench_low"], 243);
+        EXPECT_EQ(entries[i]["bench_high"], 247);
+        EXPECT_EQ(entries[i]["rank_group"], 1);
+    }
+    EXPECT_EQ(entries[2]["rank_group"], 1); // overlaps the first row's interval
+    EXPECT_EQ(entries[4]["rank_group"], 2);
+    EXPECT_FALSE(entries[6].contains("rank_group")); // a failed row has no interval
+    EXPECT_FALSE(entries[6].contains("bench_low"));
+
+    TempFolder work;
+    work.Write("relative.json", document.dump());
+    const TResultsExport results = ReadResultsExport(work.Path() + "/relative.json");
+    ASSERT_TRUE(results.Scores[2].BenchInterval);
+    EXPECT_EQ(results.Scores[2].BenchInterval->Low, 600);
+    EXPECT_EQ(results.Scores[2].BenchInterval->High, 620);
+    EXPECT_FALSE(results.Scores[3].BenchInterval);
+
+    json halfInterval = document;
+    halfInterval["benchmarks"][0].erase("bench_high");
+    work.Write("half.json", halfInterval.dump());
+    EXPECT_THROW(ReadResultsExport(work.Path() + "/half.json"), std::runtime_error);
+}
+
+} // namespace

@@ -144,7 +144,7 @@ TEST(ScoreChartData, ValueAxisFitsTheDataWithRoundTicks) {
         chart.Baseline = baseline;
         TBarCategory category;
         for (const auto& value : values)
-            category.Bars.push_back({value, ""});
+            category.Bars.push_back({value, "", std::nullopt});
         chart.Categories.push_back(category);
         return chart;
     };
@@ -213,6 +213,30 @@ TEST(ScoreChartData, ValueAxisFitsTheDataWithRoundTicks) {
             EXPECT_GT(axis.Low, 0) << test.Name;
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(ScoreChartData, ARelativeRowsIntervalGoesWithItsBarForTheChosenScore) {
+    const std::vector<std::string> rows = {"Glyphtrace_RSK_SSE2_5_a\t0\t100\t140\t240",
+                                           "Glyphtrace_RSK_SSE2_5_b\tE\t104\t130\t234",
+                                           "Glyphtrace_RSK_SSE2_5_b\tE\t99\t150\t249"};
+    const TRowUncertainties uncertainties = {{rows[1], {{103, 106}, {128, 131}, {232, 260}, 234.2}},
+                                             {rows[2], {{98, 100}, {148, 152}, {247, 252}, 249}}};
+    const TBarChart bench = ScoreChart(rows, TChartScore::Bench, ".", uncertainties);
+    ASSERT_EQ(bench.Categories.size(), 1u);
+    EXPECT_FALSE(bench.Categories[0].Bars[0].Interval) << "a row of the ten-run method has none";
+    ASSERT_TRUE(bench.Categories[0].Bars[1].Interval);
+    EXPECT_EQ(bench.Categories[0].Bars[1].Interval->High, 260);
+    EXPECT_NE(bench.Categories[0].Bars[1].ToolTip.find("\n95 % interval 232 to 260"), std::string::npos)
+        << bench.Categories[0].Bars[1].ToolTip;
+    // SubBench1's bar is the third row's, with that row's SubBench1 interval.
+    const TBarChart first = ScoreChart(rows, TChartScore::SubBench1, ".", uncertainties);
+    EXPECT_EQ(first.Categories[0].Bars[1].Interval->Low, 98);
+    // The axis leaves room for the error bar's top.
+    EXPECT_GE(ChooseValueAxis(bench, false).High, 260 * 1.05 - 1e-9);
 }
 
 } // namespace

@@ -1,0 +1,58 @@
+#pragma once
+// The relative method's measurement of one copy: the calls of both sub-benchmarks cut into short
+// blocks, each block of the copy followed by the same block of the reference routine, in stretches
+// of pairs; before each stretch the processor may be chosen afresh.
+
+#include "GlyphtraceCandidates.h"
+#include "RelativeStatistics.h"
+#include "SubBenchmarks.h"
+#include "Workloads.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace glyphtrace {
+
+// How a copy's measurement is cut up.
+struct TRelativePlan {
+    std::uint64_t SubBench1BlockPasses;
+    std::uint64_t SubBench2BlockPasses;
+    std::uint64_t PairsPerStretch;
+    int Stretches; // per sub-benchmark; the two sub-benchmarks' stretches take turns
+    // The percentile of the blocks' times that is compared: the low end ignores the blocks that were
+    // slowed down, which is most of what a busy machine adds; the lowest would follow single lucky blocks.
+    double Percentile;
+};
+
+struct TRelativeMeasurement {
+    std::vector<TPairStretch> SubBench1;
+    std::vector<TPairStretch> SubBench2;
+    std::optional<unsigned> LastProcessor; // where the last stretch ran; none: anywhere
+};
+
+// The workload and where its results are shown, as for the ten-run sub-benchmarks.
+class TRelativeBenchmarks {
+public:
+    TRelativeBenchmarks(TBenchmarkHost& host, const std::vector<TSubBench1Entry>& subBench1Table,
+                        const std::vector<TCandidateString>& subBench2Strings);
+
+    // Measures `candidate`. chooseProcessor() is called before each stretch and the stretch is
+    // pinned to the processor it names (none: anywhere, the thread's own affinity). Each stretch
+    // runs under a fault guard of its own, so the time limit holds per stretch; a fault, a run past
+    // the limit or a processor that cannot be used raises. The copy's last results are shown.
+    TRelativeMeasurement Measure(TGlyphtraceFunction candidate, const TRelativePlan& plan,
+                                 const std::function<std::optional<unsigned>()>& chooseProcessor);
+
+    // Time-stamp ticks of the fastest of two reference blocks of SubBench1 (`passes` passes) on the
+    // calling thread: the probe by which stretches choose their processor.
+    std::uint64_t TimeReferenceBlock(std::uint64_t passes);
+
+private:
+    TBenchmarkHost& host_;
+    const std::vector<TSubBench1Entry>& subBench1Table_;
+    const std::vector<TCandidateString>& subBench2Strings_;
+};
+
+} // namespace glyphtrace

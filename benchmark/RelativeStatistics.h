@@ -1,0 +1,43 @@
+#pragma once
+// The statistics of the relative method: a copy's figure is a low percentile of its blocks' times
+// over the same percentile of the reference's blocks, its uncertainty an interval from resampling
+// the stretches of pairs.
+
+#include "InterleavedPairs.h"
+#include "RowUncertainty.h"
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace glyphtrace {
+
+// The pairs measured in one stretch, on one processor. Processor speed changes within seconds, so
+// pairs of one stretch are alike and stretches are what varies: they are resampled whole.
+using TPairStretch = std::vector<TPairTicks>;
+
+// Resamples for an interval, and its two tails (a 95 % interval).
+inline constexpr int kBootstrapResamples = 400;
+inline constexpr double kIntervalTail = 0.025;
+
+// The element that `fraction` of `values` (not empty; reordered) lie at or below: the one of rank
+// floor(fraction * (size - 1)).
+std::uint64_t LowPercentile(std::vector<std::uint64_t>& values, double fraction);
+
+// The copy's `fraction` percentile over the reference's, over every pair of the stretches (at least one pair).
+double PercentileRatio(std::span<const TPairStretch> stretches, double fraction);
+
+// The ratios of both sub-benchmarks and their weighted sum (a row's Bench, with the reference's
+// scores as weights), each with its interval: resamples draw as many stretches as were measured,
+// with replacement, from each sub-benchmark independently. The draws are fixed by the seed.
+struct TRelativeFigures {
+    double SubBench1Ratio = 0;
+    double SubBench2Ratio = 0;
+    TScoreInterval SubBench1;
+    TScoreInterval SubBench2;
+    TScoreInterval Bench; // of SubBench1Ratio * weight1 + SubBench2Ratio * weight2
+};
+TRelativeFigures RelativeFigures(std::span<const TPairStretch> subBench1, std::span<const TPairStretch> subBench2,
+                                 double fraction, double weight1, double weight2, std::uint64_t seed);
+
+} // namespace glyphtrace

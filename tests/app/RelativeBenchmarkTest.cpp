@@ -1,0 +1,147 @@
+#include "BrokenCandidates.h"
+#include "FormFixture.h"
+#include "HarnessState.h"
+#include "LoopingCandidates.h"
+#include "OsFacts.h"
+#include "ReferenceCalibration.h"
+#include "ReportRows.h"
+#include "ResultFileNames.h"
+#include "TestCallTimeLimit.h"
+#include "ThreadAffinity.h"
+#include "X87Control.h"
+
+#include <nlohmann/json.hpp>
+
+#include <regex>
+#include <sstream>
+
+using namespace glyphtrace;
+
+namespace {
+
+// Small stretches: the commands' course is what is tested here, not the figures.
+constexpr TRelativePlan kSmallPlan{5, 2, 10, 2, 0.1};
+
+class RelativeBenchmarkTest : public FormFixture {
+protected:
+    // Two real copies and one that faults, in this order.
+    void RegisterCopies() {
+        std::vector<TFunctionEntry> kept;
+        for (const auto& entry : FunctionEntries)
+            if (entry.Name == "Glyphtrace_QRV_SSE2_7_a" || entry.Name == "Glyphtrace_RSK_Pas_1_a")
+                kept.push_back(entry);
+        FunctionEntries = kept;
+        RegisterFunction("Glyphtrace_ZZZ_Pas_1_a", &Broken_FaultsAlways);
+    }
+    void StoreCalibration() {
+        WriteReferenceCalibration(config + "/GlyphtraceBV.Calibration.Ini", ReadOsFacts().HostName,
+                                  {{160, 300}, "2026-12-25T05:00:00+00:00", ProcessorIdentity()});
+    }
+    std::unique_ptr<TMainForm> StartRelativeForm(std::vector<std::string> arguments) {
+        auto form = StartForm(std::move(arguments));
+        form->RelativePlan = kSmallPlan;
+        return form;
+    }
+};
+
+TEST_F(RelativeBenchmarkTest, SwitchRMeasuresEveryCopyAgainstTheCalibratedReferenceInTheUsualRows) {
+    RegisterCopies();
+    StoreCalibration();
+    auto form = StartRelativeForm({"/R"});
+    form->HandleEvent([&] { form->BenchmarkAllButtonClick(&form->BenchmarkAllButton); });
+
+    const std::vector<std::string>& rows = form->ReportRichEdit.Lines();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows.back(), "Glyphtrace_ZZZ_Pas_1_a\tFailed\t9999\t9999\t9999");
+    for (const std::string& row : {rows[0], rows[1]}) {
+        std::smatch match;
+        ASSERT_TRUE(std::regex_match(row, match, std::regex(R"(Glyphtrace_\w+\t[0-9A-F]\t(\d+)\t(\d+)\t(\d+))")))
+            << row;
+        EXPECT_EQ(std::stoi(match[3]), std::stoi(match[1]) + std::stoi(match[2]));
+        const auto uncertainty = UncertaintyOfRow(form->RowUncertainties, row);
+        ASSERT_TRUE(uncertainty) << row;
+        EXPECT_LE(uncertainty->Bench.Low, uncertainty->Bench.High);
+        EXPECT_NEAR(uncertainty->UnroundedBench, std::stoi(match[3]), 1.0);
+    }
+    EXPECT_FALSE(UncertaintyOfRow(form->RowUncertainties, rows.back()));
+    EXPECT_EQ(form->ReferenceScores.SubBench1, 160);
+    EXPECT_EQ(form->ReferenceCalibrationDate, "2026-12-25T05:00:00+00:00");
+    EXPECT_TRUE(
+        std::regex_search(form->StatusBar1.SimpleText,
+                          std::regex("^Benchmark All Completed.* - the first ten rows form [12] rank groups?$")))
+        << form->StatusBar1.SimpleText;
+    EXPECT_TRUE(toolkit.Errors.empty());
+    // The log block holds the rows as the ten-run method writes them.
+    EXPECT_NE(work.Read(form->BenchmarkFileName).find(rows[0] + "\r\n"), std::string::npos);
+
+    // The export says how the rows were measured, and what they rest on.
+    toolkit.SaveDialogAnswer = work.Path() + "/relative.json";
+    form->HandleEvent([&] { form->ExportSpeedButtonClick(); });
+    const nlohmann::json exported = nlohmann::json::parse(work.Read("relative.json"));
+    EXPECT_EQ(exported["context"]["benchmark_method"], "relative");
+    EXPECT_EQ(exported["context"]["reference_subbench1"], 160);
+    EXPECT_EQ(exported["context"]["reference_calibration_date"], "2026-12-25T05:00:00+00:00");
+    EXPECT_EQ(exported["benchmarks"][0]["rank_group"], 1);
+    EXPECT_TRUE(exported["benchmarks"][0].contains("bench_low"));
+
+    form->HandleEvent([&] { form->ClearButtonClick(); });
+    EXPECT_TRUE(form->RowUncertainties.empty());
+}
+
+TEST_F(RelativeBenchmarkTest, WithoutACalibrationTheReferenceIsMeasuredAndTheStatusSaysSo) {
+    work.Write("config/GlyphtraceBV.Ini", "[Benchmark]\nMethod=Relative\n");
+    std::vector<TFunctionEntry> kept;
+    for (const auto& entry : FunctionEntries)
+        if (entry.Name == "Glyphtrace_QRV_SSE2_7_a")
+            kept.push_back(entry);
+    FunctionEntries = kept;
+    auto form = StartRelativeForm({});
+    std::ostringstream log; // an unattended run's standard error
+    form->ProgressLog = &log;
+    form->HandleEvent([&] { form->BenchmarkButtonClick(); });
+    ASSERT_EQ(form->ReportRichEdit.Lines().size(), 1u);
+    EXPECT_NE(log.str().find("scores are relative to this run's reference, SubBench1 "), std::string::npos)
+        << log.str();
+    EXPECT_GT(form->ReferenceScores.SubBench1, 0);
+    EXPECT_GT(form->ReferenceScores.SubBench2, 0);
+    EXPECT_FALSE(form->ReferenceCalibrationDate);
+    EXPECT_NE(form->StatusBar1.SimpleText.find("no calibration: scores are relative to this run's reference"),
+              std::string::npos)
+        << form->StatusBar1.SimpleText;
+    // The settings file is only read.
+    EXPECT_EQ(SettingsText(), "[Benchmark]\nMethod=Relative\n");
+}
+
+TEST_F(RelativeBenchmarkTest, AnUnknownMethodIsReportedOnceAndTheBenchmarksUseTheTenRuns) {
+    KeepFirstEntries(0);
+    RegisterFunction("Glyphtrace_ZZZ_Pas_1_a", &Broken_FaultsAlways);
+    work.Write("config/GlyphtraceBV.Ini", "[Benchmark]\nMethod=fastest\n");
+    auto form = StartRelativeForm({});
+    form->HandleEvent([&] { form->BenchmarkButtonClick(); });
+    form->HandleEvent([&] { form->BenchmarkButtonClick(); });
+    ASSERT_EQ(toolkit.Errors.size(), 1u);
+    EXPECT_EQ(toolkit.Errors[0],
+              "Benchmark Method \"fastest\" is neither \"spec\" nor \"relative\"; the benchmarks use \"spec\"");
+    EXPECT_EQ(form->LastBenchmarkMethod, TBenchmarkMethod::TenRuns);
+    EXPECT_TRUE(form->RowUncertainties.empty());
+}
+
+TEST_F(RelativeBenchmarkTest, ACopyThatNeverReturnsIsCutByTheWatchdogAndGetsTheFailedRow) {
+    KeepFirstEntries(0);
+    RegisterFunction("Glyphtrace_ZZZ_Pas_1_a", &Broken_NeverReturnsWithStateDamaged);
+    StoreCalibration();
+    auto form = StartRelativeForm({"-r"});
+    const ScopedCallTimeLimit limit(kTestCallTimeLimit); // after start-up, which reads the setting
+    const std::vector<unsigned> before = CallingThreadProcessors();
+    form->HandleEvent([&] { form->BenchmarkButtonClick(); });
+    EXPECT_EQ(form->ReportRichEdit.Lines(),
+              std::vector<std::string>{"Glyphtrace_ZZZ_Pas_1_a\tFailed\t9999\t9999\t9999"});
+    EXPECT_TRUE(toolkit.Errors.empty());
+    const THarnessState after = CurrentHarnessState();
+    EXPECT_FALSE(after.DirectionFlag());
+    EXPECT_EQ(after.MxcsrControl(), ProcessMxcsr() & ~0x3Fu); // arithmetic since may have set a sticky flag
+    EXPECT_EQ(after.X87ControlWord(), kProcessX87ControlWord);
+    EXPECT_EQ(CallingThreadProcessors(), before);
+}
+
+} // namespace

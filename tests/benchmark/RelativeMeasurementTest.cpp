@@ -1,0 +1,147 @@
+#include "BrokenCandidates.h"
+#include "BrokenScalarCandidates.h"
+#include "CallRecorder.h"
+#include "ContractCases.h"
+#include "FaultGuard.h"
+#include "GlyphtraceRefUnit.h"
+#include "HarnessState.h"
+#include "InterleavedPairs.h"
+#include "RelativeMeasurement.h"
+#include "ThreadAffinity.h"
+#include "TimedBlocks.h"
+#include "TimingReference.h"
+#include "X87Control.h"
+
+#include <gtest/gtest.h>
+
+#include <sched.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace glyphtrace;
+
+namespace {
+
+class TResultHost : public TBenchmarkHost {
+public:
+    void ShowResult(const std::string& text) override { Results.push_back(text); }
+    std::vector<std::string> Results;
+};
+
+TEST(TimingReference, AgreesWithTheContractsReferenceOnEveryCaseAndKeepsThePreservedRegisters) {
+    const CandidateUnderTest reference[] = {{"GlyphtraceTimingReference", &GlyphtraceTimingReference}};
+    EXPECT_EQ(FindDisagreements(reference, ContractCaseTable(),
+                                {.MinReadableAfter = 0, .AlsoFenceStart = true, .AfterCall = {}}),
+              std::vector<std::string>{});
+    EXPECT_EQ(FindDisagreements(reference, RandomContractSweep(24, 300, 12)), std::vector<std::string>{});
+}
+
+class RelativeMeasurementTest : public testing::Test {
+protected:
+    const std::vector<TSubBench1Entry> table = BuildSubBench1Table();
+    const std::vector<TCandidateString> strings = BuildSubBench2Strings();
+    TResultHost host;
+    TRelativeBenchmarks benchmarks{host, table, strings};
+};
+
+TEST_F(RelativeMeasurementTest, EachStretchRunsItsPairsWithTheCopyAndTheReferenceOnTheSameCalls) {
+    const TRelativePlan plan{2, 1, 3, 2, 0.1};
+    RecordedTarget = &GlyphtraceRef;
+    CallCount = 0;
+    int choices = 0;
+    const TRelativeMeasurement measurement = benchmarks.Measure(&RecordingCandidate, plan, [&choices] {
+        ++choices;
+        return std::optional<unsigned>{};
+    });
+    EXPECT_EQ(choices, 4); // before each of the two stretches of each sub-benchmark
+    ASSERT_EQ(measurement.SubBench1.size(), 2u);
+    ASSERT_EQ(measurement.SubBench2.size(), 2u);
+    for (const auto* stretches : {&measurement.SubBench1, &measurement.SubBench2})
+        for (const TPairStretch& stretch : *stretches) {
+            ASSERT_EQ(stretch.size(), 3u);
+            for (const TPairTicks& pair : stretch) {
+                EXPECT_GT(pair.Copy, 0u);
+                EXPECT_GT(pair.Reference, 0u);
+            }
+        }
+    // Only the copy goes through the recorder: 2 stretches x 3 pairs of one block each.
+    EXPECT_EQ(CallCount, 2u * 3 * (2 * 75 * 3) + 2u * 3 * (1 * 44 * 4));
+    EXPECT_FALSE(measurement.LastProcessor);
+    // The copy's last results are shown, SubBench1's three then SubBench2's four.
+    ASSERT_EQ(host.Results.size(), 7u);
+    EXPECT_EQ(host.Results[0], std::to_string(GlyphtraceRef(table[74].SearchChar, table[74].S.Data(), 1)));
+}
+
+TEST_F(RelativeMeasurementTest, AStretchRunsOnTheChosenProcessorAndTheThreadGetsItsAffinityBack) {
+    const std::vector<unsigned> before = CallingThreadProcessors();
+    const unsigned chosen = before.back();
+    static std::set<int> cpus;
+    cpus.clear();
+    struct TCpuRecorder {
+        static std::int32_t Call(std::uint8_t, const std::uint8_t*, std::int32_t) {
+            cpus.insert(sched_getcpu());
+            return 0;
+        }
+    };
+    const TRelativeMeasurement measurement = benchmarks.Measure(&TCpuRecorder::Call, {1, 1, 2, 1, 0.1},
+                                                                [chosen] { return std::optional<unsigned>(chosen); });
+    EXPECT_EQ(cpus, std::set<int>{static_cast<int>(chosen)});
+    EXPECT_EQ(measurement.LastProcessor, chosen);
+    EXPECT_EQ(CallingThreadProcessors(), before);
+}
+
+TEST_F(RelativeMeasurementTest, AFaultOrAnUnusableProcessorRaisesAndLeavesTheThreadAsItWas) {
+    const std::vector<unsigned> before = CallingThreadProcessors();
+    for (const TGlyphtraceFunction faulty :
+         {TGlyphtraceFunction{&Broken_FaultsOnEmptyString}, TGlyphtraceFunction{&Broken_IllegalInstruction}}) {
+        EXPECT_THROW(
+            benchmarks.Measure(faulty, {2, 2, 4, 2, 0.1}, [&before] { return std::optional<unsigned>(before[0]); }),
+            EProcessorFault);
+        const THarnessState after = CurrentHarnessState();
+        EXPECT_FALSE(after.DirectionFlag());
+        EXPECT_EQ(after.Mxcsr, ProcessMxcsr());
+        EXPECT_EQ(after.X87ControlWord(), kProcessX87ControlWord);
+        EXPECT_EQ(after.X87TagWord(), 0xFFFF);
+        EXPECT_EQ(CallingThreadProcessors(), before);
+    }
+    EXPECT_ANY_THROW(
+        benchmarks.Measure(&GlyphtraceRef, {1, 1, 1, 1, 0.1}, [] { return std::optional<unsigned>(100000); }));
+    EXPECT_EQ(CallingThreadProcessors(), before);
+}
+
+TEST_F(RelativeMeasurementTest, ACandidateDamagingTheCallersStateLeavesTheLoopAndTheHarnessWhole) {
+    std::vector<TSubBench1Call> calls;
+    for (const auto& entry : table)
+        calls.push_back({entry.S.Data(), entry.SearchChar});
+    for (const TGlyphtraceFunction broken :
+         {TGlyphtraceFunction{&Broken_ClobbersPreservedRegisters}, TGlyphtraceFunction{&Broken_MmxWithoutEmms},
+          TGlyphtraceFunction{&Broken_LeavesDirectionFlagSet}, TGlyphtraceFunction{&Broken_ChangesMxcsr},
+          TGlyphtraceFunction{&Broken_LeavesX87StackFull}}) {
+        RecordedTarget = broken;
+        CallCount = 0;
+        const TGlyphtraceFunction copy = &RecordingCandidate;
+        const TGlyphtraceFunction reference = &GlyphtraceTimingReference;
+        TSubBench1Block copyBlock{calls.data(), calls.size(), 2, &copy, ProcessMxcsr(), {}};
+        TSubBench1Block referenceBlock{calls.data(), calls.size(), 2, &reference, ProcessMxcsr(), {}};
+        TPairStretch stretch(3, TPairTicks{0, 0});
+        TInterleavedPairs pairs{reinterpret_cast<TBlockRoutine>(&RunSubBench1Block), &copyBlock, &referenceBlock,
+                                stretch.size(), stretch.data()};
+        THarnessState after{};
+        EXPECT_TRUE(CallObservingHarnessState(reinterpret_cast<void (*)(void*)>(&RunInterleavedPairs), &pairs, &after));
+        EXPECT_FALSE(after.DirectionFlag());
+        EXPECT_EQ(after.Mxcsr, ProcessMxcsr());
+        EXPECT_EQ(after.X87ControlWord(), kProcessX87ControlWord);
+        EXPECT_EQ(after.X87TagWord(), 0xFFFF);
+        EXPECT_EQ(CallCount, 3u * 2 * 75 * 3);
+        for (const TPairTicks& pair : stretch)
+            EXPECT_GT(pair.Reference, 0u);
+        // The reference's block, run after the broken copy's, still gives the right results.
+        EXPECT_EQ(referenceBlock.Results[2], GlyphtraceRef(table[74].SearchChar, table[74].S.Data(), 3));
+    }
+}
+
+TEST_F(RelativeMeasurementTest, TheReferenceProbeTimesABlock) { EXPECT_GT(benchmarks.TimeReferenceBlock(1), 0u); }
+
+} // namespace

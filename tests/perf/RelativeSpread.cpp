@@ -1,0 +1,145 @@
+// The two measuring methods over eight copies of every kind, in rounds at different moments in one
+// process: each copy's run-to-run spread (largest over smallest Bench, minus one), the worst and the
+// median copy, each Benchmark All's time, and whether the order of the eight was the same in every
+// round. The reference is calibrated first, as a user would; the relative scores are then compared
+// with the fastest ten-run score of the same copy over all rounds (what a quiet processor gives).
+// Run by hand: glyphtrace_relative_spread [rounds] [SubBench1 passes SubBench2 passes pairs stretches [percentile]]
+// (default 3 rounds and the program's own plan). The machine's other work is noise: its load is printed.
+
+#include "FunctionRegistry.h"
+#include "LocaleFormats.h"
+#include "MainUnit.h"
+#include "NullToolkit.h"
+#include "PerfProcess.h"
+#include "ReportRows.h"
+#include "SpreadAnalysis.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace glyphtrace;
+
+namespace {
+
+const char* const kCopies[] = {"Glyphtrace_QRV_SSE2_7_a", "Glyphtrace_QRV_SSE2_10_b", "Glyphtrace_QRV_SSE3_5_a",
+                               "Glyphtrace_QRV_SSE_1_a",  "Glyphtrace_QRV_MMX_4_a",   "Glyphtrace_RSK_IA32_3_a",
+                               "Glyphtrace_TMW_Pas_11_c", "Glyphtrace_RSK_Pas_1_a"};
+
+std::string LoadAverages() {
+    std::string one, five, fifteen;
+    std::ifstream("/proc/loadavg") >> one >> five >> fifteen;
+    return one + " " + five + " " + fifteen;
+}
+
+double SecondsOf(const std::function<void()>& work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// A method's Bench of each copy in each round, and its run times.
+struct TMethodRuns {
+    std::map<std::string, std::vector<double>> Benches;
+    std::vector<double> Seconds;
+    std::vector<std::vector<std::string>> Orders;
+};
+
+double SpreadPercent(const std::vector<double>& benches) {
+    const auto [low, high] = std::ranges::minmax(benches);
+    return (high / low - 1) * 100;
+}
+
+double Median(std::vector<double> values) {
+    std::ranges::sort(values);
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+void PrintMethod(const char* method, const TMethodRuns& runs) {
+    std::vector<double> spreads;
+    std::printf("%s:\n", method);
+    for (const auto& [name, benches] : runs.Benches) {
+        spreads.push_back(SpreadPercent(benches));
+        std::printf("  %-26s %6.2f %%:", name.c_str(), spreads.back());
+        for (const double bench : benches)
+            std::printf(" %.1f", bench);
+        std::printf("\n");
+    }
+    const std::set<std::vector<std::string>> orders(runs.Orders.begin(), runs.Orders.end());
+    std::printf("  worst %.2f %%, median %.2f %%; Benchmark All:", *std::ranges::max_element(spreads), Median(spreads));
+    for (const double seconds : runs.Seconds)
+        std::printf(" %.1f s", seconds);
+    std::printf("; %zu different orders of the %zu copies in %zu rounds\n", orders.size(), runs.Benches.size(),
+                runs.Orders.size());
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const int rounds = argc > 1 ? std::atoi(argv[1]) : 3;
+    char folder[] = "/tmp/glyphtrace-relative-XXXXXX";
+    if (!StartPerfProcess(folder, 0))
+        return 1;
+    std::vector<TFunctionEntry> kept;
+    for (const char* name : kCopies)
+        for (const auto& entry : FunctionEntries)
+            if (entry.Name == name)
+                kept.push_back(entry);
+    FunctionEntries = kept;
+    NullToolkit toolkit;
+    TMainForm form(toolkit);
+    form.FormCreate();
+    if (argc > 5)
+        form.RelativePlan = {std::strtoull(argv[2], nullptr, 10), std::strtoull(argv[3], nullptr, 10),
+                             std::strtoull(argv[4], nullptr, 10), std::atoi(argv[5]),
+                             argc > 6 ? std::atof(argv[6]) : kRelativePlan.Percentile};
+    std::printf("plan: SubBench1 blocks of %llu passes, SubBench2 blocks of %llu passes, %llu pairs a stretch, %d "
+                "stretches of each, percentile %.3f\n",
+                static_cast<unsigned long long>(form.RelativePlan.SubBench1BlockPasses),
+                static_cast<unsigned long long>(form.RelativePlan.SubBench2BlockPasses),
+                static_cast<unsigned long long>(form.RelativePlan.PairsPerStretch), form.RelativePlan.Stretches,
+                form.RelativePlan.Percentile);
+    form.CalibrationRounds = 8; // a third of the program's own: the quiet score shows within a minute
+    const std::string loadAtCalibration = LoadAverages();
+    const double calibrationSeconds = SecondsOf([&] { form.CalibrateReference(); });
+    std::printf("calibration %.0f s (load %s): %s\n", calibrationSeconds, loadAtCalibration.c_str(),
+                form.StatusBar1.SimpleText.c_str());
+    std::fflush(stdout);
+
+    TMethodRuns spec, relative;
+    for (int round = 1; round <= rounds; ++round) {
+        for (const char* method : {"spec", "relative"}) {
+            TMethodRuns& runs = *method == 's' ? spec : relative;
+            form.BenchmarkMethodSetting = method;
+            form.ClearButtonClick();
+            const std::string loadBefore = LoadAverages();
+            runs.Seconds.push_back(SecondsOf([&] { form.BenchmarkAllButtonClick(nullptr); }));
+            std::vector<std::string> order;
+            for (const std::string& row : form.ReportRichEdit.Lines()) {
+                const std::string name(RowName(row));
+                order.push_back(name);
+                const auto uncertainty = UncertaintyOfRow(form.RowUncertainties, row);
+                runs.Benches[name].push_back(uncertainty ? uncertainty->UnroundedBench
+                                                         : BenchValue(row, UserDecimalSeparator()));
+            }
+            runs.Orders.push_back(order);
+            std::printf("round %d, %-8s %.1f s, load %s -> %s: %s\n", round, method, runs.Seconds.back(),
+                        loadBefore.c_str(), LoadAverages().c_str(), form.StatusBar1.SimpleText.c_str());
+            std::fflush(stdout);
+        }
+    }
+    PrintMethod("spec", spec);
+    PrintMethod("relative", relative);
+    std::printf("relative over the fastest spec Bench of the same copy (the median relative score):\n");
+    for (const auto& [name, benches] : relative.Benches)
+        std::printf("  %-26s %.3f\n", name.c_str(), Median(benches) / *std::ranges::min_element(spec.Benches[name]));
+    FinaliseUnits();
+    return 0;
+}
