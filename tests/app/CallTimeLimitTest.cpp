@@ -217,13 +217,7 @@ TEST_F(CallTimeLimitTest, AnUnusableStoredLimitIsSaidOnceKeepsTheDefaultAndStays
     EXPECT_EQ(SettingsText(), file + "[Settings]\nSelectedFunction=2\n") << "read, never written";
 
     // An unattended run says it on standard error instead of a box that nobody would close.
-    toolkit.Errors.clear();
-    std::ostringstream standardError;
-    std::streambuf* const earlier = std::cerr.rdbuf(standardError.rdbuf());
-    StartForm({"/V"});
-    std::cerr.rdbuf(earlier);
-    EXPECT_TRUE(toolkit.Errors.empty());
-    EXPECT_EQ(standardError.str(), problem + "\n");
+    EXPECT_EQ(StandardErrorOfUnattendedStart(), problem + "\n");
 
     // Without the key the default holds, and nothing is said.
     work.Write("config/GlyphtraceBV.Ini", "[Settings]\nSelectedFunction=2\n");

@@ -14,7 +14,9 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <iostream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -45,6 +47,17 @@ protected:
     }
 
     std::string SettingsText() const { return work.Read("config/GlyphtraceBV.Ini"); }
+
+    // What a start for an unattended run (/V) writes on standard error; no box may open then.
+    std::string StandardErrorOfUnattendedStart() {
+        toolkit.Errors.clear();
+        std::ostringstream standardError;
+        std::streambuf* const earlier = std::cerr.rdbuf(standardError.rdbuf());
+        StartForm({"/V"});
+        std::cerr.rdbuf(earlier);
+        EXPECT_TRUE(toolkit.Errors.empty());
+        return standardError.str();
+    }
 
     TempFolder work;
     std::string config;

@@ -63,13 +63,7 @@ TEST_F(SettingsTest, AnUnreadableFileIsSaidOnceByNameTheDefaultsHoldAndTheCloseN
     EXPECT_TRUE(std::filesystem::is_directory(path));
 
     // An unattended run says it on standard error, not in a box that nobody would close.
-    toolkit.Errors.clear();
-    std::ostringstream standardError;
-    std::streambuf* const earlier = std::cerr.rdbuf(standardError.rdbuf());
-    StartForm({"/V"});
-    std::cerr.rdbuf(earlier);
-    EXPECT_TRUE(toolkit.Errors.empty());
-    EXPECT_EQ(standardError.str(), problem + "\n");
+    EXPECT_EQ(StandardErrorOfUnattendedStart(), problem + "\n");
 }
 
 TEST(CommandLineSwitches, SignAndLetterInAnyCaseAnywhere) {

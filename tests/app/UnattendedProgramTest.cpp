@@ -2,6 +2,7 @@
 
 #include "BrennlarCPUID.h"
 #include "CandidateFamilies.h"
+#include "ChildProgram.h"
 #include "FewCopies.h"
 #include "FilePaths.h"
 #include "FunctionRegistry.h"
@@ -35,54 +36,13 @@ using namespace glyphtrace;
 
 namespace {
 
-// How long a short unattended run may take before the test calls it hung.
-constexpr int kHungAfterSeconds = 120;
-
-// Starts `program` in `folder` with its settings in `configFolder`, its standard error into
-// `errorFile` when one is given, and `inChild` just before it starts; the child's process id.
-pid_t StartProgram(const std::string& folder, const std::string& configFolder,
-                   const std::vector<std::string>& arguments, const char* program, const std::string& errorFile,
-                   const std::function<void()>& inChild = {}) {
-    const pid_t child = fork();
-    if (child == 0) {
-        if (!errorFile.empty() && !freopen(errorFile.c_str(), "w", stderr))
-            _exit(125);
-        if (inChild)
-            inChild();
-        if (chdir(folder.c_str()) != 0)
-            _exit(126);
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        setenv("XDG_CONFIG_HOME", configFolder.c_str(), 1);
-        setenv("XDG_DATA_HOME", (configFolder + "/data").c_str(), 1); // no candidate libraries of the user's
-        unsetenv("DISPLAY");
-        std::vector<char*> argv{const_cast<char*>(program)};
-        for (const auto& argument : arguments)
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-        execv(program, argv.data());
-        _exit(127);
-    }
-    return child;
-}
-
-// The exit status; 128 and the signal for a program the signal ended.
-int WaitForProgram(pid_t child) {
-    int status = 0;
-    for (int tenths = 0; waitpid(child, &status, WNOHANG) == 0; ++tenths) {
-        if (tenths == kHungAfterSeconds * 10) {
-            kill(child, SIGKILL);
-            waitpid(child, &status, 0);
-            return -1;
-        }
-        usleep(100000);
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
+// Runs `program` in `folder` with its settings in `configFolder`, its standard error into
+// `errorFile` when one is given, and `inChild` just before it starts; the exit status.
 int RunProgram(const std::string& folder, const std::string& configFolder, const std::vector<std::string>& arguments,
                const char* program = GLYPHTRACE_PROGRAM, const std::string& errorFile = {},
                const std::function<void()>& inChild = {}) {
-    return WaitForProgram(StartProgram(folder, configFolder, arguments, program, errorFile, inChild));
+    return WaitForProgram(
+        StartProgram(program, arguments, {folder, configFolder, configFolder + "/data", {}, errorFile, inChild}));
 }
 
 // Every copy's alignment digit, as its placement gives it.
@@ -376,8 +336,9 @@ TEST(UnattendedProgram, SigintOrSigtermStopsBenchmarkAllAfterTheCopyInHandWithou
         TempFolder work;
         ASSERT_EQ(mkdir((work.Path() + "/config").c_str(), 0755), 0);
         const std::string errors = work.Path() + "/errors.txt";
-        const pid_t child =
-            StartProgram(work.Path(), work.Path() + "/config", {"/B", "/J"}, GLYPHTRACE_FEW_COPIES_PROGRAM, errors);
+        const std::string config = work.Path() + "/config";
+        const pid_t child = StartProgram(GLYPHTRACE_FEW_COPIES_PROGRAM, {"/B", "/J"},
+                                         {work.Path(), config, config + "/data", {}, errors, {}});
         // Once the first copy's line is out, the second copy is being measured.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
         while (work.Read("errors.txt").find("1 of 3: ") == std::string::npos &&

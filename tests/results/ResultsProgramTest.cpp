@@ -1,6 +1,7 @@
 // glyphtrace-results as a user runs it: on logs and exports that the program itself wrote, on a
 // damaged file among good ones, and twice at once on one database.
 
+#include "ChildProgram.h"
 #include "LogBlock.h"
 #include "ReportRows.h"
 #include "ResultFileNames.h"
@@ -20,36 +21,17 @@ using namespace glyphtrace;
 
 namespace {
 
-// Starts `program` in `folder` with its standard output and error into files there.
+// Starts `program` in `folder` with its standard output and error into files there, its settings
+// in config/ and its data (the default results library) in data/.
 pid_t Start(const std::string& folder, const char* program, const std::vector<std::string>& arguments,
             const std::string& outputName = "out.txt", const std::string& errorName = "err.txt") {
-    const pid_t child = fork();
-    if (child == 0) {
-        if (chdir(folder.c_str()) != 0 || !freopen(outputName.c_str(), "w", stdout) ||
-            !freopen(errorName.c_str(), "w", stderr))
-            _exit(126);
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), 1);
-        setenv("XDG_DATA_HOME", (folder + "/data").c_str(), 1);
-        unsetenv("DISPLAY");
-        std::vector<char*> argv{const_cast<char*>(program)};
-        for (const auto& argument : arguments)
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-        execv(program, argv.data());
-        _exit(127);
-    }
-    return child;
-}
-
-int Wait(pid_t child) {
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return StartProgram(
+        program, arguments,
+        {folder, folder + "/config", folder + "/data", folder + "/" + outputName, folder + "/" + errorName, {}});
 }
 
 int Results(const TempFolder& folder, const std::vector<std::string>& arguments) {
-    return Wait(Start(folder.Path(), GLYPHTRACE_RESULTS_PROGRAM, arguments));
+    return WaitForProgram(Start(folder.Path(), GLYPHTRACE_RESULTS_PROGRAM, arguments));
 }
 
 // The few-copies program and the deliberately broken example library, Benchmark All with switch J
@@ -61,8 +43,8 @@ protected:
         ASSERT_EQ(mkdir((work_->Path() + "/config").c_str(), 0755), 0);
         work_->Write("config/GlyphtraceBV.Ini", "[Watchdog]\r\nCallLimitSeconds=5\r\n");
         const std::string broken = "--candidates=" + std::string(GLYPHTRACE_EXAMPLE_BROKEN);
-        ASSERT_EQ(Wait(Start(work_->Path(), GLYPHTRACE_FEW_COPIES_PROGRAM, {broken, "/B", "/J"})), 0);
-        ASSERT_EQ(Wait(Start(work_->Path(), GLYPHTRACE_FEW_COPIES_PROGRAM, {broken, "/V"})), 0);
+        ASSERT_EQ(WaitForProgram(Start(work_->Path(), GLYPHTRACE_FEW_COPIES_PROGRAM, {broken, "/B", "/J"})), 0);
+        ASSERT_EQ(WaitForProgram(Start(work_->Path(), GLYPHTRACE_FEW_COPIES_PROGRAM, {broken, "/V"})), 0);
         // The logs first, then the export.
         for (const std::string& name : work_->Names())
             if (name.starts_with("Glyphtrace_") && name.ends_with(".txt"))
@@ -120,7 +102,7 @@ TEST_F(ResultsProgramTest, ImportsTheProgramsOwnLogsAndExportAndRanksThem) {
 // A Validate All's real log, and a copy of it with one damaged row.
 TEST(ResultsProgram, ADamagedFileIsOneLineOnStandardErrorAndTheOthersGoOn) {
     TempFolder folder;
-    ASSERT_EQ(Wait(Start(folder.Path(), GLYPHTRACE_FEW_COPIES_PROGRAM, {"/V"})), 0) << folder.Read("err.txt");
+    ASSERT_EQ(WaitForProgram(Start(folder.Path(), GLYPHTRACE_FEW_COPIES_PROGRAM, {"/V"})), 0) << folder.Read("err.txt");
     std::string log;
     for (const std::string& name : folder.Names())
         if (name.starts_with("Glyphtrace_"))
@@ -141,7 +123,8 @@ TEST(ResultsProgram, ADamagedFileIsOneLineOnStandardErrorAndTheOthersGoOn) {
 
 TEST(ResultsProgram, SwitchRAddsAnUnattendedRunToTheDefaultLibrary) {
     TempFolder folder;
-    ASSERT_EQ(Wait(Start(folder.Path(), GLYPHTRACE_FEW_COPIES_PROGRAM, {"/V", "/L"})), 0) << folder.Read("err.txt");
+    ASSERT_EQ(WaitForProgram(Start(folder.Path(), GLYPHTRACE_FEW_COPIES_PROGRAM, {"/V", "/L"})), 0)
+        << folder.Read("err.txt");
     ASSERT_EQ(Results(folder, {"runs"}), 0) << folder.Read("err.txt");
     const std::string runs = folder.Read("out.txt");
     EXPECT_TRUE(std::regex_match(runs, std::regex(R"(#1  \S+  validation log  \[.+\]  version 1\.0\.4  3 rows  )"
@@ -198,8 +181,8 @@ TEST(ResultsProgram, TwoImportsAtOnceIntoOneDatabaseBothComplete) {
                               "out1.txt", "err1.txt");
     const pid_t second = Start(folder.Path(), GLYPHTRACE_RESULTS_PROGRAM, {"--db", "db.sqlite", "import", files[1]},
                                "out2.txt", "err2.txt");
-    EXPECT_EQ(Wait(first), 0) << folder.Read("err1.txt");
-    EXPECT_EQ(Wait(second), 0) << folder.Read("err2.txt");
+    EXPECT_EQ(WaitForProgram(first), 0) << folder.Read("err1.txt");
+    EXPECT_EQ(WaitForProgram(second), 0) << folder.Read("err2.txt");
     EXPECT_EQ(folder.Read("out1.txt"), files[0] + ": 300 runs added (37200 rows), 0 already stored\n");
     EXPECT_EQ(folder.Read("out2.txt"), files[1] + ": 300 runs added (37200 rows), 0 already stored\n");
     ASSERT_EQ(Results(folder, {"--db", "db.sqlite", "machines"}), 0);
