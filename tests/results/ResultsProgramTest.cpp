@@ -15,7 +15,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <map>
 #include <regex>
+#include <set>
 
 using namespace glyphtrace;
 
@@ -82,9 +84,21 @@ TEST_F(ResultsProgramTest, ImportsTheProgramsOwnLogsAndExportAndRanksThem) {
 
     ASSERT_EQ(Results(*work_, {"rank"}), 0) << work_->Read("err.txt");
     const std::string text = work_->Read("out.txt");
-    // The fast built-in families are ranked; the broken library's are marked and carry no rank.
-    EXPECT_TRUE(std::regex_search(text, std::regex(R"(\n  1 +Glyphtrace_QRV_SSE2_[79] +\d+)"))) << text;
-    EXPECT_TRUE(std::regex_search(text, std::regex(R"(\n  2 +Glyphtrace_QRV_SSE2_[79] +\d+)"))) << text;
+    // The families without a failure are ranked 1, 2, 3 (in an order the machine's speed decides: the
+    // library's plain copy named like a built-in one can beat a vector copy on a busy machine); the
+    // broken library's are marked and carry no rank.
+    std::map<std::string, std::string> ranked; // rank -> family
+    const std::regex rankedRow(R"(\n  (\d+) +(Glyphtrace_\S+) +[\d.]+ )");
+    for (auto row = std::sregex_iterator(text.begin(), text.end(), rankedRow); row != std::sregex_iterator(); ++row)
+        ranked[(*row)[1]] = (*row)[2];
+    std::set<std::string> families;
+    for (const auto& [rank, family] : ranked)
+        families.insert(family);
+    EXPECT_EQ(ranked.size(), 3u) << text;
+    EXPECT_EQ(families,
+              (std::set<std::string>{"Glyphtrace_QRV_Pas_10", "Glyphtrace_QRV_SSE2_7", "Glyphtrace_QRV_SSE2_9"}))
+        << text;
+    EXPECT_TRUE(ranked.contains("1") && ranked.contains("2") && ranked.contains("3")) << text;
     EXPECT_TRUE(std::regex_search(text, std::regex(R"(\n  - +Glyphtrace_XBK_Pas_1 .*FAILED\n)"))) << text;
     EXPECT_NE(text.find("Glyphtrace_XBK_Pas_2_a (validation)"), std::string::npos) << text;
     EXPECT_NE(text.find("Glyphtrace_XBK_Pas_2_a (benchmark)"), std::string::npos) << text;
