@@ -1,6 +1,6 @@
 #pragma once
-// The stored choice of measuring method: "spec", the ten timed runs of each sub-benchmark whose
-// fastest is the score, or "relative", each copy timed in short blocks that take turns with the
+// The stored choice of measuring method: "spec" (the setting's word for the ten-run method), the ten timed runs of each
+// sub-benchmark whose fastest is the score, or "relative", each copy timed in short blocks that take turns with the
 // same blocks of a fixed reference routine, scored by the ratio of their low percentiles.
 
 #include "RelativeMeasurement.h"

@@ -113,10 +113,10 @@ int main(int argc, char** argv) {
                 form.StatusBar1.SimpleText.c_str());
     std::fflush(stdout);
 
-    TMethodRuns spec, relative;
+    TMethodRuns tenRuns, relative;
     for (int round = 1; round <= rounds; ++round) {
         for (const char* method : {"spec", "relative"}) {
-            TMethodRuns& runs = *method == 's' ? spec : relative;
+            TMethodRuns& runs = *method == 's' ? tenRuns : relative;
             form.BenchmarkMethodSetting = method;
             form.ClearButtonClick();
             const std::string loadBefore = LoadAverages();
@@ -135,11 +135,11 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
         }
     }
-    PrintMethod("spec", spec);
+    PrintMethod("ten-run (Method=spec)", tenRuns);
     PrintMethod("relative", relative);
-    std::printf("relative over the fastest spec Bench of the same copy (the median relative score):\n");
+    std::printf("relative over the fastest ten-run Bench of the same copy (the median relative score):\n");
     for (const auto& [name, benches] : relative.Benches)
-        std::printf("  %-26s %.3f\n", name.c_str(), Median(benches) / *std::ranges::min_element(spec.Benches[name]));
+        std::printf("  %-26s %.3f\n", name.c_str(), Median(benches) / *std::ranges::min_element(tenRuns.Benches[name]));
     FinaliseUnits();
     return 0;
 }

@@ -29,8 +29,8 @@ TEST(RowUncertainty, RowsShareARankWhileTheirIntervalsOverlapTheGroupsFirstRow) 
 }
 
 TEST(RowUncertainty, TheViewsRowsAreRankedAmongThoseWithAnUncertaintyAndTheLatestEntryOfARowCounts) {
-    const std::vector<std::string> rows = {"a\t0\t1\t1\t100", "spec\t0\t1\t1\t101", "b\t0\t1\t1\t102",
-                                           "c\t0\t1\t1\t110", "Glyphtrace_X\tFailed\t9999\t9999\t9999"};
+    const std::vector<std::string> rows = {"a\t0\t1\t1\t100", "m\t0\t1\t1\t101", "b\t0\t1\t1\t102", "c\t0\t1\t1\t110",
+                                           "Glyphtrace_X\tFailed\t9999\t9999\t9999"};
     TRowUncertainties uncertainties = {
         {rows[0], {{}, {}, {99, 103}, 100}},
         {rows[2], {{}, {}, {150, 160}, 102}}, // replaced below
