@@ -1,5 +1,6 @@
 #include "ResultsJson.h"
 
+#include "Latin1Text.h"
 #include "ReportRowFields.h"
 #include "ResultsJsonFormat.h"
 #include "TextFiles.h"
@@ -21,41 +22,26 @@ using TJson = nlohmann::ordered_json;
 constexpr double kSubBench1MillisecondsPerScore = 1.0;
 constexpr double kSubBench2MillisecondsPerScore = 1.0 / 0.98;
 
-// The program's texts are single-byte; JSON is UTF-8.
-std::string Utf8(std::string_view latin1) {
-    std::string text;
-    for (const char c : latin1) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x80) {
-            text += c;
-        } else {
-            text += static_cast<char>(0xC0 | byte >> 6);
-            text += static_cast<char>(0x80 | (byte & 0x3F));
-        }
-    }
-    return text;
-}
-
 TJson ContextJson(const TExportContext& context) {
     TJson caches = TJson::array();
     for (const TCacheSize& cache : context.Caches)
         caches.push_back({{"type", cache.Type}, {"level", cache.Level}, {"size", cache.SizeBytes}});
     TJson pinned = context.PinnedProcessor ? TJson(*context.PinnedProcessor) : TJson(nullptr);
-    return {{"date", Utf8(context.Date)},
-            {"host_name", Utf8(context.HostName)},
-            {"executable", Utf8(context.Executable)},
+    return {{"date", Latin1ToUtf8(context.Date)},
+            {"host_name", Latin1ToUtf8(context.HostName)},
+            {"executable", Latin1ToUtf8(context.Executable)},
             {"num_cpus", context.NumCpus},
             {"mhz_per_cpu", std::lround(context.MhzPerCpu)},
             {"caches", caches},
             {"library_build_type", context.BuildType},
             {"program", kExportProgramMarker},
             {"export_format", kExportFormat},
-            {"program_version", Utf8(context.ProgramVersion)},
-            {"build_settings", Utf8(context.BuildSettings)},
-            {"processor_description", Utf8(context.ProcessorDescription)},
-            {"os_description", Utf8(context.OsDescription)},
-            {"extensions", Utf8(context.Extensions)},
-            {"processor_identity", Utf8(context.ProcessorIdentity)},
+            {"program_version", Latin1ToUtf8(context.ProgramVersion)},
+            {"build_settings", Latin1ToUtf8(context.BuildSettings)},
+            {"processor_description", Latin1ToUtf8(context.ProcessorDescription)},
+            {"os_description", Latin1ToUtf8(context.OsDescription)},
+            {"extensions", Latin1ToUtf8(context.Extensions)},
+            {"processor_identity", Latin1ToUtf8(context.ProcessorIdentity)},
             {"benchmark_processor_pinned", context.PinnedProcessor.has_value()},
             {"benchmark_processor", pinned},
             {"benchmark_method", context.BenchmarkMethod}};
@@ -67,7 +53,7 @@ void AddReferenceJson(const TExportContext& context, TJson& json) {
     json["reference_subbench2"] = context.ReferenceSubBench2;
     json["reference_calibrated"] = context.ReferenceCalibrationDate.has_value();
     json["reference_calibration_date"] =
-        context.ReferenceCalibrationDate ? TJson(Utf8(*context.ReferenceCalibrationDate)) : TJson(nullptr);
+        context.ReferenceCalibrationDate ? TJson(Latin1ToUtf8(*context.ReferenceCalibrationDate)) : TJson(nullptr);
 }
 
 // A sub-benchmark's part of a benchmark row.
@@ -121,7 +107,7 @@ private:
     // for a run that stopped with an error: zero iterations and times, which its tools still read.
     void Add(const std::string& rowText, const TRowFields& row, const TEntryKind& kind,
              const std::variant<TMeasurement, std::string>& outcome) {
-        const std::string name = Utf8(row.Name) + "/" + std::string(kind.Suffix);
+        const std::string name = Latin1ToUtf8(row.Name) + "/" + std::string(kind.Suffix);
         const auto family = families_.try_emplace(row.Name, families_.size()).first->second;
         TJson entry = {{"name", name},
                        {"family_index", family},
@@ -134,7 +120,7 @@ private:
         const auto* measured = std::get_if<TMeasurement>(&outcome);
         if (!measured) {
             entry["error_occurred"] = true;
-            entry["error_message"] = Utf8(std::get<std::string>(outcome));
+            entry["error_message"] = Latin1ToUtf8(std::get<std::string>(outcome));
         }
         // No processor time is measured: the fastest repetition's wall time stands for both.
         const double milliseconds = measured ? measured->Score * measured->MillisecondsPerScore : 0.0;
@@ -144,7 +130,7 @@ private:
         entry["time_unit"] = "ms";
         // This program's keys follow; Google Benchmark's tools pass over keys they do not know.
         entry["row_kind"] = RowKindName(row.Kind);
-        entry["row"] = Utf8(rowText);
+        entry["row"] = Latin1ToUtf8(rowText);
         if (!row.AlignmentDigit.empty())
             entry["alignment_digit"] = row.AlignmentDigit;
         if (const auto parts = CandidateNameParts(row.Name)) {

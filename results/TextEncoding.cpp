@@ -1,5 +1,7 @@
 #include "TextEncoding.h"
 
+#include "Latin1Text.h"
+
 namespace glyphtrace {
 
 namespace {
@@ -27,18 +29,7 @@ bool IsUtf8(std::string_view text) {
 std::string Utf8Text(std::string_view text) {
     if (IsUtf8(text))
         return std::string(text);
-    std::string converted;
-    converted.reserve(text.size() + text.size() / 8);
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x80) {
-            converted += c;
-        } else {
-            converted += static_cast<char>(0xC0 | byte >> 6);
-            converted += static_cast<char>(0x80 | (byte & 0x3F));
-        }
-    }
-    return converted;
+    return Latin1ToUtf8(text);
 }
 
 } // namespace glyphtrace
