@@ -17,13 +17,6 @@ namespace {
 
 const TGlyphtraceFunction kReferenceEntry = &GlyphtraceTimingReference;
 
-std::vector<TSubBench1Call> SubBench1Calls(const std::vector<TSubBench1Entry>& table) {
-    std::vector<TSubBench1Call> calls;
-    for (const auto& entry : table)
-        calls.push_back({entry.S.Data(), entry.SearchChar});
-    return calls;
-}
-
 TSubBench1Block SubBench1Block(const std::vector<TSubBench1Call>& calls, std::uint64_t passes,
                                const TGlyphtraceFunction* entryPoint) {
     return {calls.data(), calls.size(), passes, entryPoint, ProcessMxcsr(), {}};
@@ -52,9 +45,7 @@ TRelativeMeasurement TRelativeBenchmarks::Measure(TGlyphtraceFunction candidate,
     const std::vector<TSubBench1Call> calls = SubBench1Calls(subBench1Table_);
     TSubBench1Block copy1 = SubBench1Block(calls, plan.SubBench1BlockPasses, &copyEntry);
     TSubBench1Block reference1 = SubBench1Block(calls, plan.SubBench1BlockPasses, &kReferenceEntry);
-    std::vector<const std::uint8_t*> strings;
-    for (const auto& string : subBench2Strings_)
-        strings.push_back(string.Data());
+    const std::vector<const std::uint8_t*> strings = SubBench2StringPointers(subBench2Strings_);
     // Copy and reference draw their own start positions: the same calls in distribution, not draw for draw.
     TSubBench2Block copy2{strings.data(),
                           strings.size() / 4,
@@ -80,10 +71,8 @@ TRelativeMeasurement TRelativeBenchmarks::Measure(TGlyphtraceFunction candidate,
             else
                 RunPairs(RoutineOf(&RunSubBench2Block), &copy2, &reference2, stretch);
         }
-    for (const std::int32_t result : copy1.Results)
-        host_.ShowResult(std::to_string(result));
-    for (const std::int32_t result : copy2.Results)
-        host_.ShowResult(std::to_string(result));
+    ShowBlockResults(host_, copy1.Results);
+    ShowBlockResults(host_, copy2.Results);
     return measurement;
 }
 

@@ -6,9 +6,11 @@
 
 #include "GlyphtraceCandidates.h"
 #include "IntervalTiming.h"
+#include "TimedBlocks.h"
 #include "Workloads.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,12 @@ public:
     // Writes one result, as decimal text, into the hidden result field (each write replaces the last).
     virtual void ShowResult(const std::string& text) = 0;
 };
+
+// A timed block's inputs made from the workloads: SubBench1's calls, SubBench2's strings.
+std::vector<TSubBench1Call> SubBench1Calls(const std::vector<TSubBench1Entry>& table);
+std::vector<const std::uint8_t*> SubBench2StringPointers(const std::vector<TCandidateString>& strings);
+// Hands the results of a block's last calls to the host, so that the calls cannot be left out.
+void ShowBlockResults(TBenchmarkHost& host, std::span<const std::int32_t> results);
 
 class TSubBenchmarks {
 public:
