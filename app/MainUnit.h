@@ -139,8 +139,6 @@ public:
 
     void LoadSettings(const std::string& fileName);
     void SaveSettings(const std::string& fileName);
-    // A box, or a line on standard error in an unattended run.
-    void ReportStartUpProblem(const std::string& problem);
 
     void ValidateButtonClick();
     void ValidateAllButtonClick();

@@ -41,6 +41,14 @@ std::string_view RowKindName(TRowKind kind) {
     return "other";
 }
 
+std::optional<TRowKind> RowKindNamed(std::string_view name) {
+    for (const TRowKind kind :
+         {TRowKind::Benchmark, TRowKind::FailedBenchmark, TRowKind::Validation, TRowKind::Alignment, TRowKind::Other})
+        if (RowKindName(kind) == name)
+            return kind;
+    return std::nullopt;
+}
+
 TRowFields ReadRowFields(std::string_view row, std::string_view decimalSeparator) {
     const std::vector<std::string_view> fields = Split(row, '\t');
     TRowFields result;

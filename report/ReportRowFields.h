@@ -11,6 +11,8 @@ enum class TRowKind { Benchmark, FailedBenchmark, Validation, Alignment, Other }
 
 // "benchmark", "failed", "validation", "alignment", "other".
 std::string_view RowKindName(TRowKind kind);
+// The kind whose name that is; none for another text.
+std::optional<TRowKind> RowKindNamed(std::string_view name);
 
 struct TRowFields {
     TRowKind Kind = TRowKind::Other;

@@ -151,14 +151,6 @@ private:
         return score;
     }
 
-    static std::optional<TRowKind> KindNamed(const std::string& text) {
-        for (const TRowKind kind : {TRowKind::Benchmark, TRowKind::FailedBenchmark, TRowKind::Validation,
-                                    TRowKind::Alignment, TRowKind::Other})
-            if (RowKindName(kind) == text)
-                return kind;
-        return std::nullopt;
-    }
-
     static bool HasTwoHalves(const std::string& kind) {
         return kind == RowKindName(TRowKind::Benchmark) || kind == RowKindName(TRowKind::FailedBenchmark);
     }
@@ -178,7 +170,7 @@ private:
         if (!entry.is_object() || !entry.contains("name") || !entry["name"].is_string())
             FailEntry(index, {}, "has no name");
         const std::string name = entry["name"];
-        const std::optional<TRowKind> kind = KindNamed(Text(entry, "row_kind"));
+        const std::optional<TRowKind> kind = RowKindNamed(Text(entry, "row_kind"));
         if (!kind)
             FailEntry(index, name, "has no row kind of this program");
         const auto repetition = entry.find("repetition_index");

@@ -9,14 +9,6 @@ namespace glyphtrace {
 
 namespace {
 
-std::optional<TRowKind> KindNamed(std::string_view name) {
-    for (const TRowKind kind :
-         {TRowKind::Benchmark, TRowKind::FailedBenchmark, TRowKind::Validation, TRowKind::Alignment, TRowKind::Other})
-        if (RowKindName(kind) == name)
-            return kind;
-    return std::nullopt;
-}
-
 // The export reader's message names the file in quotes first; the refusal names it its own way.
 std::string WithoutFileName(const std::string& message, const std::string& fileName) {
     const std::string prefix = "\"" + fileName + "\" ";
@@ -25,10 +17,10 @@ std::string WithoutFileName(const std::string& message, const std::string& fileN
 
 } // namespace
 
-TResultRun ReadExportRun(const std::string& fileName) {
+TResultRun ReadExportRun(const std::string& fileName, const std::string& content) {
     TResultsExport results;
     try {
-        results = ReadResultsExport(fileName);
+        results = ReadResultsExportText(fileName, content);
     } catch (const std::runtime_error& error) {
         throw EImportRefused(fileName, 0, WithoutFileName(error.what(), fileName));
     }
@@ -44,7 +36,7 @@ TResultRun ReadExportRun(const std::string& fileName) {
     run.FileName = fileName;
     for (std::size_t i = 0; i < results.Scores.size(); ++i) {
         const TExportedScore& score = results.Scores[i];
-        const std::optional<TRowKind> kind = KindNamed(score.Kind);
+        const std::optional<TRowKind> kind = RowKindNamed(score.Kind);
         if (kind == TRowKind::Other)
             continue; // a view row that is no result
         const std::optional<std::string> family = CopyFamily(score.Name);

@@ -7,8 +7,9 @@
 
 namespace glyphtrace {
 
-// Raises EImportRefused: not an export of this program, cut short, damaged, or without the
-// processor identity. Context fields this version does not know are passed over.
-TResultRun ReadExportRun(const std::string& fileName);
+// `content` is the file's, read already. Raises EImportRefused: not an export of this program, cut
+// short, damaged, or without the processor identity. Context fields this version does not know are
+// passed over.
+TResultRun ReadExportRun(const std::string& fileName, const std::string& content);
 
 } // namespace glyphtrace

@@ -1,25 +1,17 @@
 #include "RankingFormats.h"
 
+#include "ResultsCsv.h"
+
 namespace glyphtrace {
 
 namespace {
-
-// RFC 4180: a field with a comma, quote or line break is quoted, its quotes doubled.
-std::string Field(const std::string& text) {
-    if (text.find_first_of(",\"\r\n") == std::string::npos)
-        return text;
-    std::string quoted = "\"";
-    for (const char c : text)
-        quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-    return quoted + "\"";
-}
 
 std::string Line(const std::vector<std::string>& fields) {
     std::string line;
     for (std::size_t i = 0; i < fields.size(); ++i) {
         if (i > 0)
             line += ',';
-        line += Field(fields[i]);
+        line += CsvField(fields[i]);
     }
     return line.append("\r\n");
 }

@@ -5,31 +5,26 @@
 #include "LocaleFormats.h"
 #include "LogFileReader.h"
 #include "Sha256.h"
+#include "WholeFileRead.h"
 
 #include <cerrno>
-#include <cstring>
 #include <ctime>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <unordered_map>
 
 namespace glyphtrace {
 
 namespace {
 
+// Far above a log of ten thousand blocks of every copy (about 60 MiB); an export is capped lower by its reader.
+constexpr std::size_t kMaxResultFileBytes = std::size_t{1024} << 20;
+
 std::string FileContent(const std::string& fileName) {
-    std::error_code error;
-    if (std::filesystem::is_directory(fileName, error))
+    TWholeFile file = ReadWholeFile(fileName, kMaxResultFileBytes);
+    if (file.Error == EISDIR)
         throw EImportRefused(fileName, 0, "is a folder, not a file");
-    std::ifstream file(fileName, std::ios::binary);
-    if (!file)
-        throw EImportRefused(fileName, 0, "cannot be read: " + std::string(std::strerror(errno)));
-    std::ostringstream content;
-    content << file.rdbuf();
-    if (file.bad())
-        throw EImportRefused(fileName, 0, "cannot be read: " + std::string(std::strerror(errno)));
-    return std::move(content).str();
+    if (file.Error != 0)
+        throw EImportRefused(fileName, 0, "cannot be read: " + file.Problem);
+    return std::move(file.Content);
 }
 
 // The ids of processors and copies, looked up once per import and added when new.
@@ -69,7 +64,7 @@ std::vector<TResultRun> ReadResultFile(const std::string& fileName) {
     const std::string content = FileContent(fileName);
     const std::size_t first = content.find_first_not_of(" \t\r\n");
     if (first != std::string::npos && content[first] == '{')
-        return {ReadExportRun(fileName)};
+        return {ReadExportRun(fileName, content)};
     return ReadLogRuns(fileName, content);
 }
 

@@ -26,7 +26,6 @@ public:
     ~TSqliteConnection();
 
     sqlite3* Handle() const { return handle_; }
-    const std::string& Path() const { return path_; }
     void Execute(const char* sql);
     [[noreturn]] void Fail(std::string_view what) const;
 
