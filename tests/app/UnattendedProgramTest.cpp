@@ -246,49 +246,23 @@ TEST(UnattendedProgram, SwitchJWritesTheBenchmarkRowsAsJsonBesideTheLog) {
 }
 
 // A log that cannot be written ends an unattended run at once with one line naming it and an exit
-// code, never in a box that nobody sees: a folder in the log's place, a folder that this user may not
-// write, and a full disk (a file size limit fails the write at the same point).
-TEST(UnattendedProgram, ALogThatCannotBeWrittenEndsTheRunWithItsNameAndAnExitCode) {
-    BrennlarCPUIDInitialization();
-    const std::string validationLog =
-        ResultFileName(TResultFile::Validation, ProgramVersionText(), ProcessorIdentity());
-    const auto asAnotherUser = [] {
-        if (geteuid() != 0)
-            return; // the folder's mode alone keeps this user out
-        if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)
-            _exit(124);
-    };
-    // The disk is full once the old log is copied: the block no longer fits.
-    const std::string oldLog(10000, 'x');
-    const auto onAFullDisk = [&] {
-        signal(SIGXFSZ, SIG_IGN); // a write past the limit fails with EFBIG instead of ending the program
-        const rlimit limit{oldLog.size(), oldLog.size()};
-        setrlimit(RLIMIT_FSIZE, &limit);
-    };
-    const struct {
-        const char* Case;
-        std::function<void(const TempFolder&)> Prepare;
-        std::function<void()> InChild;
-    } cases[] = {
-        {"a folder in the log's place",
-         [&](const TempFolder& work) { ASSERT_EQ(mkdir((work.Path() + "/" + validationLog).c_str(), 0755), 0); },
-         {}},
-        {"a folder this user may not write",
-         [](const TempFolder& work) {
-             for (const std::string& folder : {work.Path() + "/config", work.Path()})
-                 ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
-         },
-         asAnotherUser},
-        {"a full disk", [&](const TempFolder& work) { work.Write(validationLog, oldLog); }, onAFullDisk},
-    };
-    std::string unreachable;
-    for (const auto& c : cases) {
+// code, never in a box that nobody sees.
+class UnattendedLogNotWritten : public testing::Test {
+protected:
+    void SetUp() override {
+        BrennlarCPUIDInitialization();
+        validationLog = ResultFileName(TResultFile::Validation, ProgramVersionText(), ProcessorIdentity());
+    }
+    // Runs Validate All in a folder that `prepare` made unwritable, `inChild` just before the program
+    // starts; the status when the program could not even start (126, 127), else checks what it said.
+    int ExpectTheLogNamedAndItsExitCode(const char* what, const std::function<void(const TempFolder&)>& prepare,
+                                        const std::function<void()>& inChild = {}) {
         TempFolder work;
-        ASSERT_EQ(mkdir((work.Path() + "/config").c_str(), 0755), 0);
-        c.Prepare(work);
+        EXPECT_EQ(mkdir((work.Path() + "/config").c_str(), 0755), 0);
+        prepare(work);
         const std::string errors = TempFolder().Path() + "-errors.txt"; // outside the folder it may not write
         const int status =
-            RunProgram(work.Path(), work.Path() + "/config", {"/V"}, GLYPHTRACE_FEW_COPIES_PROGRAM, errors, c.InChild);
+            RunProgram(work.Path(), work.Path() + "/config", {"/V"}, GLYPHTRACE_FEW_COPIES_PROGRAM, errors, inChild);
         std::string said;
         if (FILE* file = fopen(errors.c_str(), "rb")) {
             for (int ch; (ch = fgetc(file)) != EOF;)
@@ -298,19 +272,56 @@ TEST(UnattendedProgram, ALogThatCannotBeWrittenEndsTheRunWithItsNameAndAnExitCod
         unlink(errors.c_str());
         chmod(work.Path().c_str(), 0755);
         chmod((work.Path() + "/config").c_str(), 0755);
-        if (c.InChild && (status == 126 || status == 127)) { // as root, in a checkout that user cannot reach
-            unreachable = c.Case;
-            continue;
-        }
-        EXPECT_EQ(status, kExitLogNotWritten) << c.Case << "\n" << said;
-        EXPECT_NE(said.find(validationLog), std::string::npos) << c.Case << "\n" << said;
+        if (inChild && (status == 126 || status == 127)) // as root, in a checkout that user cannot reach
+            return status;
+        EXPECT_EQ(status, kExitLogNotWritten) << what << "\n" << said;
+        EXPECT_NE(said.find(validationLog), std::string::npos) << what << "\n" << said;
         EXPECT_NE(said.find("3 of 3: "), std::string::npos) << "the copies were validated: " << said;
-        if (std::string(c.Case) == "a full disk") {
-            EXPECT_EQ(work.Read(validationLog), oldLog) << "a failed write never loses the old log";
+        if (!keptLog.empty()) {
+            EXPECT_EQ(work.Read(validationLog), keptLog) << "a failed write never loses the old log";
         }
+        return status;
     }
-    if (!unreachable.empty())
-        GTEST_SKIP() << "user 65534 cannot reach the program: " << unreachable;
+
+    std::string validationLog;
+    std::string keptLog; // the old log that must stay whole, when there is one
+};
+
+TEST_F(UnattendedLogNotWritten, AFolderInTheLogsPlace) {
+    ExpectTheLogNamedAndItsExitCode("a folder in the log's place", [&](const TempFolder& work) {
+        ASSERT_EQ(mkdir((work.Path() + "/" + validationLog).c_str(), 0755), 0);
+    });
+}
+
+// The disk is full once the old log is copied: the block no longer fits. A file size limit fails the
+// write at the same point as a full disk would.
+TEST_F(UnattendedLogNotWritten, AFullDiskKeepsTheOldLog) {
+    keptLog = std::string(10000, 'x');
+    const auto onAFullDisk = [this] {
+        signal(SIGXFSZ, SIG_IGN); // a write past the limit fails with EFBIG instead of ending the program
+        const rlimit limit{keptLog.size(), keptLog.size()};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    };
+    ExpectTheLogNamedAndItsExitCode(
+        "a full disk", [&](const TempFolder& work) { work.Write(validationLog, keptLog); }, onAFullDisk);
+}
+
+TEST_F(UnattendedLogNotWritten, AFolderThisUserMayNotWrite) {
+    const auto asAnotherUser = [] {
+        if (geteuid() != 0)
+            return; // the folder's mode alone keeps this user out
+        if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)
+            _exit(124);
+    };
+    const int status = ExpectTheLogNamedAndItsExitCode(
+        "a folder this user may not write",
+        [](const TempFolder& work) {
+            for (const std::string& folder : {work.Path() + "/config", work.Path()})
+                ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+        },
+        asAnotherUser);
+    if (status == 126 || status == 127)
+        GTEST_SKIP() << "user 65534 cannot reach the program or the checkout";
 }
 
 // The stored time limit holds from the start: a library's list function that never returns is cut
