@@ -24,8 +24,9 @@ TBenchmarkMethodResolution ResolveBenchmarkMethod(std::string_view value);
 std::string_view BenchmarkMethodName(TBenchmarkMethod method);
 
 // The relative method's cut, chosen by measurement on a shared virtual machine (tests/perf/RelativeSpread.cpp,
-// docs/relative-method.md): blocks of about 0.15 ms for the reference, stretches of some 70 ms on one
-// processor, the 10th percentile; Benchmark All took 1.2 to 1.4 times as long as with the ten runs.
-inline constexpr TRelativePlan kRelativePlan{100, 50, 200, 30, 0.10};
+// docs/relative-method.md): every copy block between two reference blocks, about 0.15 ms each, 200 copy
+// blocks a stretch, 30 stretches of each sub-benchmark, the 10th percentile. Long runs of the copy would
+// give the ten-run method's figures more closely, but moved two to four times as much from run to run.
+inline constexpr TRelativePlan kRelativePlan{100, 50, 1, 1, 1, 200, 30, 0.10};
 
 } // namespace glyphtrace

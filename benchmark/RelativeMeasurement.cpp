@@ -1,9 +1,9 @@
 #include "RelativeMeasurement.h"
 
 #include "FaultGuard.h"
-#include "InterleavedPairs.h"
 #include "RandomBelow.h"
 #include "ThreadAffinity.h"
+#include "TimedBlockRuns.h"
 #include "TimedBlocks.h"
 #include "TimingReference.h"
 #include "X87Control.h"
@@ -15,16 +15,31 @@ namespace glyphtrace {
 
 namespace {
 
-const TGlyphtraceFunction kReferenceEntry = &GlyphtraceTimingReference;
-
 TSubBench1Block SubBench1Block(const std::vector<TSubBench1Call>& calls, std::uint64_t passes,
                                const TGlyphtraceFunction* entryPoint) {
     return {calls.data(), calls.size(), passes, entryPoint, ProcessMxcsr(), {}};
 }
 
-void RunPairs(TBlockRoutine routine, void* copyBlock, void* referenceBlock, TPairStretch& stretch) {
-    TInterleavedPairs pairs{routine, copyBlock, referenceBlock, stretch.size(), stretch.data()};
-    Guarded([&pairs] { RunInterleavedPairs(&pairs); });
+const TGlyphtraceFunction kReferenceEntry = &GlyphtraceTimingReference;
+
+void RunBlocks(TBlockRoutine routine, void* block, std::uint64_t* ticks, std::size_t count) {
+    TTimedBlockRun run{routine, block, count, ticks};
+    RunTimedBlocks(&run);
+}
+
+// Reference blocks and a run of the copy, `runs` times, and reference blocks: one fault guard, so
+// that the time limit holds for the stretch.
+void RunStretch(TBlockRoutine routine, void* copyBlock, void* referenceBlock, std::size_t runs,
+                TBlockStretch& stretch) {
+    const std::size_t copyBlocks = stretch.Copy.size() / runs;
+    const std::size_t referenceBlocks = stretch.Reference.size() / (runs + 1);
+    Guarded([&] {
+        for (std::size_t run = 0; run < runs; ++run) {
+            RunBlocks(routine, referenceBlock, stretch.Reference.data() + run * referenceBlocks, referenceBlocks);
+            RunBlocks(routine, copyBlock, stretch.Copy.data() + run * copyBlocks, copyBlocks);
+        }
+        RunBlocks(routine, referenceBlock, stretch.Reference.data() + runs * referenceBlocks, referenceBlocks);
+    });
 }
 
 template <class Block>
@@ -60,16 +75,20 @@ TRelativeMeasurement TRelativeBenchmarks::Measure(TGlyphtraceFunction candidate,
 
     TRelativeMeasurement measurement;
     for (int s = 0; s < plan.Stretches; ++s)
-        for (std::vector<TPairStretch>* stretches : {&measurement.SubBench1, &measurement.SubBench2}) {
+        for (std::vector<TBlockStretch>* stretches : {&measurement.SubBench1, &measurement.SubBench2}) {
             measurement.LastProcessor = chooseProcessor();
             std::optional<TPinnedCallingThread> pinned;
             if (measurement.LastProcessor)
                 pinned.emplace(*measurement.LastProcessor);
-            TPairStretch& stretch = stretches->emplace_back(plan.PairsPerStretch);
-            if (stretches == &measurement.SubBench1)
-                RunPairs(RoutineOf(&RunSubBench1Block), &copy1, &reference1, stretch);
+            const bool subBench1 = stretches == &measurement.SubBench1;
+            TBlockStretch& stretch = stretches->emplace_back();
+            stretch.Reference.resize((plan.RunsPerStretch + 1) * plan.ReferenceBlocks);
+            stretch.Copy.resize(plan.RunsPerStretch *
+                                (subBench1 ? plan.SubBench1CopyBlocks : plan.SubBench2CopyBlocks));
+            if (subBench1)
+                RunStretch(RoutineOf(&RunSubBench1Block), &copy1, &reference1, plan.RunsPerStretch, stretch);
             else
-                RunPairs(RoutineOf(&RunSubBench2Block), &copy2, &reference2, stretch);
+                RunStretch(RoutineOf(&RunSubBench2Block), &copy2, &reference2, plan.RunsPerStretch, stretch);
         }
     ShowBlockResults(host_, copy1.Results);
     ShowBlockResults(host_, copy2.Results);
@@ -79,9 +98,9 @@ TRelativeMeasurement TRelativeBenchmarks::Measure(TGlyphtraceFunction candidate,
 std::uint64_t TRelativeBenchmarks::TimeReferenceBlock(std::uint64_t passes) {
     const std::vector<TSubBench1Call> calls = SubBench1Calls(subBench1Table_);
     TSubBench1Block block = SubBench1Block(calls, passes, &kReferenceEntry);
-    TPairStretch stretch(1);
-    RunPairs(RoutineOf(&RunSubBench1Block), &block, &block, stretch);
-    return std::min(stretch[0].Copy, stretch[0].Reference);
+    std::uint64_t ticks[2] = {};
+    Guarded([&] { RunBlocks(RoutineOf(&RunSubBench1Block), &block, ticks, 2); });
+    return std::min(ticks[0], ticks[1]);
 }
 
 } // namespace glyphtrace

@@ -1,7 +1,14 @@
 #pragma once
 // The relative method's measurement of one copy: the calls of both sub-benchmarks cut into short
-// blocks, each block of the copy followed by the same block of the reference routine, in stretches
-// of pairs; before each stretch the processor may be chosen afresh.
+// blocks, in stretches on one processor: runs of the same block of the copy, each run after a few
+// blocks of the reference routine, and the reference's blocks once more after the last; before
+// each stretch the processor may be chosen afresh. How long a run is matters: a copy reaches its
+// speed only after tens of milliseconds of its own calls, as the branch predictor learns the workload's fixed
+// sequence of calls; any other code run between its blocks, even a single reference block, sets it
+// back by up to a fifth. The reference, which folds case without a branch, keeps its speed. So one
+// long run a stretch measures the copy as the ten-run method's long runs do; runs of one block
+// each pair every copy block with reference blocks and measure the copy short of that speed, but
+// in the same way every time.
 
 #include "GlyphtraceCandidates.h"
 #include "RelativeStatistics.h"
@@ -19,7 +26,10 @@ namespace glyphtrace {
 struct TRelativePlan {
     std::uint64_t SubBench1BlockPasses;
     std::uint64_t SubBench2BlockPasses;
-    std::uint64_t PairsPerStretch;
+    std::uint64_t SubBench1CopyBlocks; // in each run of the copy
+    std::uint64_t SubBench2CopyBlocks;
+    std::uint64_t ReferenceBlocks; // before each run of the copy, and after the last
+    std::uint64_t RunsPerStretch;
     int Stretches; // per sub-benchmark; the two sub-benchmarks' stretches take turns
     // The percentile of the blocks' times that is compared: the low end ignores the blocks that were
     // slowed down, which is most of what a busy machine adds; the lowest would follow single lucky blocks.
@@ -27,8 +37,8 @@ struct TRelativePlan {
 };
 
 struct TRelativeMeasurement {
-    std::vector<TPairStretch> SubBench1;
-    std::vector<TPairStretch> SubBench2;
+    std::vector<TBlockStretch> SubBench1;
+    std::vector<TBlockStretch> SubBench2;
     std::optional<unsigned> LastProcessor; // where the last stretch ran; none: anywhere
 };
 

@@ -25,15 +25,14 @@ private:
 };
 
 // The percentile ratio over the stretches picked by `picks` (indices into `stretches`).
-double RatioOf(std::span<const TPairStretch> stretches, std::span<const std::size_t> picks, double fraction,
+double RatioOf(std::span<const TBlockStretch> stretches, std::span<const std::size_t> picks, double fraction,
                std::vector<std::uint64_t>& copy, std::vector<std::uint64_t>& reference) {
     copy.clear();
     reference.clear();
-    for (const std::size_t pick : picks)
-        for (const TPairTicks& pair : stretches[pick]) {
-            copy.push_back(pair.Copy);
-            reference.push_back(pair.Reference);
-        }
+    for (const std::size_t pick : picks) {
+        copy.insert(copy.end(), stretches[pick].Copy.begin(), stretches[pick].Copy.end());
+        reference.insert(reference.end(), stretches[pick].Reference.begin(), stretches[pick].Reference.end());
+    }
     const std::uint64_t referenceTicks = std::max<std::uint64_t>(LowPercentile(reference, fraction), 1);
     return static_cast<double>(LowPercentile(copy, fraction)) / static_cast<double>(referenceTicks);
 }
@@ -55,7 +54,7 @@ std::uint64_t LowPercentile(std::vector<std::uint64_t>& values, double fraction)
     return values[static_cast<std::size_t>(rank)];
 }
 
-double PercentileRatio(std::span<const TPairStretch> stretches, double fraction) {
+double PercentileRatio(std::span<const TBlockStretch> stretches, double fraction) {
     std::vector<std::size_t> all(stretches.size());
     for (std::size_t i = 0; i < all.size(); ++i)
         all[i] = i;
@@ -63,7 +62,7 @@ double PercentileRatio(std::span<const TPairStretch> stretches, double fraction)
     return RatioOf(stretches, all, fraction, copy, reference);
 }
 
-TRelativeFigures RelativeFigures(std::span<const TPairStretch> subBench1, std::span<const TPairStretch> subBench2,
+TRelativeFigures RelativeFigures(std::span<const TBlockStretch> subBench1, std::span<const TBlockStretch> subBench2,
                                  double fraction, double weight1, double weight2, std::uint64_t seed) {
     TRelativeFigures figures;
     figures.SubBench1Ratio = PercentileRatio(subBench1, fraction);

@@ -1,9 +1,8 @@
 #pragma once
 // The statistics of the relative method: a copy's figure is a low percentile of its blocks' times
 // over the same percentile of the reference's blocks, its uncertainty an interval from resampling
-// the stretches of pairs.
+// the stretches.
 
-#include "InterleavedPairs.h"
 #include "RowUncertainty.h"
 
 #include <cstdint>
@@ -12,9 +11,13 @@
 
 namespace glyphtrace {
 
-// The pairs measured in one stretch, on one processor. Processor speed changes within seconds, so
-// pairs of one stretch are alike and stretches are what varies: they are resampled whole.
-using TPairStretch = std::vector<TPairTicks>;
+// The blocks measured in one stretch, on one processor: the reference's just before and just after
+// a run of the copy's. Processor speed changes within seconds, so the blocks of one stretch are
+// alike and stretches are what varies: they are resampled whole.
+struct TBlockStretch {
+    std::vector<std::uint64_t> Reference;
+    std::vector<std::uint64_t> Copy;
+};
 
 // Resamples for an interval, and its two tails (a 95 % interval).
 inline constexpr int kBootstrapResamples = 400;
@@ -24,8 +27,9 @@ inline constexpr double kIntervalTail = 0.025;
 // floor(fraction * (size - 1)).
 std::uint64_t LowPercentile(std::vector<std::uint64_t>& values, double fraction);
 
-// The copy's `fraction` percentile over the reference's, over every pair of the stretches (at least one pair).
-double PercentileRatio(std::span<const TPairStretch> stretches, double fraction);
+// The copy's `fraction` percentile over the reference's, over every block of the stretches (at least
+// one block of each).
+double PercentileRatio(std::span<const TBlockStretch> stretches, double fraction);
 
 // The ratios of both sub-benchmarks and their weighted sum (a row's Bench, with the reference's
 // scores as weights), each with its interval: resamples draw as many stretches as were measured,
@@ -37,7 +41,7 @@ struct TRelativeFigures {
     TScoreInterval SubBench2;
     TScoreInterval Bench; // of SubBench1Ratio * weight1 + SubBench2Ratio * weight2
 };
-TRelativeFigures RelativeFigures(std::span<const TPairStretch> subBench1, std::span<const TPairStretch> subBench2,
+TRelativeFigures RelativeFigures(std::span<const TBlockStretch> subBench1, std::span<const TBlockStretch> subBench2,
                                  double fraction, double weight1, double weight2, std::uint64_t seed);
 
 } // namespace glyphtrace

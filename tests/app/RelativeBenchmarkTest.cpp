@@ -20,7 +20,7 @@ using namespace glyphtrace;
 namespace {
 
 // Small stretches: the commands' course is what is tested here, not the figures.
-constexpr TRelativePlan kSmallPlan{5, 2, 10, 2, 0.1};
+constexpr TRelativePlan kSmallPlan{5, 2, 10, 10, 2, 1, 2, 0.1};
 
 class RelativeBenchmarkTest : public FormFixture {
 protected:

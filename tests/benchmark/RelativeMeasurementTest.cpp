@@ -5,9 +5,9 @@
 #include "FaultGuard.h"
 #include "GlyphtraceRefUnit.h"
 #include "HarnessState.h"
-#include "InterleavedPairs.h"
 #include "RelativeMeasurement.h"
 #include "ThreadAffinity.h"
+#include "TimedBlockRuns.h"
 #include "TimedBlocks.h"
 #include "TimingReference.h"
 #include "X87Control.h"
@@ -46,8 +46,8 @@ protected:
     TRelativeBenchmarks benchmarks{host, table, strings};
 };
 
-TEST_F(RelativeMeasurementTest, EachStretchRunsItsPairsWithTheCopyAndTheReferenceOnTheSameCalls) {
-    const TRelativePlan plan{2, 1, 3, 2, 0.1};
+TEST_F(RelativeMeasurementTest, EachStretchRunsTheReferenceAroundRunsOfTheCopyOnTheSameCalls) {
+    const TRelativePlan plan{2, 1, 3, 4, 2, 2, 2, 0.1};
     RecordedTarget = &GlyphtraceRef;
     CallCount = 0;
     int choices = 0;
@@ -59,15 +59,16 @@ TEST_F(RelativeMeasurementTest, EachStretchRunsItsPairsWithTheCopyAndTheReferenc
     ASSERT_EQ(measurement.SubBench1.size(), 2u);
     ASSERT_EQ(measurement.SubBench2.size(), 2u);
     for (const auto* stretches : {&measurement.SubBench1, &measurement.SubBench2})
-        for (const TPairStretch& stretch : *stretches) {
-            ASSERT_EQ(stretch.size(), 3u);
-            for (const TPairTicks& pair : stretch) {
-                EXPECT_GT(pair.Copy, 0u);
-                EXPECT_GT(pair.Reference, 0u);
-            }
+        for (const TBlockStretch& stretch : *stretches) {
+            EXPECT_EQ(stretch.Copy.size(), stretches == &measurement.SubBench1 ? 6u : 8u); // two runs
+            ASSERT_EQ(stretch.Reference.size(), 6u); // two before each run of the copy, two after the last
+            for (const auto* ticks : {&stretch.Copy, &stretch.Reference})
+                for (const std::uint64_t block : *ticks)
+                    EXPECT_GT(block, 0u);
         }
-    // Only the copy goes through the recorder: 2 stretches x 3 pairs of one block each.
-    EXPECT_EQ(CallCount, 2u * 3 * (2 * 75 * 3) + 2u * 3 * (1 * 44 * 4));
+    // Only the copy goes through the recorder: 2 stretches of 2 runs of 3 blocks of 2 passes, then of
+    // 4 blocks of 1.
+    EXPECT_EQ(CallCount, 2u * 2 * 3 * (2 * 75 * 3) + 2u * 2 * 4 * (1 * 44 * 4));
     EXPECT_FALSE(measurement.LastProcessor);
     // The copy's last results are shown, SubBench1's three then SubBench2's four.
     ASSERT_EQ(host.Results.size(), 7u);
@@ -85,7 +86,7 @@ TEST_F(RelativeMeasurementTest, AStretchRunsOnTheChosenProcessorAndTheThreadGets
             return 0;
         }
     };
-    const TRelativeMeasurement measurement = benchmarks.Measure(&TCpuRecorder::Call, {1, 1, 2, 1, 0.1},
+    const TRelativeMeasurement measurement = benchmarks.Measure(&TCpuRecorder::Call, {1, 1, 2, 2, 1, 1, 1, 0.1},
                                                                 [chosen] { return std::optional<unsigned>(chosen); });
     EXPECT_EQ(cpus, std::set<int>{static_cast<int>(chosen)});
     EXPECT_EQ(measurement.LastProcessor, chosen);
@@ -96,9 +97,9 @@ TEST_F(RelativeMeasurementTest, AFaultOrAnUnusableProcessorRaisesAndLeavesTheThr
     const std::vector<unsigned> before = CallingThreadProcessors();
     for (const TGlyphtraceFunction faulty :
          {TGlyphtraceFunction{&Broken_FaultsOnEmptyString}, TGlyphtraceFunction{&Broken_IllegalInstruction}}) {
-        EXPECT_THROW(
-            benchmarks.Measure(faulty, {2, 2, 4, 2, 0.1}, [&before] { return std::optional<unsigned>(before[0]); }),
-            EProcessorFault);
+        EXPECT_THROW(benchmarks.Measure(faulty, {2, 2, 4, 4, 2, 1, 2, 0.1},
+                                        [&before] { return std::optional<unsigned>(before[0]); }),
+                     EProcessorFault);
         const THarnessState after = CurrentHarnessState();
         EXPECT_FALSE(after.DirectionFlag());
         EXPECT_EQ(after.Mxcsr, ProcessMxcsr());
@@ -107,7 +108,7 @@ TEST_F(RelativeMeasurementTest, AFaultOrAnUnusableProcessorRaisesAndLeavesTheThr
         EXPECT_EQ(CallingThreadProcessors(), before);
     }
     EXPECT_ANY_THROW(
-        benchmarks.Measure(&GlyphtraceRef, {1, 1, 1, 1, 0.1}, [] { return std::optional<unsigned>(100000); }));
+        benchmarks.Measure(&GlyphtraceRef, {1, 1, 1, 1, 1, 1, 1, 0.1}, [] { return std::optional<unsigned>(100000); }));
     EXPECT_EQ(CallingThreadProcessors(), before);
 }
 
@@ -125,19 +126,23 @@ TEST_F(RelativeMeasurementTest, ACandidateDamagingTheCallersStateLeavesTheLoopAn
         const TGlyphtraceFunction reference = &GlyphtraceTimingReference;
         TSubBench1Block copyBlock{calls.data(), calls.size(), 2, &copy, ProcessMxcsr(), {}};
         TSubBench1Block referenceBlock{calls.data(), calls.size(), 2, &reference, ProcessMxcsr(), {}};
-        TPairStretch stretch(3, TPairTicks{0, 0});
-        TInterleavedPairs pairs{reinterpret_cast<TBlockRoutine>(&RunSubBench1Block), &copyBlock, &referenceBlock,
-                                stretch.size(), stretch.data()};
+        std::uint64_t copyTicks[3] = {}, referenceTicks[2] = {};
+        TTimedBlockRun copyRun{reinterpret_cast<TBlockRoutine>(&RunSubBench1Block), &copyBlock, 3, copyTicks};
+        TTimedBlockRun referenceRun{reinterpret_cast<TBlockRoutine>(&RunSubBench1Block), &referenceBlock, 2,
+                                    referenceTicks};
         THarnessState after{};
-        EXPECT_TRUE(CallObservingHarnessState(reinterpret_cast<void (*)(void*)>(&RunInterleavedPairs), &pairs, &after));
+        EXPECT_TRUE(CallObservingHarnessState(reinterpret_cast<void (*)(void*)>(&RunTimedBlocks), &copyRun, &after));
         EXPECT_FALSE(after.DirectionFlag());
         EXPECT_EQ(after.Mxcsr, ProcessMxcsr());
         EXPECT_EQ(after.X87ControlWord(), kProcessX87ControlWord);
         EXPECT_EQ(after.X87TagWord(), 0xFFFF);
         EXPECT_EQ(CallCount, 3u * 2 * 75 * 3);
-        for (const TPairTicks& pair : stretch)
-            EXPECT_GT(pair.Reference, 0u);
-        // The reference's block, run after the broken copy's, still gives the right results.
+        for (const std::uint64_t ticks : copyTicks)
+            EXPECT_GT(ticks, 0u);
+        // The reference's blocks, run after the broken copy's, still give the right results.
+        RunTimedBlocks(&referenceRun);
+        for (const std::uint64_t ticks : referenceTicks)
+            EXPECT_GT(ticks, 0u);
         EXPECT_EQ(referenceBlock.Results[2], GlyphtraceRef(table[74].SearchChar, table[74].S.Data(), 3));
     }
 }

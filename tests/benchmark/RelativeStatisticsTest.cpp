@@ -10,10 +10,12 @@ namespace {
 
 // A stretch whose copy blocks take `copy` ticks and reference blocks `reference` ticks, but for a
 // few blocks of each that were slowed down three times.
-TPairStretch Stretch(std::uint64_t copy, std::uint64_t reference, std::size_t pairs = 100) {
-    TPairStretch stretch;
-    for (std::size_t i = 0; i < pairs; ++i)
-        stretch.push_back({i % 7 == 3 ? 3 * copy : copy + i % 3, i % 5 == 1 ? 3 * reference : reference + i % 2});
+TBlockStretch Stretch(std::uint64_t copy, std::uint64_t reference, std::size_t copyBlocks = 100) {
+    TBlockStretch stretch;
+    for (std::size_t i = 0; i < copyBlocks; ++i)
+        stretch.Copy.push_back(i % 7 == 3 ? 3 * copy : copy + i % 3);
+    for (std::size_t i = 0; i < 20; ++i)
+        stretch.Reference.push_back(i % 5 == 1 ? 3 * reference : reference + i % 2);
     return stretch;
 }
 
@@ -37,14 +39,14 @@ TEST(RelativeStatistics, LowPercentileIsTheElementOfTheFlooredRank) {
 }
 
 TEST(RelativeStatistics, TheRatioComparesTheLowEndsAndIgnoresTheSlowedBlocks) {
-    const std::vector<TPairStretch> stretches = {Stretch(2000, 1000), Stretch(2000, 1000)};
+    const std::vector<TBlockStretch> stretches = {Stretch(2000, 1000), Stretch(2000, 1000)};
     EXPECT_NEAR(PercentileRatio(stretches, 0.1), 2.0, 0.002);
-    const std::vector<TPairStretch> faster = {Stretch(500, 1000)};
+    const std::vector<TBlockStretch> faster = {Stretch(500, 1000)};
     EXPECT_NEAR(PercentileRatio(faster, 0.1), 0.5, 0.001);
 }
 
 TEST(RelativeStatistics, AlikeStretchesGiveANarrowIntervalAndStretchesThatDisagreeAWideOne) {
-    const std::vector<TPairStretch> alike(8, Stretch(2000, 1000));
+    const std::vector<TBlockStretch> alike(8, Stretch(2000, 1000));
     const TRelativeFigures narrow = RelativeFigures(alike, alike, 0.1, 100, 200, 1);
     EXPECT_NEAR(narrow.SubBench1Ratio, 2.0, 0.002);
     EXPECT_NEAR(narrow.Bench.Low, 600, 1);
@@ -52,7 +54,7 @@ TEST(RelativeStatistics, AlikeStretchesGiveANarrowIntervalAndStretchesThatDisagr
 
     // Each stretch ran on a processor that slowed the copy down more than the reference, by a
     // different amount: the low end comes from the best stretches drawn, so the interval reaches up.
-    std::vector<TPairStretch> mixed;
+    std::vector<TBlockStretch> mixed;
     for (std::uint64_t i = 0; i < 8; ++i)
         mixed.push_back(Stretch(2000 + 50 * i, 1000));
     const TRelativeFigures wide = RelativeFigures(mixed, alike, 0.1, 100, 200, 1);

@@ -3,7 +3,10 @@
 // median copy, each Benchmark All's time, and whether the order of the eight was the same in every
 // round. The reference is calibrated first, as a user would; the relative scores are then compared
 // with the fastest ten-run score of the same copy over all rounds (what a quiet processor gives).
-// Run by hand: glyphtrace_relative_spread [rounds] [SubBench1 passes SubBench2 passes pairs stretches [percentile]]
+// Run by hand: glyphtrace_relative_spread [rounds [plan ...]], each plan
+// "SubBench1 passes,SubBench2 passes,SubBench1 copy blocks,SubBench2 copy blocks,reference blocks,runs a
+// stretch,stretches[,percentile]" (default 3 rounds and the program's own plan); copy blocks 0: as many a run as
+// make up the ten-run method's calls.
 // (default 3 rounds and the program's own plan). The machine's other work is noise: its load is printed.
 
 #include "FunctionRegistry.h"
@@ -80,6 +83,28 @@ void PrintMethod(const char* method, const TMethodRuns& runs) {
                 runs.Orders.size());
 }
 
+// The copy blocks of a run when all runs together make up the ten-run method's calls: BenchRuns
+// runs of `loops` passes each, cut into `runs` runs of blocks of `passes` passes.
+std::uint64_t CopyBlocksPerRun(std::uint64_t loops, std::uint64_t passes, std::uint64_t runs) {
+    return BenchRuns * loops / (passes * runs);
+}
+
+std::string PlanText(const TRelativePlan& plan) {
+    char text[400];
+    std::snprintf(text, sizeof text,
+                  "%d stretches of each sub-benchmark, each %llu run(s) of the copy after %llu reference blocks, "
+                  "%llu reference blocks after the last; SubBench1 runs of %llu blocks of %llu passes, SubBench2 "
+                  "runs of %llu blocks of %llu passes; percentile %.3f",
+                  plan.Stretches, static_cast<unsigned long long>(plan.RunsPerStretch),
+                  static_cast<unsigned long long>(plan.ReferenceBlocks),
+                  static_cast<unsigned long long>(plan.ReferenceBlocks),
+                  static_cast<unsigned long long>(plan.SubBench1CopyBlocks),
+                  static_cast<unsigned long long>(plan.SubBench1BlockPasses),
+                  static_cast<unsigned long long>(plan.SubBench2CopyBlocks),
+                  static_cast<unsigned long long>(plan.SubBench2BlockPasses), plan.Percentile);
+    return text;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -96,16 +121,27 @@ int main(int argc, char** argv) {
     NullToolkit toolkit;
     TMainForm form(toolkit);
     form.FormCreate();
-    if (argc > 5)
-        form.RelativePlan = {std::strtoull(argv[2], nullptr, 10), std::strtoull(argv[3], nullptr, 10),
-                             std::strtoull(argv[4], nullptr, 10), std::atoi(argv[5]),
-                             argc > 6 ? std::atof(argv[6]) : kRelativePlan.Percentile};
-    std::printf("plan: SubBench1 blocks of %llu passes, SubBench2 blocks of %llu passes, %llu pairs a stretch, %d "
-                "stretches of each, percentile %.3f\n",
-                static_cast<unsigned long long>(form.RelativePlan.SubBench1BlockPasses),
-                static_cast<unsigned long long>(form.RelativePlan.SubBench2BlockPasses),
-                static_cast<unsigned long long>(form.RelativePlan.PairsPerStretch), form.RelativePlan.Stretches,
-                form.RelativePlan.Percentile);
+    std::vector<TRelativePlan> plans;
+    for (int i = 2; i < argc; ++i) {
+        unsigned long long passes1 = 0, passes2 = 0, copyBlocks1 = 0, copyBlocks2 = 0, referenceBlocks = 0, runs = 0;
+        int stretches = 0;
+        double percentile = kRelativePlan.Percentile;
+        if (std::sscanf(argv[i], "%llu,%llu,%llu,%llu,%llu,%llu,%d,%lf", &passes1, &passes2, &copyBlocks1, &copyBlocks2,
+                        &referenceBlocks, &runs, &stretches, &percentile) < 7 ||
+            passes1 == 0 || passes2 == 0 || runs == 0 || stretches <= 0) {
+            std::fprintf(stderr, "not a plan: %s\n", argv[i]);
+            return 2;
+        }
+        const std::uint64_t allRuns = runs * static_cast<std::uint64_t>(stretches);
+        plans.push_back({passes1, passes2,
+                         copyBlocks1 ? copyBlocks1 : CopyBlocksPerRun(SubBench1Loops, passes1, allRuns),
+                         copyBlocks2 ? copyBlocks2 : CopyBlocksPerRun(SubBench2Loops, passes2, allRuns),
+                         referenceBlocks, runs, stretches, percentile});
+    }
+    if (plans.empty())
+        plans.push_back(kRelativePlan);
+    for (std::size_t p = 0; p < plans.size(); ++p)
+        std::printf("plan %zu: %s\n", p + 1, PlanText(plans[p]).c_str());
     form.CalibrationRounds = 8; // a third of the program's own: the quiet score shows within a minute
     const std::string loadAtCalibration = LoadAverages();
     const double calibrationSeconds = SecondsOf([&] { form.CalibrateReference(); });
@@ -113,11 +149,14 @@ int main(int argc, char** argv) {
                 form.StatusBar1.SimpleText.c_str());
     std::fflush(stdout);
 
-    TMethodRuns tenRuns, relative;
+    TMethodRuns tenRuns;
+    std::vector<TMethodRuns> relative(plans.size());
     for (int round = 1; round <= rounds; ++round) {
-        for (const char* method : {"spec", "relative"}) {
-            TMethodRuns& runs = *method == 's' ? tenRuns : relative;
-            form.BenchmarkMethodSetting = method;
+        for (std::size_t method = 0; method <= plans.size(); ++method) {
+            TMethodRuns& runs = method == 0 ? tenRuns : relative[method - 1];
+            form.BenchmarkMethodSetting = method == 0 ? "spec" : "relative";
+            if (method > 0)
+                form.RelativePlan = plans[method - 1];
             form.ClearButtonClick();
             const std::string loadBefore = LoadAverages();
             runs.Seconds.push_back(SecondsOf([&] { form.BenchmarkAllButtonClick(nullptr); }));
@@ -130,16 +169,21 @@ int main(int argc, char** argv) {
                                                          : BenchValue(row, UserDecimalSeparator()));
             }
             runs.Orders.push_back(order);
-            std::printf("round %d, %-8s %.1f s, load %s -> %s: %s\n", round, method, runs.Seconds.back(),
+            const std::string name = method == 0 ? "ten-run" : "plan " + std::to_string(method);
+            std::printf("round %d, %-8s %.1f s, load %s -> %s: %s\n", round, name.c_str(), runs.Seconds.back(),
                         loadBefore.c_str(), LoadAverages().c_str(), form.StatusBar1.SimpleText.c_str());
             std::fflush(stdout);
         }
     }
     PrintMethod("ten-run (Method=spec)", tenRuns);
-    PrintMethod("relative", relative);
-    std::printf("relative over the fastest ten-run Bench of the same copy (the median relative score):\n");
-    for (const auto& [name, benches] : relative.Benches)
-        std::printf("  %-26s %.3f\n", name.c_str(), Median(benches) / *std::ranges::min_element(tenRuns.Benches[name]));
+    for (std::size_t p = 0; p < plans.size(); ++p) {
+        const std::string title = "relative, plan " + std::to_string(p + 1);
+        PrintMethod(title.c_str(), relative[p]);
+        std::printf("  over the fastest ten-run Bench of the same copy (the median relative score):");
+        for (const auto& [name, benches] : relative[p].Benches)
+            std::printf(" %.3f", Median(benches) / *std::ranges::min_element(tenRuns.Benches[name]));
+        std::printf("\n");
+    }
     FinaliseUnits();
     return 0;
 }

@@ -1,0 +1,53 @@
+/*
+ * A run of timed blocks: one block routine run Count times in a row, each
+ * run timed with the time-stamp counter. The loop's state lives in preserved
+ * registers: the block routine saves and restores them around the candidate,
+ * as it does DF, MXCSR and the x87 unit, so nothing a candidate breaks
+ * reaches this loop. Between two readings only the block runs; one reading
+ * ends a block and starts the next.
+ */
+.intel_syntax noprefix
+#include "PreservedRegisters.inc"
+
+/* rax = the time-stamp counter once every earlier instruction has finished; rdx is lost. */
+.macro READ_TIME_STAMP
+    lfence
+    rdtsc
+    shl rdx, 32
+    or rax, rdx
+.endm
+
+    .text
+
+/* void RunTimedBlocks(TTimedBlockRun* run rdi); rbx run, r12 next tick slot, r13 blocks left, r14 last reading */
+    .p2align 4
+    .globl RunTimedBlocks
+    .type RunTimedBlocks, @function
+RunTimedBlocks:
+    SAVE_PRESERVED_REGISTERS
+    sub rsp, 8                   /* rsp 16-aligned for the calls */
+    mov rbx, rdi
+    mov r12, [rdi + 24]
+    mov r13, [rdi + 16]
+    test r13, r13
+    jz 9f
+    READ_TIME_STAMP
+    mov r14, rax
+1:
+    mov rdi, [rbx + 8]
+    call qword ptr [rbx]
+    READ_TIME_STAMP
+    mov r15, rax
+    sub rax, r14
+    mov [r12], rax
+    mov r14, r15
+    add r12, 8
+    dec r13
+    jnz 1b
+9:
+    add rsp, 8
+    RESTORE_PRESERVED_REGISTERS
+    ret
+    .size RunTimedBlocks, . - RunTimedBlocks
+
+    .section .note.GNU-stack, "", @progbits
