@@ -5,6 +5,7 @@
 // of itself. Each copy runs on the processor that runs a reference block fastest just before it.
 // Run by hand: glyphtrace_copy_warm_up [copy ...] (default the eight copies of glyphtrace_relative_spread).
 
+#include "ExperimentCopies.h"
 #include "FunctionRegistry.h"
 #include "MainUnit.h"
 #include "NullToolkit.h"
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -30,11 +32,6 @@ constexpr std::size_t kReferenceBlocks = 10;
 constexpr std::size_t kCopyBlocks = 400;
 constexpr int kRepetitions = 60;
 constexpr std::size_t kShownBlocks[] = {1, 2, 5, 10, 25, 50, 100, 200, 300, 400};
-
-std::vector<std::string> DefaultCopies() {
-    return {"Glyphtrace_QRV_SSE2_7_a", "Glyphtrace_QRV_SSE2_10_b", "Glyphtrace_QRV_SSE3_5_a", "Glyphtrace_QRV_SSE_1_a",
-            "Glyphtrace_QRV_MMX_4_a",  "Glyphtrace_RSK_IA32_3_a",  "Glyphtrace_TMW_Pas_11_c", "Glyphtrace_RSK_Pas_1_a"};
-}
 
 void RunBlocks(TSubBench1Block& block, std::vector<std::uint64_t>& ticks) {
     TTimedBlockRun run{reinterpret_cast<TBlockRoutine>(&RunSubBench1Block), &block, ticks.size(), ticks.data()};
@@ -49,7 +46,7 @@ std::uint64_t Quartile(std::vector<std::uint64_t> values) {
 } // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string> names = DefaultCopies();
+    std::vector<std::string> names(std::begin(kExperimentCopies), std::end(kExperimentCopies));
     if (argc > 1)
         names.assign(argv + 1, argv + argc);
     char folder[] = "/tmp/glyphtrace-warm-up-XXXXXX";

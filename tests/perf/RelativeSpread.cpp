@@ -9,6 +9,7 @@
 // make up the ten-run method's calls.
 // (default 3 rounds and the program's own plan). The machine's other work is noise: its load is printed.
 
+#include "ExperimentCopies.h"
 #include "FunctionRegistry.h"
 #include "LocaleFormats.h"
 #include "MainUnit.h"
@@ -30,10 +31,6 @@
 using namespace glyphtrace;
 
 namespace {
-
-const char* const kCopies[] = {"Glyphtrace_QRV_SSE2_7_a", "Glyphtrace_QRV_SSE2_10_b", "Glyphtrace_QRV_SSE3_5_a",
-                               "Glyphtrace_QRV_SSE_1_a",  "Glyphtrace_QRV_MMX_4_a",   "Glyphtrace_RSK_IA32_3_a",
-                               "Glyphtrace_TMW_Pas_11_c", "Glyphtrace_RSK_Pas_1_a"};
 
 std::string LoadAverages() {
     std::string one, five, fifteen;
@@ -113,7 +110,7 @@ int main(int argc, char** argv) {
     if (!StartPerfProcess(folder, 0))
         return 1;
     std::vector<TFunctionEntry> kept;
-    for (const char* name : kCopies)
+    for (const char* name : kExperimentCopies)
         for (const auto& entry : FunctionEntries)
             if (entry.Name == name)
                 kept.push_back(entry);
