@@ -106,6 +106,10 @@ std::string PlanText(const TRelativePlan& plan) {
 
 int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::atoi(argv[1]) : 3;
+    if (rounds < 1) {
+        std::fprintf(stderr, "usage: glyphtrace_relative_spread [rounds (1 or more) [plan ...]]\n");
+        return 2;
+    }
     char folder[] = "/tmp/glyphtrace-relative-XXXXXX";
     if (!StartPerfProcess(folder, 0))
         return 1;
@@ -125,15 +129,25 @@ int main(int argc, char** argv) {
         double percentile = kRelativePlan.Percentile;
         if (std::sscanf(argv[i], "%llu,%llu,%llu,%llu,%llu,%llu,%d,%lf", &passes1, &passes2, &copyBlocks1, &copyBlocks2,
                         &referenceBlocks, &runs, &stretches, &percentile) < 7 ||
-            passes1 == 0 || passes2 == 0 || runs == 0 || stretches <= 0) {
+            passes1 == 0 || passes2 == 0 || referenceBlocks == 0 || runs == 0 || stretches <= 0 ||
+            !(percentile >= 0 && percentile <= 1)) {
             std::fprintf(stderr, "not a plan: %s\n", argv[i]);
             return 2;
         }
         const std::uint64_t allRuns = runs * static_cast<std::uint64_t>(stretches);
-        plans.push_back({passes1, passes2,
-                         copyBlocks1 ? copyBlocks1 : CopyBlocksPerRun(SubBench1Loops, passes1, allRuns),
-                         copyBlocks2 ? copyBlocks2 : CopyBlocksPerRun(SubBench2Loops, passes2, allRuns),
-                         referenceBlocks, runs, stretches, percentile});
+        const TRelativePlan plan{passes1,
+                                 passes2,
+                                 copyBlocks1 ? copyBlocks1 : CopyBlocksPerRun(SubBench1Loops, passes1, allRuns),
+                                 copyBlocks2 ? copyBlocks2 : CopyBlocksPerRun(SubBench2Loops, passes2, allRuns),
+                                 referenceBlocks,
+                                 runs,
+                                 stretches,
+                                 percentile};
+        if (plan.SubBench1CopyBlocks == 0 || plan.SubBench2CopyBlocks == 0) {
+            std::fprintf(stderr, "too many runs for the ten-run method's calls: %s\n", argv[i]);
+            return 2;
+        }
+        plans.push_back(plan);
     }
     if (plans.empty())
         plans.push_back(kRelativePlan);
