@@ -71,6 +71,12 @@ protected:
         EXPECT_NE(axis, nullptr);
         return axis ? axis->categoriesLabels() : QStringList();
     }
+    // Writes an export of `exportedRows` into `folder`; its path.
+    static QString Exported(const TempFolder& folder, const char* name, const std::vector<std::string>& exportedRows) {
+        const std::string path = folder.Path() + "/" + name;
+        WriteResultsJson(path, TExportContext{}, exportedRows, ".");
+        return QString::fromStdString(path);
+    }
     QAbstractAxis* ValueAxis() const {
         QAbstractAxis* shown = nullptr;
         for (QAbstractAxis* axis : window.Chart()->axes(Qt::Vertical))
@@ -216,15 +222,10 @@ TEST_F(QtScoreChartWindowTest, SavesValidPngAndSvgFiles) {
 
 TEST_F(QtScoreChartWindowTest, ComparesTwoExportsAndABadOneLeavesTheChartAsItWas) {
     const TempFolder folder;
-    const auto exported = [&](const char* name, const std::vector<std::string>& exportedRows) {
-        const std::string path = folder.Path() + "/" + name;
-        WriteResultsJson(path, TExportContext{}, exportedRows, ".");
-        return QString::fromStdString(path);
-    };
-    const QString a =
-        exported("A.json", {"Glyphtrace_QRV_SSE2_7_a\t0\t100\t100\t200", "Glyphtrace_RSK_IA32_2_b\t0\t100\t100\t200"});
-    const QString b =
-        exported("B.json", {"Glyphtrace_QRV_SSE2_7_a\t0\t50\t50\t100", "Glyphtrace_RSK_IA32_2_b\t0\t150\t150\t300"});
+    const QString a = Exported(
+        folder, "A.json", {"Glyphtrace_QRV_SSE2_7_a\t0\t100\t100\t200", "Glyphtrace_RSK_IA32_2_b\t0\t100\t100\t200"});
+    const QString b = Exported(
+        folder, "B.json", {"Glyphtrace_QRV_SSE2_7_a\t0\t50\t50\t100", "Glyphtrace_RSK_IA32_2_b\t0\t150\t150\t300"});
     folder.Write("Cut.json", folder.Read("B.json").substr(0, 40));
     window.ShowRows(rows);
     window.show();
@@ -258,17 +259,12 @@ TEST_F(QtScoreChartWindowTest, ComparesTwoExportsAndABadOneLeavesTheChartAsItWas
 // Ratios just below 1, which an axis from 0 (0, 1, 2) or between powers of ten (only "1") cannot tell apart.
 TEST_F(QtScoreChartWindowTest, TheComparisonsAxisFitsItsRatiosOnEitherScaleAndNoZeroReachesALogarithm) {
     const TempFolder folder;
-    const auto exported = [&](const char* name, const std::vector<std::string>& exportedRows) {
-        const std::string path = folder.Path() + "/" + name;
-        WriteResultsJson(path, TExportContext{}, exportedRows, ".");
-        return QString::fromStdString(path);
-    };
-    const QString a =
-        exported("A.json", {"Glyphtrace_QRV_SSE2_7_a\t0\t50\t50\t100", "Glyphtrace_RSK_IA32_2_b\t0\t50\t50\t100",
-                            "Glyphtrace_TMW_Pas_11_a\t0\t50\t50\t100"});
-    const QString b =
-        exported("B.json", {"Glyphtrace_QRV_SSE2_7_a\t0\t45\t46\t91", "Glyphtrace_RSK_IA32_2_b\t0\t47\t48\t95",
-                            "Glyphtrace_TMW_Pas_11_a\t0\t50\t50\t100"});
+    const QString a = Exported(folder, "A.json",
+                               {"Glyphtrace_QRV_SSE2_7_a\t0\t50\t50\t100", "Glyphtrace_RSK_IA32_2_b\t0\t50\t50\t100",
+                                "Glyphtrace_TMW_Pas_11_a\t0\t50\t50\t100"});
+    const QString b = Exported(folder, "B.json",
+                               {"Glyphtrace_QRV_SSE2_7_a\t0\t45\t46\t91", "Glyphtrace_RSK_IA32_2_b\t0\t47\t48\t95",
+                                "Glyphtrace_TMW_Pas_11_a\t0\t50\t50\t100"});
     static QStringList warnings;
     warnings.clear();
     const QtMessageHandler previous =
