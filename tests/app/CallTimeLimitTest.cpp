@@ -77,10 +77,13 @@ protected:
         const auto real = std::ranges::find(FunctionEntries, std::string(kRealCopy), &TFunctionEntry::Name);
         return real == FunctionEntries.end() ? nullptr : real->Address;
     }
-    std::unique_ptr<TMainForm> StartFormWithShortLimit() {
-        work.Write("config/GlyphtraceBV.Ini", "[Watchdog]\nCallLimitSeconds=0.3\n");
+    // seconds: the limit as the setting spells it; shortLimit: its value.
+    std::unique_ptr<TMainForm> StartFormWithShortLimit(const char* seconds = "0.3",
+                                                       std::chrono::milliseconds shortLimit = kTestCallTimeLimit) {
+        work.Write("config/GlyphtraceBV.Ini", std::string("[Watchdog]\nCallLimitSeconds=") + seconds + "\n");
+        limit = shortLimit;
         auto form = StartForm();
-        EXPECT_EQ(CallTimeLimit(), kTestCallTimeLimit);
+        EXPECT_EQ(CallTimeLimit(), limit);
         // Each new row, with the time it took since the command started or since the row before.
         toolkit.OnRepaint = [this, form = form.get()] {
             const std::size_t rows = form->ReportRichEdit.Lines().size();
@@ -100,8 +103,8 @@ protected:
     void ExpectLooperRowsInTime(const std::vector<std::size_t>& looperRows) const {
         for (const std::size_t row : looperRows) {
             ASSERT_LT(row, rowTimes.size());
-            EXPECT_GE(rowTimes[row], kTestCallTimeLimit) << "row " << row;
-            EXPECT_LT(rowTimes[row], kTestCallTimeLimit + kTestCallTimeLateness) << "row " << row;
+            EXPECT_GE(rowTimes[row], limit) << "row " << row;
+            EXPECT_LT(rowTimes[row], limit + kTestCallTimeLateness) << "row " << row;
         }
     }
     static std::string ValidationRow(const char* name, TGlyphtraceFunction candidate, const char* verdict) {
@@ -120,6 +123,7 @@ protected:
         return std::regex_match(row, std::regex(R"([^\t]+\t[0-9A-F]\t\d+\t\d+\t\d+)")) && !row.ends_with("\t9999");
     }
 
+    std::chrono::milliseconds limit = kTestCallTimeLimit;
     std::vector<Clock::duration> rowTimes;
     std::size_t rowsBefore = 0;
     Clock::time_point lastRowAt;
@@ -168,11 +172,12 @@ TEST_F(CallTimeLimitTest, TheRepeatOfAFailingCallForTheBoxIsCutToo) {
     EXPECT_TRUE(toolkit.MessageBoxes.empty()) << "the repeat never returned, so there is nothing to show";
 }
 
-// The copy after the endless ones is a trivial one: its timed blocks (tens of milliseconds) stay
-// far below the short limit however busy the machine is, where a real copy's may come near it.
+// The copy after the endless ones is a trivial one, and the limit a second: its timed runs (50 to
+// 100 ms on a quiet machine) stay below it even when two test suites share the processors, which
+// slowed them past 0.3 s.
 TEST_F(CallTimeLimitTest, BenchmarkBenchmarkAllAndBenchTestGiveTheFailedRowInTimeAndMeasureTheNextCopy) {
     RegisterLoopersThen(&Broken_AlwaysOne);
-    auto form = StartFormWithShortLimit();
+    auto form = StartFormWithShortLimit("1", std::chrono::seconds{1});
     Broken_NeverReturnsCalls = 0;
     Run(*form, [&] { form->BenchmarkButtonClick(); });
     EXPECT_EQ(Broken_NeverReturnsCalls, 1u) << "the measurement ends with the first call";
