@@ -172,6 +172,8 @@ public:
     TBenchmarkMethod BenchmarkMethod();
     // Measures the reference's quiet scores and stores them for this machine (switch K).
     void CalibrateReference();
+    // The reference's ten-run scores, measured once where `placement` says (with "auto" on the fastest processor).
+    TReferenceScores MeasureReferenceScores(const TProcessorResolution& placement);
 
     // Runs an event handler; an error that escapes it goes to the default error report.
     void HandleEvent(const std::function<void()>& handler);
@@ -218,8 +220,6 @@ private:
     // The start of a benchmark command: reads the method and, for "relative", prepares the
     // reference's scores. True for "relative".
     bool StartMethod(const TProcessorResolution& placement);
-    // The reference's Parts scores, measured once where `placement` says (with "auto" on the fastest processor).
-    TReferenceScores MeasureReferenceScores(const TProcessorResolution& placement);
     // What the end of a relative command adds to the status line: the rank groups of the first
     // ten rows, and whether the scores rest on a calibration.
     std::string RelativeSummary() const;

@@ -27,18 +27,25 @@ void RunBlocks(TBlockRoutine routine, void* block, std::uint64_t* ticks, std::si
     RunTimedBlocks(&run);
 }
 
+// A block routine and the block it runs.
+struct TBlockOf {
+    TBlockRoutine Routine;
+    void* Block;
+};
+
 // Reference blocks and a run of the copy, `runs` times, and reference blocks: one fault guard, so
 // that the time limit holds for the stretch.
-void RunStretch(TBlockRoutine routine, void* copyBlock, void* referenceBlock, std::size_t runs,
-                TBlockStretch& stretch) {
+void RunStretch(const TBlockOf& copy, const TBlockOf& reference, std::size_t runs, TBlockStretch& stretch) {
     const std::size_t copyBlocks = stretch.Copy.size() / runs;
     const std::size_t referenceBlocks = stretch.Reference.size() / (runs + 1);
     Guarded([&] {
         for (std::size_t run = 0; run < runs; ++run) {
-            RunBlocks(routine, referenceBlock, stretch.Reference.data() + run * referenceBlocks, referenceBlocks);
-            RunBlocks(routine, copyBlock, stretch.Copy.data() + run * copyBlocks, copyBlocks);
+            RunBlocks(reference.Routine, reference.Block, stretch.Reference.data() + run * referenceBlocks,
+                      referenceBlocks);
+            RunBlocks(copy.Routine, copy.Block, stretch.Copy.data() + run * copyBlocks, copyBlocks);
         }
-        RunBlocks(routine, referenceBlock, stretch.Reference.data() + runs * referenceBlocks, referenceBlocks);
+        RunBlocks(reference.Routine, reference.Block, stretch.Reference.data() + runs * referenceBlocks,
+                  referenceBlocks);
     });
 }
 
@@ -86,9 +93,11 @@ TRelativeMeasurement TRelativeBenchmarks::Measure(TGlyphtraceFunction candidate,
             stretch.Copy.resize(plan.RunsPerStretch *
                                 (subBench1 ? plan.SubBench1CopyBlocks : plan.SubBench2CopyBlocks));
             if (subBench1)
-                RunStretch(RoutineOf(&RunSubBench1Block), &copy1, &reference1, plan.RunsPerStretch, stretch);
+                RunStretch({RoutineOf(&RunSubBench1Block), &copy1},
+                           {RoutineOf(&RunSubBench1ReferenceBlock), &reference1}, plan.RunsPerStretch, stretch);
             else
-                RunStretch(RoutineOf(&RunSubBench2Block), &copy2, &reference2, plan.RunsPerStretch, stretch);
+                RunStretch({RoutineOf(&RunSubBench2Block), &copy2},
+                           {RoutineOf(&RunSubBench2ReferenceBlock), &reference2}, plan.RunsPerStretch, stretch);
         }
     ShowBlockResults(host_, copy1.Results);
     ShowBlockResults(host_, copy2.Results);
@@ -99,7 +108,7 @@ std::uint64_t TRelativeBenchmarks::TimeReferenceBlock(std::uint64_t passes) {
     const std::vector<TSubBench1Call> calls = SubBench1Calls(subBench1Table_);
     TSubBench1Block block = SubBench1Block(calls, passes, &kReferenceEntry);
     std::uint64_t ticks[2] = {};
-    Guarded([&] { RunBlocks(RoutineOf(&RunSubBench1Block), &block, ticks, 2); });
+    Guarded([&] { RunBlocks(RoutineOf(&RunSubBench1ReferenceBlock), &block, ticks, 2); });
     return std::min(ticks[0], ticks[1]);
 }
 

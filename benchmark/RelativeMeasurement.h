@@ -2,13 +2,10 @@
 // The relative method's measurement of one copy: the calls of both sub-benchmarks cut into short
 // blocks, in stretches on one processor: runs of the same block of the copy, each run after a few
 // blocks of the reference routine, and the reference's blocks once more after the last; before
-// each stretch the processor may be chosen afresh. How long a run is matters: a copy reaches its
-// speed only after tens of milliseconds of its own calls, as the branch predictor learns the workload's fixed
-// sequence of calls; any other code run between its blocks, even a single reference block, sets it
-// back by up to a fifth. The reference, which folds case without a branch, keeps its speed. So one
-// long run a stretch measures the copy as the ten-run method's long runs do; runs of one block
-// each pair every copy block with reference blocks and measure the copy short of that speed, but
-// in the same way every time.
+// each stretch the processor may be chosen afresh. The reference's blocks run by block routines of
+// their own: a call instruction that has called a second target calls either more slowly for tens
+// of milliseconds, so reference calls from the copy's call instructions, even a single block of
+// them, would slow each copy block after them by up to a fifth.
 
 #include "GlyphtraceCandidates.h"
 #include "RelativeStatistics.h"

@@ -36,7 +36,7 @@ ProcessX87ControlWord:
     ret
 .endm
 
-/* void RunSubBench1Block(TSubBench1Block* block rdi), its frame as TimedBlockLayout.h gives it */
+/* void name(TSubBench1Block* block rdi), its frame as TimedBlockLayout.h gives it */
 .macro SUBBENCH1_CALL startPos, slot
     mov edi, [rsp + SUBBENCH1_FRAME_SEARCH_CHAR]
     mov rsi, [rsp + SUBBENCH1_FRAME_S]
@@ -46,10 +46,11 @@ ProcessX87ControlWord:
     mov [rsp + \slot], eax
 .endm
 
+.macro SUBBENCH1_BLOCK_ROUTINE name
     .p2align 4
-    .globl RunSubBench1Block
-    .type RunSubBench1Block, @function
-RunSubBench1Block:
+    .globl \name
+    .type \name, @function
+\name:
     ENTER_BLOCK SUBBENCH1_FRAME_SIZE
     mov [rsp + SUBBENCH1_FRAME_BLOCK], rdi
     mov rax, [rdi + SUBBENCH1_BLOCK_CALL_COUNT]
@@ -100,10 +101,11 @@ RunSubBench1Block:
     mov eax, [rsp + SUBBENCH1_FRAME_RESULTS + 8]
     mov [rcx + SUBBENCH1_BLOCK_RESULTS + 8], eax
     LEAVE_BLOCK SUBBENCH1_FRAME_SIZE, SUBBENCH1_BLOCK_MXCSR
-    .size RunSubBench1Block, . - RunSubBench1Block
+    .size \name, . - \name
+.endm
 
 /*
- * void RunSubBench2Block(TSubBench2Block* block rdi), its frame as TimedBlockLayout.h gives it.
+ * void name(TSubBench2Block* block rdi), its frame as TimedBlockLayout.h gives it.
  * The draw is plain integer code: what a candidate leaves in DF, MXCSR or
  * the x87 unit cannot change its result.
  */
@@ -116,10 +118,11 @@ RunSubBench1Block:
     mov [rsp + \slot], eax
 .endm
 
+.macro SUBBENCH2_BLOCK_ROUTINE name
     .p2align 4
-    .globl RunSubBench2Block
-    .type RunSubBench2Block, @function
-RunSubBench2Block:
+    .globl \name
+    .type \name, @function
+\name:
     ENTER_BLOCK SUBBENCH2_FRAME_SIZE
     mov [rsp + SUBBENCH2_FRAME_BLOCK], rdi
     mov rax, [rdi + SUBBENCH2_BLOCK_GROUP_COUNT]
@@ -179,6 +182,19 @@ RunSubBench2Block:
     mov rax, [rsp + SUBBENCH2_FRAME_RESULTS + 8]
     mov [rcx + SUBBENCH2_BLOCK_RESULTS + 8], rax
     LEAVE_BLOCK SUBBENCH2_FRAME_SIZE, SUBBENCH2_BLOCK_MXCSR
-    .size RunSubBench2Block, . - RunSubBench2Block
+    .size \name, . - \name
+.endm
+
+/*
+ * The copies' routines, and the same code once more for the relative
+ * method's reference. A call instruction's branch prediction learns its
+ * target; once it has seen a second one, calls to either are predicted worse
+ * for tens of milliseconds. With call instructions of its own the reference
+ * leaves a copy's calls as it found them.
+ */
+    SUBBENCH1_BLOCK_ROUTINE RunSubBench1Block
+    SUBBENCH2_BLOCK_ROUTINE RunSubBench2Block
+    SUBBENCH1_BLOCK_ROUTINE RunSubBench1ReferenceBlock
+    SUBBENCH2_BLOCK_ROUTINE RunSubBench2ReferenceBlock
 
     .section .note.GNU-stack, "", @progbits

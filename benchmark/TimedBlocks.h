@@ -72,6 +72,9 @@ static_assert(SUBBENCH2_FRAME_STRINGS + SUBBENCH2_GROUP_SIZE <= SUBBENCH2_FRAME_
 extern "C" {
 void RunSubBench1Block(TSubBench1Block* block);
 void RunSubBench2Block(TSubBench2Block* block);
+// The same code with call instructions of its own, for the relative method's reference only.
+void RunSubBench1ReferenceBlock(TSubBench1Block* block);
+void RunSubBench2ReferenceBlock(TSubBench2Block* block);
 }
 
 } // namespace glyphtrace

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -35,7 +36,14 @@ std::uint32_t ExpectedDraw(std::size_t number, std::uint32_t bound) {
     return number % 5 == 0 ? 0 : static_cast<std::uint32_t>(bound - 1 - number % bound);
 }
 
-class TimedBlocksTest : public testing::Test {
+// The copies' block routines and the reference's, the same code with call instructions of their own.
+struct TBlockRoutines {
+    const char* Name;
+    void (*SubBench1)(TSubBench1Block*);
+    void (*SubBench2)(TSubBench2Block*);
+};
+
+class TimedBlocksTest : public testing::TestWithParam<TBlockRoutines> {
 protected:
     void SetUp() override {
         gCalls.clear();
@@ -62,9 +70,9 @@ protected:
     TGlyphtraceFunction entryPoint = &LoggingCandidate;
 };
 
-TEST_F(TimedBlocksTest, SubBench1CallsEveryEntryWithStartsOneTwoThreeOnEveryPass) {
+TEST_P(TimedBlocksTest, SubBench1CallsEveryEntryWithStartsOneTwoThreeOnEveryPass) {
     auto block = Block1(2);
-    RunSubBench1Block(&block);
+    GetParam().SubBench1(&block);
     std::vector<TCall> expected;
     for (int pass = 0; pass < 2; ++pass)
         for (const auto& entry : table)
@@ -78,9 +86,9 @@ TEST_F(TimedBlocksTest, SubBench1CallsEveryEntryWithStartsOneTwoThreeOnEveryPass
                                          GlyphtraceRef(last.SearchChar, last.S.Data(), 3)}));
 }
 
-TEST_F(TimedBlocksTest, SubBench2DrawsOnceFromTheSecondStringsLengthThenCallsItsFourStrings) {
+TEST_P(TimedBlocksTest, SubBench2DrawsOnceFromTheSecondStringsLengthThenCallsItsFourStrings) {
     auto block = Block2(2);
-    RunSubBench2Block(&block);
+    GetParam().SubBench2(&block);
     std::vector<std::uint32_t> expectedBounds;
     std::vector<TCall> expected;
     for (int pass = 0; pass < 2; ++pass)
@@ -98,14 +106,14 @@ TEST_F(TimedBlocksTest, SubBench2DrawsOnceFromTheSecondStringsLengthThenCallsIts
                   GlyphtraceRef('F', std::get<1>(expected[expected.size() - 4 + i]), std::get<2>(expected.back())));
 }
 
-TEST_F(TimedBlocksTest, NoPassesMakeNoCallsAndKeepTheResults) {
+TEST_P(TimedBlocksTest, NoPassesMakeNoCallsAndKeepTheResults) {
     auto block1 = Block1(0);
-    RunSubBench1Block(&block1);
+    GetParam().SubBench1(&block1);
     auto block2 = Block2(0);
-    RunSubBench2Block(&block2);
+    GetParam().SubBench2(&block2);
     auto empty = Block1(3);
     empty.CallCount = 0;
-    RunSubBench1Block(&empty);
+    GetParam().SubBench1(&empty);
     EXPECT_TRUE(gCalls.empty());
     EXPECT_TRUE(gDrawBounds.empty());
     EXPECT_EQ(block1.Results[2], -5);
@@ -119,16 +127,16 @@ extern "C" std::int32_t SwitchingCandidate(std::uint8_t, const std::uint8_t*, st
     return 0;
 }
 
-TEST_F(TimedBlocksTest, TheEntryPointIsReadAgainForEveryCall) {
+TEST_P(TimedBlocksTest, TheEntryPointIsReadAgainForEveryCall) {
     gSwitchedEntryPoint = &entryPoint;
     entryPoint = &SwitchingCandidate;
     auto block1 = Block1(1);
-    RunSubBench1Block(&block1);
+    GetParam().SubBench1(&block1);
     EXPECT_EQ(gCalls.size(), 75u * 3 - 1);
     gCalls.clear();
     entryPoint = &SwitchingCandidate;
     auto block2 = Block2(1);
-    RunSubBench2Block(&block2);
+    GetParam().SubBench2(&block2);
     EXPECT_EQ(gCalls.size(), 44u * 4 - 1);
 }
 
@@ -164,30 +172,30 @@ void ExpectEveryCallAndTheHarnessIntact(Block& block, void (*run)(Block*), TGlyp
     EXPECT_EQ(LastCallStartPos, lastStartPos) << name;
 }
 
-TEST_F(TimedBlocksTest, ACandidateDamagingTheCallersStateKeepsItsLoopWholeAndTheNextCandidateRunsRight) {
+TEST_P(TimedBlocksTest, ACandidateDamagingTheCallersStateKeepsItsLoopWholeAndTheNextCandidateRunsRight) {
     entryPoint = &RecordingCandidate;
     for (const auto& broken : kStateDamaging)
         for (const TGlyphtraceFunction candidate : {broken.Candidate, TGlyphtraceFunction{&GlyphtraceRef}}) {
             auto block1 = Block1(3);
-            ExpectEveryCallAndTheHarnessIntact(block1, &RunSubBench1Block, candidate, 3 * kSubBench1Pairs * 3, 'B', 24,
-                                               3, broken.Name);
+            ExpectEveryCallAndTheHarnessIntact(block1, GetParam().SubBench1, candidate, 3 * kSubBench1Pairs * 3, 'B',
+                                               24, 3, broken.Name);
             if (candidate == &GlyphtraceRef) {
                 EXPECT_EQ(block1.Results[1], GlyphtraceRef(table[74].SearchChar, table[74].S.Data(), 2));
             }
             gDrawBounds.clear();
             auto block2 = Block2(3);
-            ExpectEveryCallAndTheHarnessIntact(block2, &RunSubBench2Block, candidate, 3 * SubBench2Groups * 4, 'F', 177,
-                                               static_cast<std::int32_t>(ExpectedDraw(3 * SubBench2Groups, 175)),
+            ExpectEveryCallAndTheHarnessIntact(block2, GetParam().SubBench2, candidate, 3 * SubBench2Groups * 4, 'F',
+                                               177, static_cast<std::int32_t>(ExpectedDraw(3 * SubBench2Groups, 175)),
                                                broken.Name);
         }
 }
 
-TEST_F(TimedBlocksTest, AFaultLeavesTheBlockThroughTheGuardAndTheNextCandidateRunsRight) {
+TEST_P(TimedBlocksTest, AFaultLeavesTheBlockThroughTheGuardAndTheNextCandidateRunsRight) {
     for (const TGlyphtraceFunction faulty :
          {TGlyphtraceFunction{&Broken_FaultsOnEmptyString}, TGlyphtraceFunction{&Broken_IllegalInstruction}}) {
         entryPoint = faulty;
         auto block = Block1(2);
-        EXPECT_THROW(Guarded([&] { RunSubBench1Block(&block); }), EProcessorFault);
+        EXPECT_THROW(Guarded([&] { GetParam().SubBench1(&block); }), EProcessorFault);
         const THarnessState after = CurrentHarnessState();
         EXPECT_FALSE(after.DirectionFlag());
         EXPECT_EQ(after.Mxcsr, ProcessMxcsr());
@@ -195,9 +203,15 @@ TEST_F(TimedBlocksTest, AFaultLeavesTheBlockThroughTheGuardAndTheNextCandidateRu
         EXPECT_EQ(after.X87TagWord(), 0xFFFF);
         entryPoint = &RecordingCandidate;
         auto next = Block1(2);
-        ExpectEveryCallAndTheHarnessIntact(next, &RunSubBench1Block, &GlyphtraceRef, 2 * kSubBench1Pairs * 3, 'B', 24,
+        ExpectEveryCallAndTheHarnessIntact(next, GetParam().SubBench1, &GlyphtraceRef, 2 * kSubBench1Pairs * 3, 'B', 24,
                                            3, "next");
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    CopiesAndReference, TimedBlocksTest,
+    testing::Values(TBlockRoutines{"Copies", &RunSubBench1Block, &RunSubBench2Block},
+                    TBlockRoutines{"Reference", &RunSubBench1ReferenceBlock, &RunSubBench2ReferenceBlock}),
+    [](const testing::TestParamInfo<TBlockRoutines>& routines) { return std::string(routines.param.Name); });
 
 } // namespace

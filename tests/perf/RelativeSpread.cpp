@@ -2,12 +2,15 @@
 // process: each copy's run-to-run spread (largest over smallest Bench, minus one), the worst and the
 // median copy, each Benchmark All's time, and whether the order of the eight was the same in every
 // round. The reference is calibrated first, as a user would; the relative scores are then compared
-// with the fastest ten-run score of the same copy over all rounds (what a quiet processor gives).
+// with the fastest ten-run score of the same copy over all rounds (what a quiet processor gives),
+// once as they are and once with the calibration replaced by the reference's fastest ten-run score
+// in the same rounds (measured after each round's ten-run Benchmark All), which leaves out how far
+// the machine's quiet speed moved since the calibration.
 // Run by hand: glyphtrace_relative_spread [rounds [plan ...]], each plan
 // "SubBench1 passes,SubBench2 passes,SubBench1 copy blocks,SubBench2 copy blocks,reference blocks,runs a
 // stretch,stretches[,percentile]" (default 3 rounds and the program's own plan); copy blocks 0: as many a run as
 // make up the ten-run method's calls.
-// (default 3 rounds and the program's own plan). The machine's other work is noise: its load is printed.
+// The machine's other work is noise: its load is printed.
 
 #include "ExperimentCopies.h"
 #include "FunctionRegistry.h"
@@ -23,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <set>
 #include <string>
@@ -162,6 +166,7 @@ int main(int argc, char** argv) {
 
     TMethodRuns tenRuns;
     std::vector<TMethodRuns> relative(plans.size());
+    TReferenceScores referenceTenRun{std::numeric_limits<double>::max(), std::numeric_limits<double>::max()};
     for (int round = 1; round <= rounds; ++round) {
         for (std::size_t method = 0; method <= plans.size(); ++method) {
             TMethodRuns& runs = method == 0 ? tenRuns : relative[method - 1];
@@ -180,6 +185,11 @@ int main(int argc, char** argv) {
                                                          : BenchValue(row, UserDecimalSeparator()));
             }
             runs.Orders.push_back(order);
+            if (method == 0) {
+                const TReferenceScores scores = form.MeasureReferenceScores({std::nullopt, true, {}});
+                referenceTenRun = {std::min(referenceTenRun.SubBench1, scores.SubBench1),
+                                   std::min(referenceTenRun.SubBench2, scores.SubBench2)};
+            }
             const std::string name = method == 0 ? "ten-run" : "plan " + std::to_string(method);
             std::printf("round %d, %-8s %.1f s, load %s -> %s: %s\n", round, name.c_str(), runs.Seconds.back(),
                         loadBefore.c_str(), LoadAverages().c_str(), form.StatusBar1.SimpleText.c_str());
@@ -187,13 +197,23 @@ int main(int argc, char** argv) {
         }
     }
     PrintMethod("ten-run (Method=spec)", tenRuns);
+    const TReferenceScores calibration = form.ReferenceScores;
+    std::printf("reference: calibration %.1f + %.1f, fastest ten-run in the rounds %.1f + %.1f\n",
+                calibration.SubBench1, calibration.SubBench2, referenceTenRun.SubBench1, referenceTenRun.SubBench2);
+    // One factor for the sum of the two: their shares in a Bench differ little from copy to copy.
+    const double rescaled =
+        (referenceTenRun.SubBench1 + referenceTenRun.SubBench2) / (calibration.SubBench1 + calibration.SubBench2);
     for (std::size_t p = 0; p < plans.size(); ++p) {
         const std::string title = "relative, plan " + std::to_string(p + 1);
         PrintMethod(title.c_str(), relative[p]);
-        std::printf("  over the fastest ten-run Bench of the same copy (the median relative score):");
-        for (const auto& [name, benches] : relative[p].Benches)
-            std::printf(" %.3f", Median(benches) / *std::ranges::min_element(tenRuns.Benches[name]));
-        std::printf("\n");
+        for (const double factor : {1.0, rescaled}) {
+            std::printf(factor == 1.0 ? "  over the fastest ten-run Bench of the same copy (the median relative score):"
+                                      : "  the same, with the reference's fastest ten-run in the rounds for its "
+                                        "calibration:");
+            for (const auto& [name, benches] : relative[p].Benches)
+                std::printf(" %.3f", Median(benches) * factor / *std::ranges::min_element(tenRuns.Benches[name]));
+            std::printf("\n");
+        }
     }
     FinaliseUnits();
     return 0;
