@@ -77,10 +77,10 @@ protected:
         const auto real = std::ranges::find(FunctionEntries, std::string(kRealCopy), &TFunctionEntry::Name);
         return real == FunctionEntries.end() ? nullptr : real->Address;
     }
-    // seconds: the limit as the setting spells it; shortLimit: its value.
-    std::unique_ptr<TMainForm> StartFormWithShortLimit(const char* seconds = "0.3",
-                                                       std::chrono::milliseconds shortLimit = kTestCallTimeLimit) {
-        work.Write("config/GlyphtraceBV.Ini", std::string("[Watchdog]\nCallLimitSeconds=") + seconds + "\n");
+    std::unique_ptr<TMainForm> StartFormWithShortLimit(std::chrono::milliseconds shortLimit = kTestCallTimeLimit) {
+        std::ostringstream setting;
+        setting << "[Watchdog]\nCallLimitSeconds=" << static_cast<double>(shortLimit.count()) / 1000 << "\n";
+        work.Write("config/GlyphtraceBV.Ini", setting.str());
         limit = shortLimit;
         auto form = StartForm();
         EXPECT_EQ(CallTimeLimit(), limit);
@@ -177,7 +177,7 @@ TEST_F(CallTimeLimitTest, TheRepeatOfAFailingCallForTheBoxIsCutToo) {
 // slowed them past 0.3 s.
 TEST_F(CallTimeLimitTest, BenchmarkBenchmarkAllAndBenchTestGiveTheFailedRowInTimeAndMeasureTheNextCopy) {
     RegisterLoopersThen(&Broken_AlwaysOne);
-    auto form = StartFormWithShortLimit("1", std::chrono::seconds{1});
+    auto form = StartFormWithShortLimit(std::chrono::seconds{1});
     Broken_NeverReturnsCalls = 0;
     Run(*form, [&] { form->BenchmarkButtonClick(); });
     EXPECT_EQ(Broken_NeverReturnsCalls, 1u) << "the measurement ends with the first call";

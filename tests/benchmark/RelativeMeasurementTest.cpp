@@ -128,7 +128,7 @@ TEST_F(RelativeMeasurementTest, ACandidateDamagingTheCallersStateLeavesTheLoopAn
         TSubBench1Block referenceBlock{calls.data(), calls.size(), 2, &reference, ProcessMxcsr(), {}};
         std::uint64_t copyTicks[3] = {}, referenceTicks[2] = {};
         TTimedBlockRun copyRun{reinterpret_cast<TBlockRoutine>(&RunSubBench1Block), &copyBlock, 3, copyTicks};
-        TTimedBlockRun referenceRun{reinterpret_cast<TBlockRoutine>(&RunSubBench1Block), &referenceBlock, 2,
+        TTimedBlockRun referenceRun{reinterpret_cast<TBlockRoutine>(&RunSubBench1ReferenceBlock), &referenceBlock, 2,
                                     referenceTicks};
         THarnessState after{};
         EXPECT_TRUE(CallObservingHarnessState(reinterpret_cast<void (*)(void*)>(&RunTimedBlocks), &copyRun, &after));

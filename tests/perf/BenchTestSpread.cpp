@@ -6,13 +6,12 @@
 
 #include "FunctionRegistry.h"
 #include "LocaleFormats.h"
-#include "MainUnit.h"
-#include "NullToolkit.h"
 #include "PerfProcess.h"
 #include "ReportRows.h"
 #include "SpreadAnalysis.h"
 #include "StartupSequence.h"
 #include "ThreadAffinity.h"
+#include "WindowlessForm.h"
 
 #include <algorithm>
 #include <chrono>
@@ -66,9 +65,8 @@ int main(int argc, char** argv) {
     char folder[] = "/tmp/glyphtrace-spread-XXXXXX";
     if (!StartPerfProcess(folder, copies)) // no settings file: the run sets its processor itself
         return 1;
-    NullToolkit toolkit;
-    TMainForm form(toolkit);
-    form.FormCreate();
+    TWindowlessForm windowless;
+    TMainForm& form = windowless.Form;
     // Every probe of "auto" timed: the choice before each measurement and the check after it.
     const std::function<std::int64_t(unsigned)> probe = form.ProcessorProbe;
     double probingMs = 0;

@@ -9,14 +9,13 @@
 
 #include "ExperimentCopies.h"
 #include "FunctionRegistry.h"
-#include "MainUnit.h"
-#include "NullToolkit.h"
 #include "PerfProcess.h"
 #include "ProcessorChoice.h"
 #include "ThreadAffinity.h"
 #include "TimedBlockRuns.h"
 #include "TimedBlocks.h"
 #include "TimingReference.h"
+#include "WindowlessForm.h"
 #include "X87Control.h"
 
 #include <algorithm>
@@ -54,9 +53,8 @@ int main(int argc, char** argv) {
     char folder[] = "/tmp/glyphtrace-warm-up-XXXXXX";
     if (!StartPerfProcess(folder, 0))
         return 1;
-    NullToolkit toolkit;
-    TMainForm form(toolkit);
-    form.FormCreate();
+    TWindowlessForm windowless;
+    TMainForm& form = windowless.Form;
     const std::vector<TSubBench1Call> calls = SubBench1Calls(form.SubBench1Table);
     const TGlyphtraceFunction reference = &GlyphtraceTimingReference;
     TSubBench1Block referenceBlock{calls.data(), calls.size(), 100, &reference, ProcessMxcsr(), {}};

@@ -15,11 +15,10 @@
 #include "ExperimentCopies.h"
 #include "FunctionRegistry.h"
 #include "LocaleFormats.h"
-#include "MainUnit.h"
-#include "NullToolkit.h"
 #include "PerfProcess.h"
 #include "ReportRows.h"
 #include "SpreadAnalysis.h"
+#include "WindowlessForm.h"
 
 #include <algorithm>
 #include <chrono>
@@ -123,9 +122,8 @@ int main(int argc, char** argv) {
             if (entry.Name == name)
                 kept.push_back(entry);
     FunctionEntries = kept;
-    NullToolkit toolkit;
-    TMainForm form(toolkit);
-    form.FormCreate();
+    TWindowlessForm windowless;
+    TMainForm& form = windowless.Form;
     std::vector<TRelativePlan> plans;
     for (int i = 2; i < argc; ++i) {
         unsigned long long passes1 = 0, passes2 = 0, copyBlocks1 = 0, copyBlocks2 = 0, referenceBlocks = 0, runs = 0;

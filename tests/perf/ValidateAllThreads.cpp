@@ -5,11 +5,10 @@
 //
 //   build/tests/perf/glyphtrace_validate_all_threads [rounds]
 
-#include "MainUnit.h"
-#include "NullToolkit.h"
 #include "PerfProcess.h"
 #include "RandomBelow.h"
 #include "ThreadAffinity.h"
+#include "WindowlessForm.h"
 
 #include <chrono>
 #include <cstdio>
@@ -49,9 +48,8 @@ int main(int argc, char** argv) {
     char folder[] = "/tmp/glyphtrace-validate-threads-XXXXXX";
     if (!StartPerfProcess(folder, 0))
         return 1;
-    NullToolkit toolkit;
-    TMainForm form(toolkit);
-    form.FormCreate();
+    TWindowlessForm windowless;
+    TMainForm& form = windowless.Form;
     const unsigned byDefault = form.ValidationThreads; // no settings file: the default
     const std::uint32_t generatorBefore = RandomState();
     std::printf("%zu copies; %zu processors usable, %u configured; default %u threads\n", FunctionEntries.size(),
