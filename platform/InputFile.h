@@ -1,0 +1,47 @@
+#pragma once
+// A file opened for reading only when it is a regular file, and found out without blocking: a FIFO
+// would hang its reader until someone writes to it, and a device such as /dev/zero never ends.
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <string>
+
+namespace glyphtrace {
+
+// Why a file of this mode is no regular file, as a sentence's end: "It is a FIFO", "It is a device",
+// "It is a folder", "It is a socket"; empty for a regular file.
+std::string NotRegularFileProblem(mode_t mode);
+
+class TInputFile {
+public:
+    // Follows symbolic links, as any open does.
+    explicit TInputFile(const std::string& path);
+    TInputFile(const TInputFile&) = delete;
+    TInputFile& operator=(const TInputFile&) = delete;
+    ~TInputFile();
+
+    bool IsOpen() const { return fd_ >= 0; }
+    int Fd() const { return fd_; }
+    // When not open: the errno (ENOENT when there is no such file, EISDIR for a folder, EINVAL for
+    // another file that is not regular) and the reason in words.
+    int Error() const { return error_; }
+    const std::string& Problem() const { return problem_; }
+    // The size when it was opened.
+    std::size_t Size() const { return size_; }
+
+    // Up to `size` bytes; 0 at the end, -1 with errno on failure.
+    ssize_t Read(char* buffer, std::size_t size);
+
+private:
+    void Open(const std::string& path);
+    void Fail(int error, std::string problem);
+    void FailNotRegular(mode_t mode);
+
+    int fd_ = -1;
+    int error_ = 0;
+    std::string problem_;
+    std::size_t size_ = 0;
+};
+
+} // namespace glyphtrace
