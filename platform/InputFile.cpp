@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -68,6 +69,31 @@ ssize_t TInputFile::Read(char* buffer, std::size_t size) {
         if (n >= 0 || errno != EINTR)
             return n;
     }
+}
+
+bool TInputFile::ReadRest(std::string& content, std::size_t maxBytes) {
+    const std::size_t limit = std::max(maxBytes, maxBytes + 1); // one past the cap, when that is a size
+    std::size_t length = content.size();
+    content.resize(std::min(limit, std::max(length + size_ + 1, length + (1 << 16))));
+    for (;;) {
+        if (length == content.size()) {
+            if (length == limit)
+                break;
+            content.resize(std::min(limit, content.size() * 2));
+        }
+        const ssize_t n = Read(content.data() + length, content.size() - length);
+        if (n < 0) {
+            const int error = errno;
+            content.resize(length);
+            errno = error;
+            return false;
+        }
+        if (n == 0)
+            break;
+        length += static_cast<std::size_t>(n);
+    }
+    content.resize(length);
+    return true;
 }
 
 } // namespace glyphtrace

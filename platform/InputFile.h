@@ -32,6 +32,9 @@ public:
 
     // Up to `size` bytes; 0 at the end, -1 with errno on failure.
     ssize_t Read(char* buffer, std::size_t size);
+    // What is left of the file, appended to `content` up to one byte more than `maxBytes` in all, so
+    // that a file grown past a cap since it was opened shows it; false with errno on failure.
+    bool ReadRest(std::string& content, std::size_t maxBytes);
 
 private:
     void Open(const std::string& path);

@@ -2,6 +2,7 @@
 
 #include "FileErrors.h"
 #include "FilePaths.h"
+#include "InputFile.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -13,8 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <limits>
 #include <random>
 #include <stdexcept>
 #include <string_view>
@@ -34,17 +34,40 @@ mode_t ModeFor(const std::string& path) {
     return 0666 & ~mask;
 }
 
-// The file a write replaces. A symbolic link, or a chain of them, is followed
-// to the file it names, which need not exist yet: the rename then lands on that
-// file and the link stays a link. A file with a second hard link is replaced
-// under this name only, as any rename does; the other name keeps the old content.
+// Whether the link may be followed, by the rule of the kernel's protected symbolic links: in a
+// sticky folder that everybody may write (such as /tmp), only a link of this user or of the folder's
+// owner. Anybody may plant a link there, to any file, so following it would let them choose the file.
+bool MayFollow(const std::string& link, const struct stat& linkInfo) {
+    const std::string folder = ExtractFilePath(link);
+    struct stat folderInfo {};
+    if (stat(folder.empty() ? "." : folder.c_str(), &folderInfo) != 0)
+        return false;
+    const bool shared = (folderInfo.st_mode & S_ISVTX) != 0 && (folderInfo.st_mode & S_IWOTH) != 0;
+    return !shared || linkInfo.st_uid == geteuid() || linkInfo.st_uid == folderInfo.st_uid;
+}
+
+// The file a write replaces. A symbolic link, or a chain of them, is followed to the file it names,
+// which need not exist yet: the rename then lands on that file and the link stays a link. A file with
+// a second hard link is replaced under this name only, as any rename does; the other name keeps the
+// old content. A device, a FIFO or a socket is refused: renaming over it would put a plain file in
+// its place.
 std::string ReplacedFile(const std::string& path) {
     constexpr int kMaxLinks = 40; // as the kernel allows in one path
     std::string file = path;
     for (int links = 0;; ++links) {
         struct stat info {};
-        if (lstat(file.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+        if (lstat(file.c_str(), &info) != 0)
             return file;
+        if (!S_ISLNK(info.st_mode)) {
+            if (!S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) // a rename never replaces a folder
+                RaiseFileError("Cannot create file", path, NotRegularFileProblem(info.st_mode));
+            return file;
+        }
+        if (!MayFollow(file, info))
+            RaiseFileError("Cannot create file", path,
+                           file == path ? "It is a link owned by another user, in a folder that everybody may write"
+                                        : "It leads to \"" + file +
+                                              "\", a link owned by another user, in a folder that everybody may write");
         if (links == kMaxLinks) {
             errno = ELOOP;
             RaiseFileError("Cannot create file", path);
@@ -187,6 +210,21 @@ bool ReplacedThroughUnnamedTemporary(const std::string& file, const std::string&
     }
 }
 
+// A lock file that is there but cannot be opened is named, since it is what is wrong: a link or
+// another user's file in its place was planted, as this program makes neither.
+[[noreturn]] void RaiseLockError(const std::string& lockPath, const std::string& path) {
+    const int error = errno;
+    struct stat info {};
+    if (lstat(lockPath.c_str(), &info) != 0) {
+        errno = error;
+        RaiseFileError("Cannot create file", path);
+    }
+    const std::string reason = S_ISLNK(info.st_mode)      ? "It is a symbolic link, never a lock file of this program"
+                               : info.st_uid != geteuid() ? "It belongs to another user"
+                                                          : std::string(std::strerror(error));
+    RaiseFileError("Cannot create file", lockPath, reason + ", so it cannot lock \"" + path + "\" for writing");
+}
+
 std::string WaitText(std::chrono::milliseconds wait) {
     return wait.count() % 1000 == 0 ? std::to_string(wait.count() / 1000) + " s" : std::to_string(wait.count()) + " ms";
 }
@@ -208,10 +246,14 @@ bool FileExists(const std::string& path) {
 bool DeleteFile(const std::string& path) { return unlink(path.c_str()) == 0; }
 
 std::vector<std::string> ReadTextLines(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        RaiseFileError("Cannot open file", path);
-    const std::string content{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    TInputFile input(path);
+    if (!input.IsOpen()) {
+        errno = input.Error();
+        RaiseFileError("Cannot open file", path, input.Problem());
+    }
+    std::string content;
+    if (!input.ReadRest(content, std::numeric_limits<std::size_t>::max()))
+        RaiseFileError("Cannot read file", path);
     std::vector<std::string> lines;
     std::size_t start = 0;
     while (start < content.size()) {
@@ -233,7 +275,7 @@ TFileLock::TFileLock(const std::string& path, std::chrono::milliseconds wait)
     for (;;) {
         const int fd = open(lockPath_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0)
-            RaiseFileError("Cannot create file", path);
+            RaiseLockError(lockPath_, path);
         if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
             // The writer before removes the lock file as it lets go: a lock on a removed file locks nothing.
             struct stat held {};

@@ -20,24 +20,12 @@ TWholeFile ReadWholeFile(const std::string& path, std::size_t maxBytes) {
     const std::string tooLarge = "It holds more than " + std::to_string(maxBytes >> 20) + " MiB";
     if (input.Size() > maxBytes)
         return Unread(EFBIG, tooLarge);
-    // Read up to one byte past the cap: a file that grows while it is read is capped too.
     TWholeFile file;
-    file.Content.resize(input.Size() > 0 ? input.Size() + 1 : 1 << 16);
-    std::size_t length = 0;
-    for (;;) {
-        if (length == file.Content.size())
-            file.Content.resize(std::min(file.Content.size() * 2, maxBytes + 1));
-        const ssize_t n = input.Read(file.Content.data() + length, file.Content.size() - length);
-        if (n < 0)
-            return Unread(errno, std::strerror(errno));
-        length += static_cast<std::size_t>(n);
-        if (length > maxBytes)
-            return Unread(EFBIG, tooLarge);
-        if (n == 0) {
-            file.Content.resize(length);
-            return file;
-        }
-    }
+    if (!input.ReadRest(file.Content, maxBytes))
+        return Unread(errno, std::strerror(errno));
+    if (file.Content.size() > maxBytes)
+        return Unread(EFBIG, tooLarge);
+    return file;
 }
 
 } // namespace glyphtrace

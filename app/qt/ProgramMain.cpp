@@ -3,6 +3,7 @@
 #include "CallTimeLimitSetting.h"
 #include "CandidateLibraries.h"
 #include "FaultGuard.h"
+#include "FileSizeSignal.h"
 #include "MainUnit.h"
 #include "QtApplication.h"
 #include "StartupSequence.h"
@@ -28,6 +29,7 @@ TProfile ReadableSettings(const std::string& fileName) {
 } // namespace
 
 int GlyphtraceMain(int argc, char** argv, const std::function<void()>& afterBuiltInUnits) {
+    LetWritesPastTheFileSizeLimitFail();
     SetProcessX87ControlWord();
     InstallFaultGuard();
     InitialiseUnits();

@@ -293,12 +293,35 @@ TEST_F(UnattendedLogNotWritten, AFolderInTheLogsPlace) {
     });
 }
 
+// Renaming over the FIFO would replace it with a plain file, and reading it would wait for a writer.
+TEST_F(UnattendedLogNotWritten, AFifoInTheLogsPlace) {
+    ExpectTheLogNamedAndItsExitCode("a FIFO in the log's place", [&](const TempFolder& work) {
+        ASSERT_EQ(mkfifo((work.Path() + "/" + validationLog).c_str(), 0644), 0);
+    });
+}
+
+// In a folder that everybody may write, another user's link named like the log leads to a file of their
+// choice; the log is not written through it, and that file stays as it was.
+TEST_F(UnattendedLogNotWritten, ALinkAnotherUserPlantedInASharedFolder) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can give a link to another user";
+    TempFolder victim;
+    victim.Write("v.txt", "the victim's own\n");
+    ExpectTheLogNamedAndItsExitCode("another user's link in a shared folder", [&](const TempFolder& work) {
+        const std::string link = work.Path() + "/" + validationLog;
+        ASSERT_EQ(chmod(work.Path().c_str(), 01777), 0);
+        ASSERT_EQ(symlink((victim.Path() + "/v.txt").c_str(), link.c_str()), 0);
+        ASSERT_EQ(lchown(link.c_str(), 65534, 65534), 0);
+    });
+    EXPECT_EQ(victim.Read("v.txt"), "the victim's own\n");
+}
+
 // The disk is full once the old log is copied: the block no longer fits. A file size limit fails the
 // write at the same point as a full disk would.
 TEST_F(UnattendedLogNotWritten, AFullDiskKeepsTheOldLog) {
     keptLog = std::string(10000, 'x');
     const auto onAFullDisk = [this] {
-        signal(SIGXFSZ, SIG_IGN); // a write past the limit fails with EFBIG instead of ending the program
+        signal(SIGXFSZ, SIG_DFL); // the program itself lets a write past the limit fail instead of ending it
         const rlimit limit{keptLog.size(), keptLog.size()};
         setrlimit(RLIMIT_FSIZE, &limit);
     };

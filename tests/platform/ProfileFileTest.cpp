@@ -105,24 +105,28 @@ TEST_F(ProfileFileTest, AnUnreadableOrOversizedFileIsRefusedByNameAndNeverOverwr
         const char* Case;
         std::function<void()> Make;
         std::string Reason;
+        std::string WriteRefusal; // a FIFO is refused before it is read: renaming over it would replace it
     } cases[] = {
-        {"folder", [&] { ASSERT_EQ(mkdir(Path().c_str(), 0700), 0); }, "It is a folder"}, // also as root
+        {"folder", [&] { ASSERT_EQ(mkdir(Path().c_str(), 0700), 0); }, "It is a folder",
+         "Cannot read file"}, // root too
         {"too large",
          [&] { folder.Write("GlyphtraceBV.Ini", "[Settings]\n" + std::string(kMaxProfileFileBytes, '\n')); },
-         "It holds more than 1 MiB"},
+         "It holds more than 1 MiB", "Cannot read file"},
+        {"FIFO", [&] { ASSERT_EQ(mkfifo(Path().c_str(), 0600), 0); }, "It is a FIFO", "Cannot create file"},
     };
     for (const auto& c : cases) {
         std::filesystem::remove_all(Path());
         c.Make();
-        const std::string before = std::filesystem::is_directory(Path()) ? "" : folder.Read("GlyphtraceBV.Ini");
-        for (const auto& use : std::initializer_list<std::function<void()>>{
-                 [] { TProfile::Load("GlyphtraceBV.Ini"); },
-                 [] { WriteProfileString("Settings", "SelectedFunction", "4", "GlyphtraceBV.Ini"); }}) {
+        const std::string before = std::filesystem::is_regular_file(Path()) ? folder.Read("GlyphtraceBV.Ini") : "";
+        const std::pair<std::function<void()>, std::string> uses[] = {
+            {[] { TProfile::Load("GlyphtraceBV.Ini"); }, "Cannot read file"},
+            {[] { WriteProfileString("Settings", "SelectedFunction", "4", "GlyphtraceBV.Ini"); }, c.WriteRefusal}};
+        for (const auto& [use, refusal] : uses) {
             try {
                 use();
                 ADD_FAILURE() << c.Case << ": read or written";
             } catch (const std::runtime_error& error) {
-                EXPECT_EQ(std::string(error.what()), "Cannot read file \"" + Path() + "\". " + c.Reason) << c.Case;
+                EXPECT_EQ(std::string(error.what()), refusal + " \"" + Path() + "\". " + c.Reason) << c.Case;
             }
         }
         if (!before.empty()) {

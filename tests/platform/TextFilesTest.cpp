@@ -7,6 +7,7 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -216,6 +217,154 @@ TEST(TextFiles, ExistenceAndDeletion) {
     EXPECT_FALSE(FileExists(folder.Path())); // a folder is no file
     EXPECT_TRUE(DeleteFile(path));
     EXPECT_FALSE(FileExists(path));
+}
+
+// Two users in a folder that everybody may write, such as /tmp: one plants a link to a file of the
+// other's choice. A link is followed only as the kernel's protected links would be: when it belongs to
+// the writer or to the folder's owner.
+class LinksInASharedFolder : public testing::Test {
+protected:
+    static constexpr uid_t kNobody = 65534;
+
+    void SetUp() override {
+        if (geteuid() != 0)
+            GTEST_SKIP() << "two users are needed, and only root can act as another";
+        ASSERT_EQ(chmod(folder.Path().c_str(), 0755), 0);
+        ASSERT_EQ(mkdir(Shared().c_str(), 01777), 0);
+        ASSERT_EQ(chmod(Shared().c_str(), 01777), 0); // whatever the umask
+        ASSERT_EQ(mkdir((folder.Path() + "/victim").c_str(), 0777), 0);
+        ASSERT_EQ(chmod((folder.Path() + "/victim").c_str(), 0777), 0);
+        folder.Write("victim/v.txt", "the victim's own\n");
+        ASSERT_EQ(chmod(Victim().c_str(), 0666), 0);
+    }
+
+    std::string Shared() const { return folder.Path() + "/shared"; }
+    std::string Victim() const { return folder.Path() + "/victim/v.txt"; }
+    std::string Log() const { return Shared() + "/log.txt"; }
+
+    void PlantLink(const std::string& link, const std::string& target, uid_t owner) const {
+        ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+        ASSERT_EQ(lchown(link.c_str(), owner, owner), 0);
+    }
+
+    // The message of a write of the log by `writer`, empty when it was written.
+    static std::string WriteAs(uid_t writer, const std::string& path) {
+        int pipeEnds[2];
+        if (pipe(pipeEnds) != 0)
+            return "no pipe";
+        const pid_t child = fork();
+        if (child == 0) {
+            close(pipeEnds[0]);
+            std::string said;
+            if (setgid(writer) != 0 || setuid(writer) != 0)
+                said = "cannot become the writer";
+            try {
+                if (said.empty())
+                    WriteTextLines(path, {"written"});
+            } catch (const std::runtime_error& error) {
+                said = error.what();
+            }
+            (void)!write(pipeEnds[1], said.data(), said.size());
+            _exit(0);
+        }
+        close(pipeEnds[1]);
+        std::string said;
+        char buffer[512];
+        for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+            said.append(buffer, static_cast<std::size_t>(n));
+        close(pipeEnds[0]);
+        waitpid(child, nullptr, 0);
+        return said;
+    }
+
+    TempFolder folder;
+};
+
+TEST_F(LinksInASharedFolder, AnotherUsersLinkIsRefusedAndTheFileItNamesStaysAsItWas) {
+    PlantLink(Log(), Victim(), kNobody);
+    for (const uid_t writer : {uid_t{0}, uid_t{1}}) { // root too: the rule holds for everybody
+        EXPECT_EQ(WriteAs(writer, Log()), "Cannot create file \"" + Log() +
+                                              "\". It is a link owned by another user, in a folder that everybody "
+                                              "may write")
+            << writer;
+    }
+    // A chain that passes through such a link is refused at that link.
+    PlantLink(folder.Path() + "/own.txt", Log(), 0);
+    EXPECT_EQ(WriteAs(0, folder.Path() + "/own.txt"), "Cannot create file \"" + folder.Path() +
+                                                          "/own.txt\". It leads to \"" + Log() +
+                                                          "\", a link owned by another user, in a folder that "
+                                                          "everybody may write");
+    EXPECT_EQ(folder.Read("victim/v.txt"), "the victim's own\n");
+    EXPECT_TRUE(std::filesystem::is_symlink(Log()));
+    EXPECT_FALSE(std::filesystem::exists(Shared() + "/.v.txt.lock"));
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() + "/victim/.v.txt.lock"));
+}
+
+TEST_F(LinksInASharedFolder, TheWritersOwnLinkAndTheFolderOwnersLinkAreFollowed) {
+    PlantLink(Log(), Victim(), kNobody);
+    EXPECT_EQ(WriteAs(kNobody, Log()), "");
+    EXPECT_EQ(folder.Read("victim/v.txt"), "written\r\n");
+    ASSERT_EQ(unlink(Log().c_str()), 0);
+    folder.Write("victim/v.txt", "old\n");
+    PlantLink(Log(), Victim(), 0); // the shared folder is root's
+    EXPECT_EQ(WriteAs(kNobody, Log()), "");
+    EXPECT_EQ(folder.Read("victim/v.txt"), "written\r\n");
+}
+
+// A lock file that this program never makes was planted: the message names it and says why.
+TEST_F(LinksInASharedFolder, APlantedLockIsRefusedNamingTheLock) {
+    const std::string lock = Shared() + "/.log.txt.lock";
+    PlantLink(lock, Victim(), kNobody);
+    EXPECT_EQ(WriteAs(0, Log()),
+              "Cannot create file \"" + lock +
+                  "\". It is a symbolic link, never a lock file of this program, so it cannot lock \"" + Log() +
+                  "\" for writing");
+    ASSERT_EQ(unlink(lock.c_str()), 0);
+    folder.Write("shared/.log.txt.lock", "");
+    ASSERT_EQ(chmod(lock.c_str(), 0644), 0);
+    EXPECT_EQ(WriteAs(kNobody, Log()), "Cannot create file \"" + lock +
+                                           "\". It belongs to another user, so it cannot lock \"" + Log() +
+                                           "\" for writing");
+    EXPECT_EQ(folder.Read("victim/v.txt"), "the victim's own\n");
+    EXPECT_FALSE(std::filesystem::exists(Log()));
+}
+
+// Renaming over a FIFO or a device would put a plain file in its place; reading a FIFO would wait for a
+// writer. The device is a node of the test's own, never one of the system's.
+TEST(TextFiles, AFifoOrADeviceInTheFilesPlaceIsRefusedAndStaysAsItWas) {
+    TempFolder folder;
+    ASSERT_EQ(mkfifo((folder.Path() + "/fifo.txt").c_str(), 0644), 0);
+    std::vector<std::pair<std::string, std::string>> cases{{"fifo.txt", "It is a FIFO"}};
+    if (geteuid() == 0) {
+        ASSERT_EQ(mknod((folder.Path() + "/null.txt").c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+        cases.emplace_back("null.txt", "It is a device");
+    }
+    ASSERT_EQ(symlink("fifo.txt", (folder.Path() + "/link.txt").c_str()), 0);
+    cases.emplace_back("link.txt", "It is a FIFO");
+    for (const auto& [name, problem] : cases) {
+        const std::string path = folder.Path() + "/" + name;
+        try {
+            WriteTextLines(path, {"x"});
+            ADD_FAILURE() << name << " was written";
+        } catch (const std::runtime_error& error) {
+            EXPECT_EQ(std::string(error.what()), "Cannot create file \"" + path + "\". " + problem);
+        }
+        try {
+            ReadTextLines(path);
+            ADD_FAILURE() << name << " was read";
+        } catch (const std::runtime_error& error) {
+            EXPECT_EQ(std::string(error.what()), "Cannot open file \"" + path + "\". " + problem);
+        }
+    }
+    struct stat info {};
+    ASSERT_EQ(lstat((folder.Path() + "/fifo.txt").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    if (geteuid() == 0) {
+        ASSERT_EQ(lstat((folder.Path() + "/null.txt").c_str(), &info), 0);
+        EXPECT_TRUE(S_ISCHR(info.st_mode));
+    }
+    const std::vector<std::string> names = folder.Names(); // no lock or temporary file left
+    EXPECT_EQ(names.size(), cases.size()) << names.front();
 }
 
 } // namespace

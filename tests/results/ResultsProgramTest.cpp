@@ -11,10 +11,13 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <filesystem>
 #include <map>
 #include <regex>
 #include <set>
@@ -170,6 +173,32 @@ TEST(ResultsProgram, WrongCommandLinesAndMissingDatabasesAreRefusedWithTheirReas
         EXPECT_TRUE(folder.Read("err.txt").starts_with(message)) << folder.Read("err.txt");
     }
     EXPECT_EQ(folder.Names(), (std::vector<std::string>{"err.txt", "out.txt"})) << "no database made";
+}
+
+// Under a file size limit the kernel would end the program with SIGXFSZ in the middle of its write;
+// the write fails instead, with a line naming the file, and a plain failure's exit code.
+TEST(ResultsProgram, AWritePastTheFileSizeLimitFailsWithALineInsteadOfEndingTheProgram) {
+    TempFolder folder;
+    std::vector<std::string> lines = LogHeaderLines(
+        TLogKind::Benchmark, {"12/22/26", "04:05:06", "GlyphtraceBV", "1.0.4", "R- Q- O+", "OS", "CPU", "x"});
+    lines.push_back(BenchmarkRow("Glyphtrace_QRV_SSE2_7_a", '0', 10, 20, 30, "."));
+    lines.emplace_back();
+    const std::string log = ResultFileName(TResultFile::Benchmark, "1.0.4", "Blended_SSE2_Intel_F6_M1");
+    folder.Write(log, JoinCrLfLines(lines));
+    ASSERT_EQ(Results(folder, {"--db", "db.sqlite", "import", log}), 0) << folder.Read("err.txt");
+    const auto underALimit = [] {
+        std::signal(SIGXFSZ, SIG_DFL); // as a shell leaves it
+        const rlimit limit{1024, 1024};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    };
+    const int status = WaitForProgram(StartProgram(
+        GLYPHTRACE_RESULTS_PROGRAM, {"--db", "db.sqlite", "rank", "--format", "html", "--output", "r.html"},
+        {folder.Path(), folder.Path() + "/config", folder.Path() + "/data", folder.Path() + "/out.txt",
+         folder.Path() + "/err.txt", underALimit}));
+    EXPECT_EQ(status, 2) << folder.Read("err.txt");
+    EXPECT_EQ(folder.Read("err.txt"), "glyphtrace-results: Cannot write file \"r.html\". File too large\n");
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() + "/r.html"));
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() + "/.r.html.lock"));
 }
 
 // Two logs of many blocks, imported by two programs at once into one fresh database.
