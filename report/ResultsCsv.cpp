@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <optional>
+#include <system_error>
 
 namespace glyphtrace {
 
@@ -21,14 +22,25 @@ std::string NumberField(const std::optional<double>& number) {
     return std::string(text, end);
 }
 
+// A spreadsheet takes a field that starts like this for a formula, which may run a command. A field
+// that is a number, such as -5, is no formula and stays a number.
+bool ReadsAsFormula(std::string_view text) {
+    if (text.empty() || std::string_view("=+-@\t\r").find(text.front()) == std::string_view::npos)
+        return false;
+    double number = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    return error != std::errc() || end != text.data() + text.size();
+}
+
 } // namespace
 
 std::string CsvField(std::string_view text) {
-    const bool quoted = text.find_first_of(",\"\r\n") != std::string_view::npos ||
+    const bool formula = ReadsAsFormula(text);
+    const bool quoted = formula || text.find_first_of(",\"\r\n") != std::string_view::npos ||
                         (!text.empty() && (text.front() == ' ' || text.back() == ' '));
     if (!quoted)
         return std::string(text);
-    std::string field = "\"";
+    std::string field = formula ? "\"'" : "\"";
     for (const char c : text) {
         if (c == '"')
             field += '"';

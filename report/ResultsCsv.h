@@ -15,7 +15,9 @@ void WriteResultsCsv(const std::string& fileName, const std::vector<std::string>
                      std::string_view decimalSeparator);
 
 // The field as it stands in a line: in double quotes, its own quotes doubled, when it holds a comma, a
-// quote, a line break or a leading or trailing blank.
+// quote, a line break or a leading or trailing blank. A field that a spreadsheet would take for a
+// formula (one starting with =, +, -, @, a tab or a carriage return, and no number) also gets a single
+// quote in front, so that it shows as text.
 std::string CsvField(std::string_view text);
 
 } // namespace glyphtrace

@@ -25,6 +25,16 @@ TEST(ResultsCsv, FieldsAreQuotedOnlyWhereTheyMustBe) {
         {"line\nfeed", "\"line\nfeed\""},
         {" padded ", "\" padded \""},
         {"tab\tinside", "tab\tinside"},
+        // What a spreadsheet would run as a formula shows as text; numbers stay numbers.
+        {"=cmd|' /C calc'!A0_X_Pas_1_a", "\"'=cmd|' /C calc'!A0_X_Pas_1_a\""},
+        {"@SUM(A1)", "\"'@SUM(A1)\""},
+        {"+1+1", "\"'+1+1\""},
+        {"-2+3", "\"'-2+3\""},
+        {"=a,b", "\"'=a,b\""},
+        {"\tx", "\"'\tx\""},
+        {"-5", "-5"},
+        {"-0.25", "-0.25"},
+        {"a=b", "a=b"},
     };
     for (const auto& [text, field] : cases)
         EXPECT_EQ(CsvField(text), field) << text;
