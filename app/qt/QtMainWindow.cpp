@@ -8,8 +8,10 @@
 #include "QtRecentFolder.h"
 #include "QtResultsLibraryBox.h"
 #include "QtScoreChartWindow.h"
+#include "TextFiles.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -17,7 +19,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QFocusEvent>
 #include <QFontDatabase>
 #include <QFrame>
@@ -26,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
@@ -687,16 +689,18 @@ void QtMainWindow::Print(const std::string& jobTitle) {
     if (fileName.isEmpty())
         return;
     NoteRecentFile(fileName);
-    // Written beside it first: a failed write leaves the old file as it was.
-    const QString written = fileName + ".part";
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(written);
-    report_->print(&printer);
-    if (QFileInfo(written).size() == 0 ||
-        std::rename(QFile::encodeName(written).constData(), QFile::encodeName(fileName).constData()) != 0) {
-        QFile::remove(written);
+    // The pages of the printer's layout, made in memory and written as every file of this program is:
+    // through a temporary file, by the same rules for links and locks.
+    QBuffer pages;
+    pages.open(QIODevice::WriteOnly);
+    QPdfWriter pdf(&pages);
+    pdf.setPageLayout(printer.pageLayout());
+    pdf.setResolution(printer.resolution());
+    pdf.setTitle(QString::fromStdString(jobTitle));
+    report_->print(&pdf);
+    if (pages.data().isEmpty())
         throw std::runtime_error("The pages could not be written to \"" + fileName.toStdString() + "\"");
-    }
+    ReplaceFileContent(QFile::encodeName(fileName).toStdString(), pages.data().toStdString());
 }
 
 void QtMainWindow::ShowAboutDialog() {

@@ -4,8 +4,10 @@
 #include "InstructionSetColours.h"
 #include "LocaleFormats.h"
 #include "QtRecentFolder.h"
+#include "TextFiles.h"
 
 #include <QBarSet>
+#include <QBuffer>
 #include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
@@ -14,6 +16,7 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -25,7 +28,6 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScrollArea>
 #include <QStackedBarSeries>
 #include <QSvgGenerator>
@@ -55,13 +57,15 @@ QColor SlotColour(const std::string& tag, std::size_t slot) {
     return QColor(colour.Red, colour.Green, colour.Blue).lighter(100 + kSlotLightening * static_cast<int>(slot));
 }
 
-// Writes through a temporary file that replaces the old one only when everything was written.
+// Drawn into memory, then written as every file of this program is: through a temporary file that
+// replaces the old one only when everything was written, by the same rules for links and locks.
 template <class Write>
 void ReplaceFile(const QString& fileName, Write write) {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || !write(file) || !file.commit())
+    QBuffer drawn;
+    if (!drawn.open(QIODevice::WriteOnly) || !write(drawn))
         throw std::runtime_error("The chart could not be saved as \"" + fileName.toStdString() +
-                                 "\": " + file.errorString().toStdString());
+                                 "\": " + drawn.errorString().toStdString());
+    ReplaceFileContent(QFile::encodeName(fileName).toStdString(), drawn.data().toStdString());
 }
 } // namespace
 
@@ -365,7 +369,7 @@ void QtScoreChartWindow::RunCompareDialogs() {
 void QtScoreChartWindow::SaveChart(const QString& fileName) {
     LayOutNow();
     if (QFileInfo(fileName).suffix().compare("svg", Qt::CaseInsensitive) == 0) {
-        ReplaceFile(fileName, [this](QSaveFile& file) {
+        ReplaceFile(fileName, [this](QBuffer& file) {
             QSvgGenerator drawing;
             drawing.setOutputDevice(&file);
             drawing.setSize(view_->size());
@@ -377,7 +381,7 @@ void QtScoreChartWindow::SaveChart(const QString& fileName) {
         });
         return;
     }
-    ReplaceFile(fileName, [this](QSaveFile& file) { return view_->grab().toImage().save(&file, "PNG"); });
+    ReplaceFile(fileName, [this](QBuffer& file) { return view_->grab().toImage().save(&file, "PNG"); });
 }
 
 void QtScoreChartWindow::RunSaveDialog() {
