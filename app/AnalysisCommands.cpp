@@ -83,8 +83,8 @@ void TMainForm::AlignCheckButtonClick() {
     const int count = static_cast<int>(FunctionSelectionRadioGroup.Items().size());
     for (int k = 0; k < count; ++k) {
         FunctionSelectionRadioGroup.SetItemIndex(k);
-        ReportRichEdit.AppendRow(AlignmentRow(FunctionSelectionRadioGroup.Items()[static_cast<std::size_t>(k)],
-                                              AlignmentDigit(reinterpret_cast<const void*>(CurrentFunction))));
+        ReportRichEdit.AppendRow(AlignmentReportRow(FunctionSelectionRadioGroup.Items()[static_cast<std::size_t>(k)],
+                                                    AlignmentDigit(reinterpret_cast<const void*>(CurrentFunction))));
     }
     if (const auto shared = FirstSharedAlignment(ReportRichEdit.Lines())) {
         AlignCheckEdit.Text = *shared;

@@ -72,11 +72,10 @@ TMainForm::BenchmarkCurrentCandidate(const TProcessorResolution& placement,
         const TCopyMeasurement measurement =
             MeasureUntilSteady(placement.Auto && !relative ? kMaxCopyAttempts : 1, attempt);
         const TCopyAttempt& kept = measurement.Kept;
-        const std::string row =
-            BenchmarkRow(name, digit, kept.SubBench1, kept.SubBench2, kept.Bench(), UserDecimalSeparator());
-        ReportRichEdit.AppendRow(row);
-        if (relative)
-            RowUncertainties.emplace_back(row, uncertainty);
+        ReportRichEdit.AppendRow(BenchmarkReportRow(name, digit, kept.SubBench1, kept.SubBench2, kept.Bench(),
+                                                    UserDecimalSeparator(),
+                                                    std::string(BenchmarkMethodName(LastBenchmarkMethod)),
+                                                    relative ? std::optional(uncertainty) : std::nullopt));
         StatusBar1.SimpleText = statusFor(kept.Processor);
         LastBenchmarkProcessor = kept.Processor;
         if (kept.Unsteady)
@@ -85,7 +84,7 @@ TMainForm::BenchmarkCurrentCandidate(const TProcessorResolution& placement,
         return measurement;
     } catch (const std::exception&) {
         // A fault inside the candidate or a timing error: the message is not shown.
-        ReportRichEdit.AppendRow(FailedBenchmarkRow(name));
+        ReportRichEdit.AppendRow(FailedBenchmarkReportRow(name, std::string(BenchmarkMethodName(LastBenchmarkMethod))));
         measured.Unsteady = false; // a failed row has no runs to judge
         if (attempts > 0)
             LastBenchmarkProcessor = measured.Processor;
@@ -114,7 +113,7 @@ TProcessorTiming TMainForm::ChooseProcessor() {
 
 void TMainForm::OrderReport() {
     if (ReportRichEdit.Lines().size() > 1)
-        ReportRichEdit.OrderByLastColumn(UserDecimalSeparator());
+        ReportRichEdit.OrderByLastColumn();
 }
 
 void TMainForm::BenchmarkButtonClick() {
@@ -163,7 +162,7 @@ int TMainForm::BenchmarkAllCopies(const TProcessorResolution& placement, std::ve
             unsteady.push_back(name);
         if (measurement.Kept.Processor)
             used.insert(*measurement.Kept.Processor);
-        const std::string row = ReportRichEdit.Lines().back();
+        const std::string row = ReportRichEdit.Lines().back(); // before the ordering moves it
         RunToRunSpreadAnalysis();
         AlignmentSpreadAnalysis();
         OrderReport();

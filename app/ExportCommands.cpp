@@ -62,7 +62,6 @@ TExportContext TMainForm::ExportContext() const {
     context.ReferenceSubBench1 = ReferenceScores.SubBench1;
     context.ReferenceSubBench2 = ReferenceScores.SubBench2;
     context.ReferenceCalibrationDate = ReferenceCalibrationDate;
-    context.RowUncertainties = RowUncertainties;
     return context;
 }
 
@@ -80,16 +79,15 @@ void TMainForm::ExportSpeedButtonClick() {
                                                       "\" ends neither in .json nor in .csv.");
         return;
     }
-    // The rows were written with the user's separator; the files are the same in every locale.
+    // The rows' numbers, not their texts: the files are the same in every locale.
     if (*format == TExportFormat::Csv)
-        WriteResultsCsv(*chosen, ReportRichEdit.Lines(), UserDecimalSeparator());
+        WriteResultsCsv(*chosen, ReportRichEdit.Rows());
     else
-        WriteResultsJson(*chosen, ExportContext(), ReportRichEdit.Lines(), UserDecimalSeparator());
+        WriteResultsJson(*chosen, ExportContext(), ReportRichEdit.Rows());
 }
 
 void TMainForm::WriteResultsJsonBeside(const std::string& logFileName) {
-    WriteResultsJson(ChangeFileExt(logFileName, kJsonExtension), ExportContext(), ReportRichEdit.Lines(),
-                     UserDecimalSeparator());
+    WriteResultsJson(ChangeFileExt(logFileName, kJsonExtension), ExportContext(), ReportRichEdit.Rows());
 }
 
 } // namespace glyphtrace

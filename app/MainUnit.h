@@ -124,8 +124,6 @@ public:
     TBenchmarkMethod LastBenchmarkMethod = TBenchmarkMethod::TenRuns;
     TReferenceScores ReferenceScores;
     std::optional<std::string> ReferenceCalibrationDate; // none: the scores are relative to this run's reference
-    // The relative rows' intervals, by row text.
-    TRowUncertainties RowUncertainties;
 
     // The create event: the start-up sequence.
     void FormCreate();
@@ -242,7 +240,7 @@ private:
     void ReportLibraryRefusals();
 
     // The selected item's name and the current candidate's alignment digit, with the verdict.
-    std::string ValidationRowOfCurrent(bool passed) const;
+    TReportRow ValidationRowOfCurrent(bool passed) const;
     TLogHeaderTexts LogHeaderTexts() const;
     // Where and with what the rows of the view were obtained, read now.
     TExportContext ExportContext() const;

@@ -125,7 +125,7 @@ bool TMainForm::StartMethod(const TProcessorResolution& placement) {
 
 std::string TMainForm::RelativeSummary() const {
     std::string summary;
-    if (const int groups = RankGroupsAmongFirst(ReportRichEdit.Lines(), RowUncertainties, kRankedLeaders); groups > 0)
+    if (const int groups = RankGroupsAmongFirst(ReportRichEdit.Rows(), kRankedLeaders); groups > 0)
         summary +=
             " - the first ten rows form " + std::to_string(groups) + (groups == 1 ? " rank group" : " rank groups");
     if (!ReferenceCalibrationDate)

@@ -8,10 +8,7 @@
 
 namespace glyphtrace {
 
-void TMainForm::ClearButtonClick() {
-    ReportRichEdit.Clear();
-    RowUncertainties.clear();
-}
+void TMainForm::ClearButtonClick() { ReportRichEdit.Clear(); }
 
 void TMainForm::CleanButtonClick() {
     ReportRichEdit.RemoveRepeatedNames();

@@ -23,11 +23,10 @@ std::optional<std::string> TScoreChartState::ExportProblem(const std::string& fi
     return std::nullopt;
 }
 
-TBarChart TScoreChartState::Chart(const std::vector<std::string>& rows, std::string_view decimalSeparator,
-                                  const TRowUncertainties& uncertainties) const {
+TBarChart TScoreChartState::Chart(const std::vector<TReportRow>& rows) const {
     if (mode_ == TChartMode::ExportRatios)
         return RatioChart(*comparison_);
-    return ScoreChart(rows, Score, decimalSeparator, uncertainties);
+    return ScoreChart(rows, Score);
 }
 
 } // namespace glyphtrace

@@ -8,7 +8,6 @@
 
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace glyphtrace {
@@ -28,8 +27,7 @@ public:
     // What makes a file unusable as one side of a comparison, naming it; none when it can be compared.
     static std::optional<std::string> ExportProblem(const std::string& file);
 
-    TBarChart Chart(const std::vector<std::string>& rows, std::string_view decimalSeparator,
-                    const TRowUncertainties& uncertainties = {}) const;
+    TBarChart Chart(const std::vector<TReportRow>& rows) const;
 
 private:
     TChartMode mode_ = TChartMode::ReportScores;

@@ -20,13 +20,13 @@
 
 namespace glyphtrace {
 
-std::string TMainForm::ValidationRowOfCurrent(bool passed) const {
+TReportRow TMainForm::ValidationRowOfCurrent(bool passed) const {
     // With nothing selected (only a stored index below 0 does that) the
     // first item's candidate is still the current one.
     const auto& items = FunctionSelectionRadioGroup.Items();
     const auto index = static_cast<std::size_t>(std::max(FunctionSelectionRadioGroup.ItemIndex(), 0));
     const std::string name = index < items.size() ? items[index] : std::string();
-    return ValidationRow(name, AlignmentDigit(reinterpret_cast<const void*>(CurrentFunction)), passed);
+    return ValidationReportRow(name, AlignmentDigit(reinterpret_cast<const void*>(CurrentFunction)), passed);
 }
 
 void TMainForm::ValidateButtonClick() {
@@ -87,11 +87,11 @@ void TMainForm::ValidateAllButtonClick() {
                 copy + 1, count, FunctionSelectionRadioGroup.Items()[static_cast<std::size_t>(copy)], timeLeft);
             StatusBar1.ProgressDone = copy + 1;
             const bool passed = workers ? ShowValidatedCopy(*workers) : ValidateCurrentCandidate();
-            const std::string row = ValidationRowOfCurrent(passed);
-            ReportRichEdit.AppendRow(row);
+            TReportRow row = ValidationRowOfCurrent(passed);
             timeLeft = TimeLeftText(SecondsSince(started), copy + 1, count);
             if (ProgressLog)
-                *ProgressLog << ValidateAllProgressLine(copy + 1, count, row, timeLeft) << std::endl;
+                *ProgressLog << ValidateAllProgressLine(copy + 1, count, row.Text, timeLeft) << std::endl;
+            ReportRichEdit.AppendRow(std::move(row));
             toolkit_.Repaint();
         }
     }

@@ -12,12 +12,6 @@ constexpr std::size_t kDigitSlots = 4;
 
 } // namespace
 
-std::string AlignmentRow(std::string_view name, char alignmentDigit) {
-    std::string row(name);
-    row.append(1, '\t').append(1, alignmentDigit);
-    return row;
-}
-
 std::string_view CheckName(std::string_view row) {
     const std::string_view name = RowName(row);
     if (row.find('_') == std::string_view::npos)

@@ -8,9 +8,6 @@
 
 namespace glyphtrace {
 
-// The row Align Check appends for a copy: its name, tab, its alignment digit.
-std::string AlignmentRow(std::string_view name, char alignmentDigit);
-
 // The row's name without its copy suffix ("_a") when the row holds an underscore, else the whole
 // name; empty when the row has no tab.
 std::string_view CheckName(std::string_view row);

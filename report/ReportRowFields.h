@@ -22,6 +22,7 @@ struct TRowFields {
     std::optional<double> SubBench2;
     std::optional<double> Bench;
     std::string Verdict; // "Passed" or "Failed" of a validation row, "Failed" of a failed benchmark row
+    bool operator==(const TRowFields&) const = default;
 };
 
 // Numbers are read with the separator the rows were written with. A failed row's "9999" columns

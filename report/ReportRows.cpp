@@ -22,6 +22,12 @@ char AlignmentDigit(const void* entryPoint) {
     return "0123456789ABCDEF"[reinterpret_cast<std::uintptr_t>(entryPoint) % 16];
 }
 
+std::string AlignmentRow(std::string_view name, char alignmentDigit) {
+    std::string row(name);
+    row.append(1, '\t').append(1, alignmentDigit);
+    return row;
+}
+
 std::string ValidationRow(std::string_view name, char alignmentDigit, bool passed) {
     std::string row(name);
     row.append(1, '\t').append(1, alignmentDigit).append(1, '\t').append(passed ? "Passed" : "Failed");

@@ -15,6 +15,9 @@ std::string_view RowLastColumn(std::string_view row);
 // The entry address modulo 16 as one upper-case hexadecimal digit.
 char AlignmentDigit(const void* entryPoint);
 
+// name, alignment digit: the row Align Check appends for a copy.
+std::string AlignmentRow(std::string_view name, char alignmentDigit);
+
 // name, alignment digit, "Passed" or "Failed".
 std::string ValidationRow(std::string_view name, char alignmentDigit, bool passed);
 

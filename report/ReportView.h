@@ -1,6 +1,8 @@
 #pragma once
 // ReportRichEdit's state: the rows of the report view and its operations.
 
+#include "ReportRow.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,17 +14,18 @@ inline constexpr int kReportTabStopsPoints[] = {120, 155, 200, 245};
 
 class TReportViewState {
 public:
+    const std::vector<TReportRow>& Rows() const { return rows_; }
+    // The rows' texts, as the view shows them.
     const std::vector<std::string>& Lines() const { return lines_; }
     const std::vector<int>& TabStopsPoints() const { return tabStops_; }
 
     // The view as start-up leaves it: empty, with the four tab stops.
     void Prepare();
-    void AppendRow(std::string row);
+    void AppendRow(TReportRow row);
     void Clear();
-    // Sorts ascending by the number in the last column, with the user's
-    // decimal separator; equal values keep their order. Rows whose last
-    // column is no number go after every number, in their own order.
-    void OrderByLastColumn(std::string_view decimalSeparator);
+    // Sorts ascending by the number in the last column (the rows' order values); equal values keep their
+    // order. Rows whose last column is no number go after every number, in their own order.
+    void OrderByLastColumn();
     // Keeps the first row of each name (exact comparison) and removes every later one.
     void RemoveRepeatedNames();
 
@@ -34,7 +37,10 @@ public:
     int ScrollToCaretRequests() const { return scrollToCaretRequests_; }
 
 private:
-    std::vector<std::string> lines_;
+    void TakeRows(std::vector<TReportRow> rows);
+
+    std::vector<TReportRow> rows_;
+    std::vector<std::string> lines_; // the texts of rows_
     std::vector<int> tabStops_;
     std::size_t selStart_ = 0;
     int scrollToCaretRequests_ = 0;

@@ -1,6 +1,5 @@
 #include "ResultsCsv.h"
 
-#include "ReportRowFields.h"
 #include "TextFiles.h"
 
 #include <charconv>
@@ -49,10 +48,10 @@ std::string CsvField(std::string_view text) {
     return field + '"';
 }
 
-std::vector<std::string> ResultsCsvLines(const std::vector<std::string>& rows, std::string_view decimalSeparator) {
+std::vector<std::string> ResultsCsvLines(const std::vector<TReportRow>& rows) {
     std::vector<std::string> lines{kCsvHeader};
-    for (const std::string& row : rows) {
-        const TRowFields fields = ReadRowFields(row, decimalSeparator);
+    for (const TReportRow& row : rows) {
+        const TRowFields& fields = row.Fields;
         std::string line = CsvField(RowKindName(fields.Kind));
         for (const std::string& field : {fields.Name, fields.AlignmentDigit, NumberField(fields.SubBench1),
                                          NumberField(fields.SubBench2), NumberField(fields.Bench), fields.Verdict})
@@ -62,9 +61,8 @@ std::vector<std::string> ResultsCsvLines(const std::vector<std::string>& rows, s
     return lines;
 }
 
-void WriteResultsCsv(const std::string& fileName, const std::vector<std::string>& rows,
-                     std::string_view decimalSeparator) {
-    WriteTextLines(fileName, ResultsCsvLines(rows, decimalSeparator));
+void WriteResultsCsv(const std::string& fileName, const std::vector<TReportRow>& rows) {
+    WriteTextLines(fileName, ResultsCsvLines(rows));
 }
 
 } // namespace glyphtrace

@@ -1,6 +1,8 @@
 #pragma once
 // The report view as comma-separated values: a header line and one line per row.
 
+#include "ReportRow.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,11 +10,10 @@
 namespace glyphtrace {
 
 // Kind, Name, Alignment, SubBench1, SubBench2, Bench, Verdict; quoted as RFC 4180 asks, numbers with a
-// decimal point whatever the user's locale. `decimalSeparator` is the one the rows were written with.
-std::vector<std::string> ResultsCsvLines(const std::vector<std::string>& rows, std::string_view decimalSeparator);
+// decimal point whatever the user's locale.
+std::vector<std::string> ResultsCsvLines(const std::vector<TReportRow>& rows);
 // Replaces the file, lines ended by CR LF, through a temporary file; raises the operating-system error.
-void WriteResultsCsv(const std::string& fileName, const std::vector<std::string>& rows,
-                     std::string_view decimalSeparator);
+void WriteResultsCsv(const std::string& fileName, const std::vector<TReportRow>& rows);
 
 // The field as it stands in a line: in double quotes, its own quotes doubled, when it holds a comma, a
 // quote, a line break or a leading or trailing blank. A field that a spreadsheet would take for a

@@ -1,7 +1,6 @@
 #include "ResultsJson.h"
 
 #include "Latin1Text.h"
-#include "ReportRowFields.h"
 #include "ResultsJsonFormat.h"
 #include "TextFiles.h"
 
@@ -76,37 +75,39 @@ class TEntryWriter {
 public:
     TEntryWriter(TJson& benchmarks, const TExportContext& context) : benchmarks_(benchmarks), context_(context) {}
 
-    void Row(const std::string& rowText, const TRowFields& row, const std::optional<TRowStanding>& standing) {
+    void Row(const TReportRow& reportRow, const std::optional<TRowStanding>& standing) {
+        const TRowFields& row = reportRow.Fields;
         standing_ = standing;
         const auto interval = [&standing](TScoreInterval TRowUncertainty::*member) {
             return standing ? std::optional<TScoreInterval>((*standing).Uncertainty.*member) : std::nullopt;
         };
         switch (row.Kind) {
         case TRowKind::Benchmark:
-            Add(rowText, row, kSubBench1Entry,
+            Add(reportRow, kSubBench1Entry,
                 TMeasurement{*row.SubBench1, kSubBench1MillisecondsPerScore, context_.SubBench1CallsPerRepetition,
                              interval(&TRowUncertainty::SubBench1)});
-            Add(rowText, row, kSubBench2Entry,
+            Add(reportRow, kSubBench2Entry,
                 TMeasurement{*row.SubBench2, kSubBench2MillisecondsPerScore, context_.SubBench2CallsPerRepetition,
                              interval(&TRowUncertainty::SubBench2)});
             break;
         case TRowKind::FailedBenchmark:
             for (const TEntryKind& kind : {kSubBench1Entry, kSubBench2Entry})
-                Add(rowText, row, kind, "Failed row: the measurement raised an error, there is no score");
+                Add(reportRow, kind, "Failed row: the measurement raised an error, there is no score");
             break;
         case TRowKind::Validation:
-            Add(rowText, row, kValidationEntry, "Validation row: " + row.Verdict + ", not a measurement");
+            Add(reportRow, kValidationEntry, "Validation row: " + row.Verdict + ", not a measurement");
             break;
-        case TRowKind::Alignment: Add(rowText, row, kAlignmentEntry, "Alignment row: not a measurement"); break;
-        case TRowKind::Other: Add(rowText, row, kOtherRowEntry, "Not a result row"); break;
+        case TRowKind::Alignment: Add(reportRow, kAlignmentEntry, "Alignment row: not a measurement"); break;
+        case TRowKind::Other: Add(reportRow, kOtherRowEntry, "Not a result row"); break;
         }
     }
 
 private:
     // A measured entry, or with `outcome` holding the error message one that Google Benchmark would write
     // for a run that stopped with an error: zero iterations and times, which its tools still read.
-    void Add(const std::string& rowText, const TRowFields& row, const TEntryKind& kind,
+    void Add(const TReportRow& reportRow, const TEntryKind& kind,
              const std::variant<TMeasurement, std::string>& outcome) {
+        const TRowFields& row = reportRow.Fields;
         const std::string name = Latin1ToUtf8(row.Name) + "/" + std::string(kind.Suffix);
         const auto family = families_.try_emplace(row.Name, families_.size()).first->second;
         TJson entry = {{"name", name},
@@ -130,7 +131,7 @@ private:
         entry["time_unit"] = "ms";
         // This program's keys follow; Google Benchmark's tools pass over keys they do not know.
         entry["row_kind"] = RowKindName(row.Kind);
-        entry["row"] = Latin1ToUtf8(rowText);
+        entry["row"] = Latin1ToUtf8(reportRow.Text);
         if (!row.AlignmentDigit.empty())
             entry["alignment_digit"] = row.AlignmentDigit;
         if (const auto parts = CandidateNameParts(row.Name)) {
@@ -142,6 +143,8 @@ private:
         }
         if (!row.Verdict.empty())
             entry["verdict"] = row.Verdict;
+        if (!reportRow.Method.empty())
+            entry["benchmark_method"] = reportRow.Method;
         if (measured) {
             entry["score"] = measured->Score;
             entry["bench"] = *row.Bench;
@@ -166,16 +169,15 @@ private:
 
 } // namespace
 
-std::string ResultsJsonText(const TExportContext& context, const std::vector<std::string>& rows,
-                            std::string_view decimalSeparator) {
+std::string ResultsJsonText(const TExportContext& context, const std::vector<TReportRow>& rows) {
     TJson benchmarks = TJson::array();
     TEntryWriter writer(benchmarks, context);
-    const std::vector<int> rankGroups = RankGroupsOfRows(rows, context.RowUncertainties);
+    const std::vector<int> rankGroups = RankGroupsOfRows(rows);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         std::optional<TRowStanding> standing;
-        if (const auto uncertainty = UncertaintyOfRow(context.RowUncertainties, rows[i]))
-            standing = TRowStanding{*uncertainty, rankGroups[i]};
-        writer.Row(rows[i], ReadRowFields(rows[i], decimalSeparator), standing);
+        if (rows[i].Uncertainty)
+            standing = TRowStanding{*rows[i].Uncertainty, rankGroups[i]};
+        writer.Row(rows[i], standing);
     }
     TJson contextJson = ContextJson(context);
     if (context.BenchmarkMethod == "relative")
@@ -184,9 +186,8 @@ std::string ResultsJsonText(const TExportContext& context, const std::vector<std
     return document.dump(2) + "\n";
 }
 
-void WriteResultsJson(const std::string& fileName, const TExportContext& context, const std::vector<std::string>& rows,
-                      std::string_view decimalSeparator) {
-    ReplaceFileContent(fileName, ResultsJsonText(context, rows, decimalSeparator));
+void WriteResultsJson(const std::string& fileName, const TExportContext& context, const std::vector<TReportRow>& rows) {
+    ReplaceFileContent(fileName, ResultsJsonText(context, rows));
 }
 
 } // namespace glyphtrace

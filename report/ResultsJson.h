@@ -2,7 +2,7 @@
 // The report view as JSON in the layout Google Benchmark writes with --benchmark_out_format=json, so
 // that its tools (compare.py) read it, and the reader of such an export for comparing two of them.
 
-#include "RowUncertainty.h"
+#include "ReportRow.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -48,18 +48,15 @@ struct TExportContext {
     double ReferenceSubBench1 = 0;
     double ReferenceSubBench2 = 0;
     std::optional<std::string> ReferenceCalibrationDate;
-    // The relative rows' intervals; their rank groups follow from them and the rows' order.
-    TRowUncertainties RowUncertainties;
 };
 
 // The rows as the export's text: two entries per benchmark row (SubBench1, SubBench2), and one entry
 // with an error, as Google Benchmark marks a run that did not measure, per failed row (two), validation
-// row, alignment row or row of no known kind. `decimalSeparator` is the one the rows were written with.
-std::string ResultsJsonText(const TExportContext& context, const std::vector<std::string>& rows,
-                            std::string_view decimalSeparator);
+// row, alignment row or row of no known kind. A relative row's entries carry its intervals and its rank
+// group, which follows from the intervals and the rows' order.
+std::string ResultsJsonText(const TExportContext& context, const std::vector<TReportRow>& rows);
 // Replaces the file with the export through a temporary file; raises the operating-system error.
-void WriteResultsJson(const std::string& fileName, const TExportContext& context, const std::vector<std::string>& rows,
-                      std::string_view decimalSeparator);
+void WriteResultsJson(const std::string& fileName, const TExportContext& context, const std::vector<TReportRow>& rows);
 
 // One report row of an export. Texts as the file holds them (UTF-8).
 struct TExportedScore {

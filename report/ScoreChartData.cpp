@@ -3,7 +3,6 @@
 #include <charconv>
 
 #include "CandidateNames.h"
-#include "ReportRowFields.h"
 
 #include <algorithm>
 #include <array>
@@ -30,7 +29,7 @@ std::optional<std::size_t> CopyIndex(std::string_view copy) {
 
 struct TCopyRows {
     std::optional<double> Value;
-    std::string Row; // the row of the value
+    const TReportRow* Row = nullptr; // the row of the value
     int Measured = 0;
     bool Failed = false;
 };
@@ -68,7 +67,7 @@ std::string FamilyLabel(const TFamily& rows) {
 }
 
 std::string ToolTip(const TCopyRows& rows) {
-    std::string text = rows.Row;
+    std::string text = rows.Row->Text;
     for (std::size_t tab; (tab = text.find('\t')) != std::string::npos;)
         text.replace(tab, 1, "   ");
     if (rows.Measured > 1)
@@ -76,9 +75,8 @@ std::string ToolTip(const TCopyRows& rows) {
     return text;
 }
 
-std::optional<TScoreInterval> IntervalOf(const TCopyRows& copy, TChartScore score,
-                                         const TRowUncertainties& uncertainties) {
-    const auto uncertainty = UncertaintyOfRow(uncertainties, copy.Row);
+std::optional<TScoreInterval> IntervalOf(const TCopyRows& copy, TChartScore score) {
+    const std::optional<TRowUncertainty>& uncertainty = copy.Row->Uncertainty;
     if (!uncertainty)
         return std::nullopt;
     switch (score) {
@@ -106,11 +104,10 @@ std::string_view ChartScoreName(TChartScore score) {
     return "Bench";
 }
 
-TBarChart ScoreChart(const std::vector<std::string>& rows, TChartScore score, std::string_view decimalSeparator,
-                     const TRowUncertainties& uncertainties) {
+TBarChart ScoreChart(const std::vector<TReportRow>& rows, TChartScore score) {
     std::map<std::string, TFamily, std::less<>> families;
-    for (const std::string& row : rows) {
-        const TRowFields fields = ReadRowFields(row, decimalSeparator);
+    for (const TReportRow& row : rows) {
+        const TRowFields& fields = row.Fields;
         if (fields.Kind != TRowKind::Benchmark && fields.Kind != TRowKind::FailedBenchmark)
             continue; // validation, alignment and other rows carry no score
         const auto name = CandidateNameParts(fields.Name);
@@ -127,7 +124,7 @@ TBarChart ScoreChart(const std::vector<std::string>& rows, TChartScore score, st
         ++copyRows.Measured;
         if (!copyRows.Value || value < *copyRows.Value) {
             copyRows.Value = value;
-            copyRows.Row = row;
+            copyRows.Row = &row;
         }
     }
 
@@ -150,8 +147,7 @@ TBarChart ScoreChart(const std::vector<std::string>& rows, TChartScore score, st
     for (const TFamily* family : ordered) {
         TBarCategory category{FamilyLabel(*family), family->Name.Tag, {}};
         for (const TCopyRows& copy : family->Copies)
-            category.Bars.push_back(copy.Value ? TBar{copy.Value, ToolTip(copy), IntervalOf(copy, score, uncertainties)}
-                                               : TBar{});
+            category.Bars.push_back(copy.Value ? TBar{copy.Value, ToolTip(copy), IntervalOf(copy, score)} : TBar{});
         for (TBar& bar : category.Bars)
             if (bar.Interval)
                 bar.ToolTip +=

@@ -3,7 +3,7 @@
 // copies _a to _d side by side, so that an alignment effect shows at a glance.
 
 #include "BarChart.h"
-#include "RowUncertainty.h"
+#include "ReportRow.h"
 
 #include <string>
 #include <string_view>
@@ -23,7 +23,6 @@ std::string_view ChartScoreName(TChartScore score);
 // bar: only failed rows (never drawn as 9999), no row at all, or only validation or alignment rows, which
 // carry no score. Rows whose name ends in no copy letter _a to _d are not a candidate's and are left out.
 // A bar whose row has an uncertainty (the relative method) gets that score's interval, and its tool tip says it.
-TBarChart ScoreChart(const std::vector<std::string>& rows, TChartScore score, std::string_view decimalSeparator,
-                     const TRowUncertainties& uncertainties = {});
+TBarChart ScoreChart(const std::vector<TReportRow>& rows, TChartScore score);
 
 } // namespace glyphtrace

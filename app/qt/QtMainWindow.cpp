@@ -583,9 +583,10 @@ void QtMainWindow::SyncStatusBar() {
 }
 
 void QtMainWindow::SyncReport() {
-    const auto& lines = form_->ReportRichEdit.Lines();
-    if (lines == shownReportLines_)
+    const auto& rows = form_->ReportRichEdit.Rows();
+    if (rows == shownReportRows_)
         return;
+    const auto& lines = form_->ReportRichEdit.Lines();
     QStringList text;
     for (const auto& line : lines)
         text.append(Latin1(line));
@@ -600,10 +601,9 @@ void QtMainWindow::SyncReport() {
     everything.select(QTextCursor::Document);
     everything.mergeBlockFormat(paragraphs);
     report_->moveCursor(QTextCursor::End); // the newest row in sight
-    shownReportLines_ = lines;
-    shownRowUncertainties_ = form_->RowUncertainties;
+    shownReportRows_ = rows;
     if (chartWindow_)
-        chartWindow_->ShowRows(lines, shownRowUncertainties_);
+        chartWindow_->ShowRows(rows);
 }
 
 // A command that put the caret somewhere and asked to see it wins over the newest row.
@@ -719,7 +719,7 @@ void QtMainWindow::ShowChart() {
     if (!chartWindow_) {
         // Named like the saved results, so that a picture and its text file sort together.
         chartWindow_ = new QtScoreChartWindow(this, ChangeFileExt(form_->ResultsFileName, "_Chart"));
-        chartWindow_->ShowRows(shownReportLines_, shownRowUncertainties_);
+        chartWindow_->ShowRows(shownReportRows_);
         MoveBeside(chartWindow_, this); // the main window stays in sight
     }
     chartWindow_->show();

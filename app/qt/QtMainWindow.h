@@ -4,7 +4,7 @@
 
 #include "ControlState.h"
 #include "FormToolkit.h"
-#include "RowUncertainty.h"
+#include "ReportRow.h"
 
 #include <QWidget>
 
@@ -152,8 +152,7 @@ private:
     QtScoreChartWindow* chartWindow_ = nullptr; // made on first use
     QCheckBox* showErrorDialogCheckBox_ = nullptr;
     QTextEdit* report_ = nullptr;
-    std::vector<std::string> shownReportLines_;
-    TRowUncertainties shownRowUncertainties_; // copied with the lines: the chart may open during a command
+    std::vector<TReportRow> shownReportRows_; // copied: the chart may open during a command
     int shownScrollToCaretRequests_ = 0;
     QStatusBar* statusBar_ = nullptr;
     QLabel* runningCommand_ = nullptr; // the running command and its caption, while the button says Stop

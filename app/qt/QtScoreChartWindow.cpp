@@ -146,11 +146,10 @@ void QtScoreChartWindow::BuildControls() {
     EnableControls();
 }
 
-void QtScoreChartWindow::ShowRows(const std::vector<std::string>& rows, const TRowUncertainties& uncertainties) {
-    if (rows == rows_ && uncertainties == uncertainties_ && !stale_)
+void QtScoreChartWindow::ShowRows(const std::vector<TReportRow>& rows) {
+    if (rows == rows_ && !stale_)
         return;
     rows_ = rows;
-    uncertainties_ = uncertainties;
     stale_ = true;
     if (!isVisible())
         return; // drawn when shown
@@ -188,7 +187,7 @@ void QtScoreChartWindow::EnableControls() {
 void QtScoreChartWindow::Redraw() {
     EnableControls();
     stale_ = false;
-    shown_ = state_.Chart(rows_, UserDecimalSeparator(), uncertainties_);
+    shown_ = state_.Chart(rows_);
     QChart* chart = view_->chart();
     chart->removeAllSeries();
     drawnSets_.clear();

@@ -29,9 +29,9 @@ public:
     // proposedFileName: what the save dialog offers, without its extension.
     QtScoreChartWindow(QWidget* owner, std::string proposedFileName);
 
-    // The report view's rows as they are now, with the relative rows' intervals; redrawn at once when
+    // The report view's rows as they are now, a relative row with its intervals; redrawn at once when
     // the window is shown.
-    void ShowRows(const std::vector<std::string>& rows, const TRowUncertainties& uncertainties = {});
+    void ShowRows(const std::vector<TReportRow>& rows);
     // Shows the ratios of two exports; when a file cannot be used, a message box (which does not wait)
     // names it and says what is wrong, and the chart stays as it was. False then.
     bool CompareExports(const QString& fileA, const QString& fileB);
@@ -74,8 +74,7 @@ private:
 
     TScoreChartState state_;
     std::string proposedFileName_;
-    std::vector<std::string> rows_;
-    TRowUncertainties uncertainties_;
+    std::vector<TReportRow> rows_;
     bool stale_ = true;
     TBarChart shown_;
     std::vector<TDrawnSet> drawnSets_;

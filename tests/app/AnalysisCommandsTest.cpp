@@ -17,7 +17,7 @@ protected:
     }
     void Rows(std::initializer_list<const char*> rows) {
         for (const char* row : rows)
-            form->ReportRichEdit.AppendRow(row);
+            form->ReportRichEdit.AppendRow(ReportRowOfText(row, "."));
     }
     std::vector<std::string> Texts(std::initializer_list<const TEditState*> edits) const {
         std::vector<std::string> texts;
@@ -51,9 +51,10 @@ TEST_F(AnalysisCommandsTest, RunToRunShowsTheWidestPairGradedAndPaintsEachNewMax
     EXPECT_EQ(toolkit.Repaints, repaints + 1);
     EXPECT_EQ(AlignmentTexts(), std::vector<std::string>(5)) << "the alignment fields are not the run-to-run's";
 
-    form->ReportRichEdit.AppendRow("A_a\t4\tPassed"); // a validation row of the copy: 0 beside 100
-    form->ReportRichEdit.AppendRow("C_a\t4\t1\t1\t100");
-    form->ReportRichEdit.AppendRow("C_a\t4\t1\t1\t100");
+    form->ReportRichEdit.AppendRow(
+        ReportRowOfText("A_a\t4\tPassed", ".")); // a validation row of the copy: 0 beside 100
+    form->ReportRichEdit.AppendRow(ReportRowOfText("C_a\t4\t1\t1\t100", "."));
+    form->ReportRichEdit.AppendRow(ReportRowOfText("C_a\t4\t1\t1\t100", "."));
     form->RunToRunSpreadAnalysis();
     // 100 against 103, then 100 and 103 each against 0 (200 twice: the later replaces), then C's 0.
     EXPECT_EQ(RunToRunTexts(), (std::vector<std::string>{"103", "Passe", "A_a", "200.0"}));
@@ -76,7 +77,7 @@ TEST_F(AnalysisCommandsTest, FewerThanTwoRowsLeaveTheFieldsAndMoreWithoutAPairEm
     for (const auto& rows : std::vector<std::vector<std::string>>{{}, {"A_a\t4\t10\t20\t100"}}) {
         form->ReportRichEdit.Clear();
         for (const auto& row : rows)
-            form->ReportRichEdit.AppendRow(row);
+            form->ReportRichEdit.AppendRow(ReportRowOfText(row, "."));
         form->RunToRunSpreadAnalysis();
         form->AlignmentSpreadAnalysis();
         EXPECT_EQ(RunToRunTexts(), runToRun);
@@ -161,7 +162,7 @@ TEST_F(AnalysisCommandsTest, AlignCheckNamesTheCandidateOfABenchmarkRowAlreadyIn
                                    [](const TFunctionEntry& entry) { return entry.Name.ends_with("_a"); });
     ASSERT_NE(copy, FunctionEntries.end());
     const std::size_t item = static_cast<std::size_t>(copy - FunctionEntries.begin());
-    form->ReportRichEdit.AppendRow(AlignmentRowOf(item) + "\t10\t20\t30");
+    form->ReportRichEdit.AppendRow(ReportRowOfText(AlignmentRowOf(item) + "\t10\t20\t30", "."));
     form->AlignCheckEdit.Text = "left over";
     form->AlignCheckButtonClick();
     EXPECT_EQ(form->AlignCheckEdit.Text, copy->Name.substr(0, copy->Name.size() - 2));

@@ -142,7 +142,7 @@ TEST_F(BenchmarkCommandsTest, BenchmarkAllGivesEveryCopyItsRowAndTimesTheCopyAft
                   &Broken_LeavesDirectionFlagSet, &Broken_IllegalInstruction, &Broken_ChangesMxcsr,
                   &Broken_FaultsAlways, &RecordingCandidate});
     auto form = StartForm();
-    form->ReportRichEdit.AppendRow("earlier\t5\t1\t1\t2");
+    form->ReportRichEdit.AppendRow(ReportRowOfText("earlier\t5\t1\t1\t2", "."));
     std::ostringstream progress;
     form->ProgressLog = &progress;
     std::vector<std::string> statusAtRepaint;

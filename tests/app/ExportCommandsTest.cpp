@@ -28,7 +28,7 @@ protected:
     static void LeaveRows(TMainForm& form) {
         for (const char* row : {"Glyphtrace_RSK_IA32_2_c\t4\tPassed", "Glyphtrace_QRV_SSE2_7_a\tC\t31\t49\t80",
                                 "Glyphtrace_TMW_Pas_11_b\tFailed\t9999\t9999\t9999", "Glyphtrace_RSK_IA32_2_d\tA"})
-            form.ReportRichEdit.AppendRow(row);
+            form.ReportRichEdit.AppendRow(ReportRowOfText(row, "."));
     }
 };
 
@@ -83,7 +83,7 @@ TEST_F(ExportCommandsTest, TheContextIsThisProgramsAndMachines) {
 
 TEST_F(ExportCommandsTest, AMeasuredRowCountsTheCallsAndRepetitionsTheSubBenchmarksMake) {
     auto form = StartForm();
-    form->ReportRichEdit.AppendRow("Glyphtrace_QRV_SSE2_7_a\tC\t31\t49\t80");
+    form->ReportRichEdit.AppendRow(ReportRowOfText("Glyphtrace_QRV_SSE2_7_a\tC\t31\t49\t80", "."));
     Export(*form, "results.json");
     const json entries = json::parse(work.Read("results.json"))["benchmarks"];
     ASSERT_EQ(entries.size(), 2u);
@@ -123,7 +123,7 @@ TEST_F(ExportCommandsTest, EmptyValidationOnlyFailedAndLeftoverViewsExportWithou
         SCOPED_TRACE(view.size());
         form->ClearButtonClick();
         for (const auto& row : view)
-            form->ReportRichEdit.AppendRow(row);
+            form->ReportRichEdit.AppendRow(ReportRowOfText(row, "."));
         Export(*form, "view.json");
         Export(*form, "view.csv");
         ASSERT_TRUE(toolkit.Errors.empty()) << toolkit.Errors[0];

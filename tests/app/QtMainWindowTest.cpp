@@ -430,7 +430,7 @@ TEST_F(QtMainWindowTest, TheAboutButtonShowsTheOneAboutDialogAndOkOrEnterClosesI
 }
 
 TEST_F(QtMainWindowTest, TheChartButtonOpensOneChartWindowThatFollowsTheRepaints) {
-    form.ReportRichEdit.AppendRow("Glyphtrace_QRV_SSE2_7_a\t0\t100\t120\t220");
+    form.ReportRichEdit.AppendRow(ReportRowOfText("Glyphtrace_QRV_SSE2_7_a\t0\t100\t120\t220", "."));
     window.Repaint();
     Control<QToolButton>("ChartSpeedButton")->click();
     auto* chart = window.findChild<QtScoreChartWindow*>("ScoreChartWindow");
@@ -441,7 +441,7 @@ TEST_F(QtMainWindowTest, TheChartButtonOpensOneChartWindowThatFollowsTheRepaints
     EXPECT_EQ(chart->ShownChart().Categories[0].Bars[0].Value, 220);
 
     // A repaint during a command brings the new rows, as Benchmark All's do after every copy.
-    form.ReportRichEdit.AppendRow("Glyphtrace_RSK_IA32_2_b\t2\t300\t310\t610");
+    form.ReportRichEdit.AppendRow(ReportRowOfText("Glyphtrace_RSK_IA32_2_b\t2\t300\t310\t610", "."));
     window.Repaint();
     ASSERT_EQ(chart->ShownChart().Categories.size(), 2u);
     EXPECT_EQ(chart->ShownChart().Categories[1].Bars[1].Value, 610);
@@ -493,7 +493,7 @@ TEST_F(QtMainWindowTest, TheAboutDialogShowsItsDesign) {
 }
 
 TEST_F(QtMainWindowTest, ExportOffersJsonAndCsvAndTheProposedNameFollowsTheFilter) {
-    form.ReportRichEdit.AppendRow("Glyphtrace_QRV_SSE2_7_a\tC\t31\t49\t80");
+    form.ReportRichEdit.AppendRow(ReportRowOfText("Glyphtrace_QRV_SSE2_7_a\tC\t31\t49\t80", "."));
     const QString stem = QString::fromStdString(form.ResultsFileName).chopped(4); // without ".txt"
     QStringList filters;
     QString proposed, afterSwitch;
@@ -577,7 +577,7 @@ TEST_F(QtMainWindowTest, TheCheckAndBenchmarkButtonsReachTheirCommandsAndTheCare
 
     // Benchmark All leaves the caret at the top, where the best rows are.
     for (int row = 0; row < 60; ++row)
-        faulting.ReportRichEdit.AppendRow(failed);
+        faulting.ReportRichEdit.AppendRow(ReportRowOfText(failed, "."));
     faulting.ReportRichEdit.SetSelStart(0);
     faulting.ReportRichEdit.ScrollToCaret();
     window.Repaint();
@@ -699,7 +699,7 @@ TEST_F(QtMainWindowTest, TabGoesDownEachColumnLeftToRightAndEveryStopShowsFocus)
 TEST_F(QtMainWindowTest, PrintWithoutAPrinterWritesThePagesAsAPdfFileTitledLikeTheJob) {
     if (!QPrinter().printerName().isEmpty())
         GTEST_SKIP() << "this machine has a printer";
-    form.ReportRichEdit.AppendRow("Glyphtrace_QRV_SSE2_7_a\t0\t100\t120\t220");
+    form.ReportRichEdit.AppendRow(ReportRowOfText("Glyphtrace_QRV_SSE2_7_a\t0\t100\t120\t220", "."));
     const std::string pdf = work.Path() + "/printed.pdf";
     QString question;
     OnNextModal([&](QWidget* modal) {

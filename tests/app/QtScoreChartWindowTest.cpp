@@ -2,6 +2,7 @@
 #include "QtTestApplication.h"
 #include "ResultsJson.h"
 #include "TempFolder.h"
+#include "TextRows.h"
 
 #include <QAbstractBarSeries>
 #include <QApplication>
@@ -74,7 +75,7 @@ protected:
     // Writes an export of `exportedRows` into `folder`; its path.
     static QString Exported(const TempFolder& folder, const char* name, const std::vector<std::string>& exportedRows) {
         const std::string path = folder.Path() + "/" + name;
-        WriteResultsJson(path, TExportContext{}, exportedRows, ".");
+        WriteResultsJson(path, TExportContext{}, RowsOfText(exportedRows));
         return QString::fromStdString(path);
     }
     QAbstractAxis* ValueAxis() const {
@@ -97,7 +98,7 @@ protected:
 };
 
 TEST_F(QtScoreChartWindowTest, DrawsEveryCopyInItsSlotColouredByItsInstructionSet) {
-    window.ShowRows(rows);
+    window.ShowRows(RowsOfText(rows));
     window.show();
     EXPECT_EQ(Categories(), (QStringList{"QRV_Pas_10", "QRV_SSE2_7 (failed: c)"}));
     EXPECT_EQ(Bars()->count(), 8) << "a bar set per instruction set and copy";
@@ -118,7 +119,7 @@ TEST_F(QtScoreChartWindowTest, DrawsEveryCopyInItsSlotColouredByItsInstructionSe
 }
 
 TEST_F(QtScoreChartWindowTest, TheScoreChoiceAndTheLogarithmicAxisRedraw) {
-    window.ShowRows(rows);
+    window.ShowRows(RowsOfText(rows));
     window.show();
     auto* choice = window.findChild<QComboBox*>("ScoreChoice");
     ASSERT_NE(choice, nullptr);
@@ -144,7 +145,7 @@ TEST_F(QtScoreChartWindowTest, TheScoreChoiceAndTheLogarithmicAxisRedraw) {
 }
 
 TEST_F(QtScoreChartWindowTest, ABarsToolTipShowsItsRow) {
-    window.ShowRows(rows);
+    window.ShowRows(RowsOfText(rows));
     window.show();
     QBarSet* sse2CopyB = Bar(1, 1)->second;
     const int position = 1 * 5 + 1;
@@ -171,7 +172,7 @@ TEST_F(QtScoreChartWindowTest, ABarsToolTipShowsItsRow) {
 TEST_F(QtScoreChartWindowTest, WithoutScoresTheChartSaysWhyAndDrawsNothing) {
     for (const std::vector<std::string>& view :
          {std::vector<std::string>{}, std::vector<std::string>{"Glyphtrace_QRV_Pas_10_a\t0\tPassed"}}) {
-        window.ShowRows(view);
+        window.ShowRows(RowsOfText(view));
         window.show();
         EXPECT_TRUE(window.Chart()->series().isEmpty());
         EXPECT_TRUE(window.Chart()->title().startsWith("The report view"));
@@ -180,20 +181,20 @@ TEST_F(QtScoreChartWindowTest, WithoutScoresTheChartSaysWhyAndDrawsNothing) {
 }
 
 TEST_F(QtScoreChartWindowTest, FollowsTheRowsAtOnceWhenShownAndOnShowingWhenHidden) {
-    window.ShowRows(rows);
+    window.ShowRows(RowsOfText(rows));
     EXPECT_TRUE(window.Chart()->series().isEmpty()) << "a hidden window draws nothing";
     window.show();
     EXPECT_EQ(Categories().size(), 2);
     std::vector<std::string> more = rows;
     more.push_back("Glyphtrace_RSK_IA32_2_a\t2\t300\t310\t610");
-    window.ShowRows(more);
+    window.ShowRows(RowsOfText(more));
     EXPECT_EQ(Categories().size(), 3);
     EXPECT_EQ(Categories().back(), "RSK_IA32_2");
     EXPECT_EQ(Value(2, 0), 610);
 }
 
 TEST_F(QtScoreChartWindowTest, SavesValidPngAndSvgFiles) {
-    window.ShowRows(rows);
+    window.ShowRows(RowsOfText(rows));
     window.show();
     const TempFolder folder;
     const QString png = QString::fromStdString(folder.Path() + "/chart.png");
@@ -227,7 +228,7 @@ TEST_F(QtScoreChartWindowTest, ComparesTwoExportsAndABadOneLeavesTheChartAsItWas
     const QString b = Exported(
         folder, "B.json", {"Glyphtrace_QRV_SSE2_7_a\t0\t50\t50\t100", "Glyphtrace_RSK_IA32_2_b\t0\t150\t150\t300"});
     folder.Write("Cut.json", folder.Read("B.json").substr(0, 40));
-    window.ShowRows(rows);
+    window.ShowRows(RowsOfText(rows));
     window.show();
     auto* scoreChoice = window.findChild<QComboBox*>("ScoreChoice");
     auto* reportScores = window.findChild<QPushButton*>("ReportScores");
@@ -296,7 +297,7 @@ TEST_F(QtScoreChartWindowTest, TheComparisonsAxisFitsItsRatiosOnEitherScaleAndNo
     window.findChild<QCheckBox*>("LogarithmicAxis")->setChecked(false);
     window.findChild<QCheckBox*>("LogarithmicAxis")->setChecked(true);
     window.findChild<QPushButton*>("ReportScores")->click(); // scores on the logarithmic axis, empty slots among them
-    window.ShowRows(rows);
+    window.ShowRows(RowsOfText(rows));
     qInstallMessageHandler(previous);
     EXPECT_TRUE(warnings.filter("Logarithm").isEmpty()) << warnings.join('\n').toStdString();
 }
@@ -306,7 +307,7 @@ TEST_F(QtScoreChartWindowTest, CompareChecksTheFirstExportAsItIsChosen) {
     const TempFolder folder;
     folder.Write("Cut.json", "{\"context\": {");
     const QString cut = QString::fromStdString(folder.Path() + "/Cut.json");
-    window.ShowRows(rows);
+    window.ShowRows(RowsOfText(rows));
     window.show();
     int dialogs = 0;
     QTimer poll;
@@ -336,9 +337,10 @@ TEST(QtScoreChartErrorBars, EachBarWithAnIntervalGetsALineFromItsLowToItsHighEnd
     StartQtTestApplication();
     QWidget owner;
     QtScoreChartWindow window{&owner, "Glyphtrace_Results_Test_Chart"};
-    const std::vector<std::string> rows = {"Glyphtrace_QRV_SSE2_7_b\t4\t100\t120\t220",
-                                           "Glyphtrace_QRV_SSE2_7_a\t0\t130\t140\t270"};
-    window.ShowRows(rows, {{rows[0], {{99, 101}, {119, 121}, {215, 226}, 220}}});
+    std::vector<TReportRow> rows =
+        RowsOfText({"Glyphtrace_QRV_SSE2_7_b\t4\t100\t120\t220", "Glyphtrace_QRV_SSE2_7_a\t0\t130\t140\t270"});
+    rows[0].Uncertainty = TRowUncertainty{{99, 101}, {119, 121}, {215, 226}, 220};
+    window.ShowRows(rows);
     window.show();
     std::vector<QLineSeries*> lines;
     for (QAbstractSeries* series : window.Chart()->series())

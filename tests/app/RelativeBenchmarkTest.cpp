@@ -53,17 +53,17 @@ TEST_F(RelativeBenchmarkTest, SwitchRMeasuresEveryCopyAgainstTheCalibratedRefere
     const std::vector<std::string>& rows = form->ReportRichEdit.Lines();
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows.back(), "Glyphtrace_ZZZ_Pas_1_a\tFailed\t9999\t9999\t9999");
-    for (const std::string& row : {rows[0], rows[1]}) {
+    for (const TReportRow& row : {form->ReportRichEdit.Rows()[0], form->ReportRichEdit.Rows()[1]}) {
         std::smatch match;
-        ASSERT_TRUE(std::regex_match(row, match, std::regex(R"(Glyphtrace_\w+\t[0-9A-F]\t(\d+)\t(\d+)\t(\d+))")))
-            << row;
+        ASSERT_TRUE(std::regex_match(row.Text, match, std::regex(R"(Glyphtrace_\w+\t[0-9A-F]\t(\d+)\t(\d+)\t(\d+))")))
+            << row.Text;
         EXPECT_EQ(std::stoi(match[3]), std::stoi(match[1]) + std::stoi(match[2]));
-        const auto uncertainty = UncertaintyOfRow(form->RowUncertainties, row);
-        ASSERT_TRUE(uncertainty) << row;
-        EXPECT_LE(uncertainty->Bench.Low, uncertainty->Bench.High);
-        EXPECT_NEAR(uncertainty->UnroundedBench, std::stoi(match[3]), 1.0);
+        EXPECT_EQ(row.Method, "relative");
+        ASSERT_TRUE(row.Uncertainty) << row.Text;
+        EXPECT_LE(row.Uncertainty->Bench.Low, row.Uncertainty->Bench.High);
+        EXPECT_NEAR(row.Uncertainty->UnroundedBench, std::stoi(match[3]), 1.0);
     }
-    EXPECT_FALSE(UncertaintyOfRow(form->RowUncertainties, rows.back()));
+    EXPECT_FALSE(form->ReportRichEdit.Rows().back().Uncertainty);
     EXPECT_EQ(form->ReferenceScores.SubBench1, 160);
     EXPECT_EQ(form->ReferenceCalibrationDate, "2026-12-25T05:00:00+00:00");
     EXPECT_TRUE(
@@ -83,9 +83,7 @@ TEST_F(RelativeBenchmarkTest, SwitchRMeasuresEveryCopyAgainstTheCalibratedRefere
     EXPECT_EQ(exported["context"]["reference_calibration_date"], "2026-12-25T05:00:00+00:00");
     EXPECT_EQ(exported["benchmarks"][0]["rank_group"], 1);
     EXPECT_TRUE(exported["benchmarks"][0].contains("bench_low"));
-
-    form->HandleEvent([&] { form->ClearButtonClick(); });
-    EXPECT_TRUE(form->RowUncertainties.empty());
+    EXPECT_EQ(exported["benchmarks"][0]["benchmark_method"], "relative");
 }
 
 TEST_F(RelativeBenchmarkTest, WithoutACalibrationTheReferenceIsMeasuredAndTheStatusSaysSo) {
@@ -123,7 +121,10 @@ TEST_F(RelativeBenchmarkTest, AnUnknownMethodIsReportedOnceAndTheBenchmarksUseTh
     EXPECT_EQ(toolkit.Errors[0],
               "Benchmark Method \"fastest\" is neither \"spec\" nor \"relative\"; the benchmarks use \"spec\"");
     EXPECT_EQ(form->LastBenchmarkMethod, TBenchmarkMethod::TenRuns);
-    EXPECT_TRUE(form->RowUncertainties.empty());
+    for (const TReportRow& row : form->ReportRichEdit.Rows()) {
+        EXPECT_EQ(row.Method, "spec");
+        EXPECT_FALSE(row.Uncertainty);
+    }
 }
 
 TEST_F(RelativeBenchmarkTest, ACopyThatNeverReturnsIsCutByTheWatchdogAndGetsTheFailedRow) {

@@ -12,7 +12,7 @@ TEST_F(ReportCommandsTest, ClearAndClean) {
     auto form = StartForm();
     EXPECT_EQ(form->ReportRichEdit.TabStopsPoints(), (std::vector<int>{120, 155, 200, 245}));
     for (const char* row : {"a\t1\tPassed", "b\t2\t5\t6\t7", "a\t1\t3\t4\t5"})
-        form->ReportRichEdit.AppendRow(row);
+        form->ReportRichEdit.AppendRow(ReportRowOfText(row, "."));
     form->CleanButtonClick();
     EXPECT_EQ(form->ReportRichEdit.Lines(), (std::vector<std::string>{"a\t1\tPassed", "b\t2\t5\t6\t7"}));
     form->ClearButtonClick();
@@ -21,7 +21,7 @@ TEST_F(ReportCommandsTest, ClearAndClean) {
 
 TEST_F(ReportCommandsTest, SaveProposesTheResultsFileAndWritesOnlyWhenConfirmed) {
     auto form = StartForm();
-    form->ReportRichEdit.AppendRow("a\t1\tPassed");
+    form->ReportRichEdit.AppendRow(ReportRowOfText("a\t1\tPassed", "."));
     form->HandleEvent([&] { form->SaveAsSpeedButtonClick(); });
     ASSERT_EQ(toolkit.SaveDialogs.size(), 1u);
     EXPECT_EQ(toolkit.SaveDialogs[0].Filter, "Text files (*.txt)|*.TXT");

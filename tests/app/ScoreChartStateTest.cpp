@@ -1,6 +1,7 @@
 #include "ResultsJson.h"
 #include "ScoreChartState.h"
 #include "TempFolder.h"
+#include "TextRows.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,7 @@ class ScoreChartStateTest : public testing::Test {
 protected:
     std::string Export(const std::string& name, const std::vector<std::string>& rows) const {
         const std::string path = folder.Path() + "/" + name;
-        WriteResultsJson(path, TExportContext{}, rows, ".");
+        WriteResultsJson(path, TExportContext{}, RowsOfText(rows));
         return path;
     }
 
@@ -37,14 +38,14 @@ TEST_F(ScoreChartStateTest, TwoExportsShowTheirRatiosAndTheViewComesBack) {
                           "Glyphtrace_QRV_SSE2_7_c\t8\t100\t100\t200"});
     EXPECT_EQ(state.CompareExports(a, b), std::nullopt);
     EXPECT_EQ(state.Mode(), TChartMode::ExportRatios);
-    const TBarChart ratios = state.Chart(view, ".");
+    const TBarChart ratios = state.Chart(RowsOfText(view));
     EXPECT_EQ(Labels(ratios), (std::vector<std::string>{"QRV_SSE2_7_b", "QRV_SSE2_7_a"}));
     EXPECT_DOUBLE_EQ(*ratios.Categories[0].Bars.at(0).Value, 0.6);
     EXPECT_DOUBLE_EQ(*ratios.Categories[1].Bars.at(0).Value, 1.5);
 
     state.ShowReportScores();
     EXPECT_EQ(state.Mode(), TChartMode::ReportScores);
-    EXPECT_EQ(Labels(state.Chart(view, ".")), std::vector<std::string>{"QRV_SSE2_7"});
+    EXPECT_EQ(Labels(state.Chart(RowsOfText(view))), std::vector<std::string>{"QRV_SSE2_7"});
 }
 
 TEST_F(ScoreChartStateTest, ABadFileIsNamedWithWhatIsWrongAndNothingChanges) {
@@ -67,7 +68,7 @@ TEST_F(ScoreChartStateTest, ABadFileIsNamedWithWhatIsWrongAndNothingChanges) {
     };
 
     ASSERT_EQ(state.CompareExports(a, b), std::nullopt);
-    const TBarChart before = state.Chart(view, ".");
+    const TBarChart before = state.Chart(RowsOfText(view));
     for (const auto& [what, fileA, fileB, problem] : cases) {
         const auto message = state.CompareExports(fileA, fileB);
         ASSERT_TRUE(message) << what;
@@ -75,7 +76,7 @@ TEST_F(ScoreChartStateTest, ABadFileIsNamedWithWhatIsWrongAndNothingChanges) {
         const std::string& atFault = (what == "not JSON" || what == "no score") ? fileA : fileB;
         EXPECT_NE(message->find("\"" + atFault + "\""), std::string::npos) << what << ": " << *message;
         EXPECT_EQ(state.Mode(), TChartMode::ExportRatios) << what;
-        const TBarChart after = state.Chart(view, ".");
+        const TBarChart after = state.Chart(RowsOfText(view));
         EXPECT_EQ(Labels(after), Labels(before)) << what;
         EXPECT_EQ(after.Title, before.Title) << what;
     }

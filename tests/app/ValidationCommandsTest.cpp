@@ -65,7 +65,7 @@ TEST_F(ValidationCommandsTest, ValidateAllGoesOnPastBrokenCandidatesAndLogsOneBl
     RegisterBroken("Glyphtrace_ZZZ_Pas_2_a", &Broken_MmxWithoutEmms);
     RegisterBroken("Glyphtrace_ZZZ_Pas_3_a", &Broken_AlwaysOne);
     auto form = StartForm();
-    form->ReportRichEdit.AppendRow("earlier\t1\t2\t3\t4");
+    form->ReportRichEdit.AppendRow(ReportRowOfText("earlier\t1\t2\t3\t4", "."));
     form->HandleEvent([&] { form->ValidateAllButtonClick(); });
     ASSERT_TRUE(toolkit.Errors.empty()) << toolkit.Errors[0];
 

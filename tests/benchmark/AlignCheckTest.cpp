@@ -1,4 +1,5 @@
 #include "AlignCheck.h"
+#include "ReportRows.h"
 
 #include <gtest/gtest.h>
 

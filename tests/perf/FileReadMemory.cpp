@@ -5,6 +5,7 @@
 #include "ProfileFile.h"
 #include "ResultsJson.h"
 #include "TempFolder.h"
+#include "TextRows.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -60,7 +61,7 @@ int main(int argc, char** argv) {
         for (std::size_t variant = 1; text.size() < exportBytes; variant *= 2) {
             while (rows.size() < variant)
                 rows.push_back("Glyphtrace_QRV_SSE2_" + std::to_string(rows.size() + 1) + "_a\tC\t31\t49\t80");
-            text = ResultsJsonText(TExportContext{}, rows, ".");
+            text = ResultsJsonText(TExportContext{}, RowsOfText(rows));
         }
         folder.Write("export.json", text);
         _exit(0);

@@ -175,12 +175,10 @@ int main(int argc, char** argv) {
             const std::string loadBefore = LoadAverages();
             runs.Seconds.push_back(SecondsOf([&] { form.BenchmarkAllButtonClick(nullptr); }));
             std::vector<std::string> order;
-            for (const std::string& row : form.ReportRichEdit.Lines()) {
-                const std::string name(RowName(row));
-                order.push_back(name);
-                const auto uncertainty = UncertaintyOfRow(form.RowUncertainties, row);
-                runs.Benches[name].push_back(uncertainty ? uncertainty->UnroundedBench
-                                                         : BenchValue(row, UserDecimalSeparator()));
+            for (const TReportRow& row : form.ReportRichEdit.Rows()) {
+                order.push_back(row.Fields.Name);
+                runs.Benches[row.Fields.Name].push_back(row.Uncertainty ? row.Uncertainty->UnroundedBench
+                                                                        : row.Fields.Bench.value_or(0));
             }
             runs.Orders.push_back(order);
             if (method == 0) {

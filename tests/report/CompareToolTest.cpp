@@ -2,6 +2,7 @@
 
 #include "ResultsJson.h"
 #include "TempFolder.h"
+#include "TextRows.h"
 
 #include <gtest/gtest.h>
 
@@ -50,16 +51,15 @@ TEST(CompareTool, PrintsItsTableForTwoExports) {
     const std::string fileA = work.Path() + "/A.json";
     const std::string fileB = work.Path() + "/B.json";
     // Measured, repeated, failed and validation rows; the second machine is faster on the first copy.
-    WriteResultsJson(fileA, Context("first"),
-                     {"Glyphtrace_QRV_SSE2_7_a\tC\t40\t49\t89", "Glyphtrace_QRV_SSE2_7_a\tC\t42\t49\t91",
-                      "Glyphtrace_TMW_Pas_11_b\t4\t120\t98\t218", "Glyphtrace_RSK_IA32_2_c\tFailed\t9999\t9999\t9999",
-                      "Glyphtrace_RSK_IA32_2_d\t4\tPassed"},
-                     ".");
+    WriteResultsJson(
+        fileA, Context("first"),
+        RowsOfText({"Glyphtrace_QRV_SSE2_7_a\tC\t40\t49\t89", "Glyphtrace_QRV_SSE2_7_a\tC\t42\t49\t91",
+                    "Glyphtrace_TMW_Pas_11_b\t4\t120\t98\t218", "Glyphtrace_RSK_IA32_2_c\tFailed\t9999\t9999\t9999",
+                    "Glyphtrace_RSK_IA32_2_d\t4\tPassed"}));
     WriteResultsJson(fileB, Context("second"),
-                     {"Glyphtrace_QRV_SSE2_7_a\tC\t20\t49\t69", "Glyphtrace_QRV_SSE2_7_a\tC\t22\t49\t71",
-                      "Glyphtrace_TMW_Pas_11_b\t4\t120\t98\t218", "Glyphtrace_RSK_IA32_2_c\t0\t60\t49\t109",
-                      "Glyphtrace_RSK_IA32_2_d\t4\tPassed"},
-                     ".");
+                     RowsOfText({"Glyphtrace_QRV_SSE2_7_a\tC\t20\t49\t69", "Glyphtrace_QRV_SSE2_7_a\tC\t22\t49\t71",
+                                 "Glyphtrace_TMW_Pas_11_b\t4\t120\t98\t218", "Glyphtrace_RSK_IA32_2_c\t0\t60\t49\t109",
+                                 "Glyphtrace_RSK_IA32_2_d\t4\tPassed"}));
     const TToolRun run = RunCompareTool(fileA, fileB);
     EXPECT_EQ(run.ExitStatus, 0) << run.Output;
     EXPECT_EQ(run.Output.find("Traceback"), std::string::npos) << run.Output;

@@ -2,6 +2,7 @@
 #include "ReportRows.h"
 #include "ResultsCsv.h"
 #include "TempFolder.h"
+#include "TextRows.h"
 #include "UserLocale.h"
 
 #include <gtest/gtest.h>
@@ -58,18 +59,18 @@ TEST(ResultsCsv, AHeaderAndOneLinePerRowOfEveryKind) {
         "alignment,Glyphtrace_RSK_IA32_2_d,A,,,,",
         "other,\"a note, \"\"quoted\"\"\",,,,,",
     };
-    EXPECT_EQ(ResultsCsvLines(rows, "."), expected);
-    EXPECT_EQ(ResultsCsvLines({}, "."), std::vector<std::string>{expected[0]}) << "an empty view gives the header";
+    EXPECT_EQ(ResultsCsvLines(RowsOfText(rows)), expected);
+    EXPECT_EQ(ResultsCsvLines({}), std::vector<std::string>{expected[0]}) << "an empty view gives the header";
 }
 
 TEST(ResultsCsv, WrittenWithCrLfThroughATemporaryFile) {
     TempFolder work;
     work.Write("results.csv", "old");
-    WriteResultsCsv(work.Path() + "/results.csv", {"Glyphtrace_RSK_IA32_2_d\tA"}, ".");
+    WriteResultsCsv(work.Path() + "/results.csv", RowsOfText({"Glyphtrace_RSK_IA32_2_d\tA"}));
     EXPECT_EQ(work.Read("results.csv"),
               "Kind,Name,Alignment,SubBench1,SubBench2,Bench,Verdict\r\nalignment,Glyphtrace_RSK_IA32_2_d,A,,,,\r\n");
     EXPECT_EQ(work.Names(), std::vector<std::string>{"results.csv"});
-    EXPECT_THROW(WriteResultsCsv(work.Path() + "/missing/results.csv", {}, "."), std::runtime_error);
+    EXPECT_THROW(WriteResultsCsv(work.Path() + "/missing/results.csv", {}), std::runtime_error);
 }
 
 // Qt sets the process's locale from the environment; a German user's rows carry commas, the CSV points.
@@ -80,12 +81,12 @@ TEST(ResultsCsv, NumbersHaveADecimalPointInAGermanLocale) {
     const TScopedEnvironment all("LC_ALL", "de_DE.UTF-8");
     ASSERT_NE(std::setlocale(LC_ALL, ""), nullptr);
     const std::string separator = UserDecimalSeparator();
-    const std::vector<std::string> rows = {
-        BenchmarkRow("Glyphtrace_QRV_SSE2_7_a", 'C', 1.25e9, 50000, 1.25e9 + 50000, separator)};
-    const std::vector<std::string> lines = ResultsCsvLines(rows, separator);
+    const std::vector<TReportRow> rows = {
+        BenchmarkReportRow("Glyphtrace_QRV_SSE2_7_a", 'C', 1.25e9, 50000, 1.25e9 + 50000, separator, "spec")};
+    const std::vector<std::string> lines = ResultsCsvLines(rows);
     std::setlocale(LC_ALL, "C");
     EXPECT_EQ(separator, ",");
-    ASSERT_NE(rows[0].find("1,25005000E+09"), std::string::npos) << rows[0];
+    ASSERT_NE(rows[0].Text.find("1,25005000E+09"), std::string::npos) << rows[0].Text;
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[1], "benchmark,Glyphtrace_QRV_SSE2_7_a,C,1250000000,50000,1250050000,");
 }

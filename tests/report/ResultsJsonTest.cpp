@@ -1,5 +1,6 @@
 #include "ResultsJson.h"
 #include "TempFolder.h"
+#include "TextRows.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +49,7 @@ const std::vector<std::string> kMixedRows = {
 };
 
 TEST(ResultsJson, ContextHoldsGoogleBenchmarksKeysAndThisProgramsOwn) {
-    const json context = json::parse(ResultsJsonText(SampleContext(), {}, "."))["context"];
+    const json context = json::parse(ResultsJsonText(SampleContext(), {}))["context"];
     EXPECT_EQ(context["date"], "2026-12-22T10:11:12+01:00");
     EXPECT_EQ(context["host_name"], "bench-host");
     EXPECT_EQ(context["executable"], "/opt/glyphtrace/GlyphtraceBV");
@@ -70,13 +71,13 @@ TEST(ResultsJson, ContextHoldsGoogleBenchmarksKeysAndThisProgramsOwn) {
 
     TExportContext unpinned = SampleContext();
     unpinned.PinnedProcessor.reset();
-    const json other = json::parse(ResultsJsonText(unpinned, {}, "."))["context"];
+    const json other = json::parse(ResultsJsonText(unpinned, {}))["context"];
     EXPECT_EQ(other["benchmark_processor_pinned"], false);
     EXPECT_TRUE(other["benchmark_processor"].is_null());
 }
 
 TEST(ResultsJson, EveryRowBecomesEntriesWithEveryField) {
-    const json entries = json::parse(ResultsJsonText(SampleContext(), kMixedRows, "."))["benchmarks"];
+    const json entries = json::parse(ResultsJsonText(SampleContext(), RowsOfText(kMixedRows)))["benchmarks"];
     struct TExpected {
         const char* Name;
         int Family, Instance, Repetition;
@@ -149,8 +150,8 @@ TEST(ResultsJson, EveryRowBecomesEntriesWithEveryField) {
 }
 
 TEST(ResultsJson, AnEmptyViewGivesAnEmptyListAndARowOfNoKindStaysVisible) {
-    EXPECT_EQ(json::parse(ResultsJsonText(SampleContext(), {}, "."))["benchmarks"], json::array());
-    const json entries = json::parse(ResultsJsonText(SampleContext(), {"a note", "x\t1.5"}, "."))["benchmarks"];
+    EXPECT_EQ(json::parse(ResultsJsonText(SampleContext(), {}))["benchmarks"], json::array());
+    const json entries = json::parse(ResultsJsonText(SampleContext(), RowsOfText({"a note", "x\t1.5"})))["benchmarks"];
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0]["name"], "a note/Row");
     EXPECT_EQ(entries[0]["error_message"], "Not a result row");
@@ -162,7 +163,7 @@ TEST(ResultsJson, WrittenThenReadBack) {
     TempFolder work;
     const std::string file = work.Path() + "/results.json";
     work.Write("results.json", "the old file");
-    WriteResultsJson(file, SampleContext(), kMixedRows, ".");
+    WriteResultsJson(file, SampleContext(), RowsOfText(kMixedRows));
     EXPECT_EQ(work.Names(), std::vector<std::string>{"results.json"}) << "no temporary file stays behind";
 
     const TResultsExport results = ReadResultsExport(file);
@@ -205,15 +206,16 @@ TEST(ResultsJson, WrittenThenReadBack) {
 
 TEST(ResultsJson, AFailedWriteKeepsTheOldFile) {
     TempFolder work;
-    EXPECT_THROW(WriteResultsJson(work.Path() + "/no such folder/results.json", SampleContext(), kMixedRows, "."),
-                 std::runtime_error);
+    EXPECT_THROW(
+        WriteResultsJson(work.Path() + "/no such folder/results.json", SampleContext(), RowsOfText(kMixedRows)),
+        std::runtime_error);
     EXPECT_TRUE(work.Names().empty());
 }
 
 // Files that are not an export this program can compare; each message names the file and the fault.
 TEST(ResultsJson, TheReaderSaysWhichFileIsWrongAndHow) {
     TempFolder work;
-    const std::string good = ResultsJsonText(SampleContext(), kMixedRows, ".");
+    const std::string good = ResultsJsonText(SampleContext(), RowsOfText(kMixedRows));
     json duplicated = json::parse(good);
     duplicated["benchmarks"].push_back(duplicated["benchmarks"][0]);
     json halfRow = json::parse(good);
@@ -308,7 +310,7 @@ TEST(ResultsJson, TheReaderSaysWhichFileIsWrongAndHow) {
 
 // The entries are taken as the parser finishes each one, also before the context that names the program.
 TEST(ResultsJson, TheReaderTakesEntriesInEitherOrderOfContextAndList) {
-    json document = json::parse(ResultsJsonText(SampleContext(), kMixedRows, "."));
+    json document = json::parse(ResultsJsonText(SampleContext(), RowsOfText(kMixedRows)));
     const std::string listFirst =
         R"({"benchmarks": )" + document["benchmarks"].dump() + R"(, "context": )" + document["context"].dump() + "}";
     const TResultsExport results = ReadResultsExportText("list-first.json", listFirst);
@@ -322,19 +324,19 @@ namespace {
 
 TEST(ResultsJson, ARelativeRunRecordsItsMethodAndReferenceAndEachRowsIntervalsAndRankGroup) {
     TExportContext context = SampleContext();
-    EXPECT_EQ(json::parse(ResultsJsonText(context, {}, "."))["context"]["benchmark_method"], "spec");
-    EXPECT_FALSE(json::parse(ResultsJsonText(context, {}, "."))["context"].contains("reference_subbench1"));
+    EXPECT_EQ(json::parse(ResultsJsonText(context, {}))["context"]["benchmark_method"], "spec");
+    EXPECT_FALSE(json::parse(ResultsJsonText(context, {}))["context"].contains("reference_subbench1"));
 
     context.BenchmarkMethod = "relative";
     context.ReferenceSubBench1 = 162;
     context.ReferenceSubBench2 = 304.5;
-    const std::vector<std::string> rows = {
-        "Glyphtrace_QRV_SSE2_7_a\tC\t98\t147\t245", "Glyphtrace_QRV_SSE2_10_b\t4\t99\t147\t246",
-        "Glyphtrace_RSK_Pas_1_a\t8\t210\t400\t610", "Glyphtrace_TMW_Pas_11_b\tFailed\t9999\t9999\t9999"};
-    context.RowUncertainties = {{rows[0], {{97, 99}, {146, 148.96}, {243, 247}, 245.2}},
-                                {rows[1], {{98, 100}, {146, 148}, {245, 248}, 246.1}},
-                                {rows[2], {{205, 215}, {395, 405}, {600, 620}, 610}}};
-    const json uncalibrated = json::parse(ResultsJsonText(context, rows, "."));
+    std::vector<TReportRow> rows =
+        RowsOfText({"Glyphtrace_QRV_SSE2_7_a\tC\t98\t147\t245", "Glyphtrace_QRV_SSE2_10_b\t4\t99\t147\t246",
+                    "Glyphtrace_RSK_Pas_1_a\t8\t210\t400\t610", "Glyphtrace_TMW_Pas_11_b\tFailed\t9999\t9999\t9999"});
+    rows[0].Uncertainty = TRowUncertainty{{97, 99}, {146, 148.96}, {243, 247}, 245.2};
+    rows[1].Uncertainty = TRowUncertainty{{98, 100}, {146, 148}, {245, 248}, 246.1};
+    rows[2].Uncertainty = TRowUncertainty{{205, 215}, {395, 405}, {600, 620}, 610};
+    const json uncalibrated = json::parse(ResultsJsonText(context, rows));
     EXPECT_EQ(uncalibrated["context"]["benchmark_method"], "relative");
     EXPECT_EQ(uncalibrated["context"]["reference_subbench1"], 162);
     EXPECT_EQ(uncalibrated["context"]["reference_subbench2"], 304.5);
@@ -342,7 +344,7 @@ TEST(ResultsJson, ARelativeRunRecordsItsMethodAndReferenceAndEachRowsIntervalsAn
     EXPECT_TRUE(uncalibrated["context"]["reference_calibration_date"].is_null());
 
     context.ReferenceCalibrationDate = "2026-12-25T05:00:00+00:00";
-    const json document = json::parse(ResultsJsonText(context, rows, "."));
+    const json document = json::parse(ResultsJsonText(context, rows));
     EXPECT_EQ(document["context"]["reference_calibrated"], true);
     EXPECT_EQ(document["context"]["reference_calibration_date"], "2026-12-25T05:00:00+00:00");
     const json& entries = document["benchmarks"];
@@ -372,6 +374,23 @@ TEST(ResultsJson, ARelativeRunRecordsItsMethodAndReferenceAndEachRowsIntervalsAn
     halfInterval["benchmarks"][0].erase("bench_high");
     work.Write("half.json", halfInterval.dump());
     EXPECT_THROW(ReadResultsExport(work.Path() + "/half.json"), std::runtime_error);
+}
+
+// Bench Test measures each copy three times; with whole-number scores two of its rows may read the
+// same, yet each measurement has an interval of its own.
+TEST(ResultsJson, TwoRowsThatReadTheSameKeepTheirOwnIntervals) {
+    TExportContext context = SampleContext();
+    context.BenchmarkMethod = "relative";
+    std::vector<TReportRow> rows =
+        RowsOfText({"Glyphtrace_QRV_SSE2_7_a\tC\t98\t147\t245", "Glyphtrace_QRV_SSE2_7_a\tC\t98\t147\t245"});
+    rows[0].Uncertainty = TRowUncertainty{{97, 99}, {146, 148}, {243, 247}, 245.2};
+    rows[1].Uncertainty = TRowUncertainty{{90, 106}, {140, 154}, {230, 260}, 244.9};
+    const json entries = json::parse(ResultsJsonText(context, rows))["benchmarks"];
+    ASSERT_EQ(entries.size(), 4u);
+    EXPECT_EQ(entries[0]["bench_low"], 243);
+    EXPECT_EQ(entries[0]["real_time_high"], 99);
+    EXPECT_EQ(entries[2]["bench_low"], 230);
+    EXPECT_EQ(entries[2]["real_time_high"], 106);
 }
 
 } // namespace

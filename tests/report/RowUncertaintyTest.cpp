@@ -1,4 +1,5 @@
 #include "RowUncertainty.h"
+#include "TextRows.h"
 
 #include <gtest/gtest.h>
 
@@ -28,21 +29,16 @@ TEST(RowUncertainty, RowsShareARankWhileTheirIntervalsOverlapTheGroupsFirstRow) 
         EXPECT_EQ(RankGroups(c.ByScore), c.Groups) << c.Case;
 }
 
-TEST(RowUncertainty, TheViewsRowsAreRankedAmongThoseWithAnUncertaintyAndTheLatestEntryOfARowCounts) {
-    const std::vector<std::string> rows = {"a\t0\t1\t1\t100", "m\t0\t1\t1\t101", "b\t0\t1\t1\t102", "c\t0\t1\t1\t110",
-                                           "Glyphtrace_X\tFailed\t9999\t9999\t9999"};
-    TRowUncertainties uncertainties = {
-        {rows[0], {{}, {}, {99, 103}, 100}},
-        {rows[2], {{}, {}, {150, 160}, 102}}, // replaced below
-        {rows[2], {{}, {}, {101, 104}, 102}},
-        {rows[3], {{}, {}, {108, 112}, 110}},
-    };
-    EXPECT_EQ(RankGroupsOfRows(rows, uncertainties), (std::vector<int>{1, 0, 1, 2, 0}));
-    EXPECT_EQ(UncertaintyOfRow(uncertainties, rows[2])->Bench.Low, 101);
-    EXPECT_FALSE(UncertaintyOfRow(uncertainties, rows[1]));
-    EXPECT_EQ(RankGroupsAmongFirst(rows, uncertainties, 10), 2);
-    EXPECT_EQ(RankGroupsAmongFirst(rows, uncertainties, 2), 1);
-    EXPECT_EQ(RankGroupsAmongFirst(rows, {}, 10), 0);
+TEST(RowUncertainty, TheViewsRowsAreRankedAmongThoseWithAnUncertainty) {
+    std::vector<TReportRow> rows = RowsOfText({"a\t0\t1\t1\t100", "m\t0\t1\t1\t101", "b\t0\t1\t1\t102",
+                                               "c\t0\t1\t1\t110", "Glyphtrace_X\tFailed\t9999\t9999\t9999"});
+    rows[0].Uncertainty = TRowUncertainty{{}, {}, {99, 103}, 100};
+    rows[2].Uncertainty = TRowUncertainty{{}, {}, {101, 104}, 102};
+    rows[3].Uncertainty = TRowUncertainty{{}, {}, {108, 112}, 110};
+    EXPECT_EQ(RankGroupsOfRows(rows), (std::vector<int>{1, 0, 1, 2, 0}));
+    EXPECT_EQ(RankGroupsAmongFirst(rows, 10), 2);
+    EXPECT_EQ(RankGroupsAmongFirst(rows, 2), 1);
+    EXPECT_EQ(RankGroupsAmongFirst(RowsOfText({"a\t0\t1\t1\t100"}), 10), 0);
 }
 
 } // namespace

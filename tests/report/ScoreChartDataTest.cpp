@@ -1,4 +1,5 @@
 #include "ScoreChartData.h"
+#include "TextRows.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +32,7 @@ TEST(ScoreChartData, OneCategoryPerCandidateInSelectionOrderWithTheCopiesInTheir
         "Glyphtrace_QRV_SSE2_9_b\t5\t120\t130\t250", "Glyphtrace_QRV_Pas_17_c\tA\t400\t500\t900",
         "Glyphtrace_QRV_SSE2_9_a\t0\t200\t210\t410",
     };
-    const TBarChart chart = ScoreChart(rows, TChartScore::Bench, ".");
+    const TBarChart chart = ScoreChart(RowsOfText(rows), TChartScore::Bench);
     EXPECT_EQ(Labels(chart), (std::vector<std::string>{"QRV_Pas_17", "QRV_SSE2_9", "QRV_SSE2_10", "RSK_IA32_2"}));
     EXPECT_EQ(chart.SlotNames, (std::vector<std::string>{"_a", "_b", "_c", "_d"}));
     ASSERT_EQ(chart.Categories.size(), 4u);
@@ -54,7 +55,7 @@ TEST(ScoreChartData, TheChosenScoreIsTheOneShown) {
         {TChartScore::Bench, 33, "Bench"},
     };
     for (const auto& [score, value, name] : cases) {
-        const TBarChart chart = ScoreChart(rows, score, ".");
+        const TBarChart chart = ScoreChart(RowsOfText(rows), score);
         ASSERT_EQ(chart.Categories.size(), 1u) << name;
         EXPECT_EQ(chart.Categories[0].Bars[0].Value, value) << name;
         EXPECT_EQ(ChartScoreName(score), name);
@@ -70,7 +71,7 @@ TEST(ScoreChartData, FailedRowsAreMissingBarsNever9999) {
         "Glyphtrace_TMW_Pas_11_a\tFailed\t9999\t9999\t9999",
     };
     for (const TChartScore score : {TChartScore::SubBench1, TChartScore::SubBench2, TChartScore::Bench}) {
-        const TBarChart chart = ScoreChart(rows, score, ".");
+        const TBarChart chart = ScoreChart(RowsOfText(rows), score);
         EXPECT_EQ(Labels(chart), (std::vector<std::string>{"QRV_SSE3_1 (failed: bd)", "TMW_Pas_11 (failed: a)"}));
         for (const TBarCategory& category : chart.Categories)
             for (const TBar& bar : category.Bars)
@@ -83,7 +84,7 @@ TEST(ScoreChartData, FailedRowsAreMissingBarsNever9999) {
 TEST(ScoreChartData, AMeasuredRowOutweighsAFailedOneOfTheSameCopy) {
     const std::vector<std::string> rows = {"Glyphtrace_QRV_MMX_4_c\t8\t70\t80\t150",
                                            "Glyphtrace_QRV_MMX_4_c\tFailed\t9999\t9999\t9999"};
-    const TBarChart chart = ScoreChart(rows, TChartScore::Bench, ".");
+    const TBarChart chart = ScoreChart(RowsOfText(rows), TChartScore::Bench);
     EXPECT_EQ(Labels(chart), std::vector<std::string>{"QRV_MMX_4"});
     EXPECT_EQ(chart.Categories[0].Bars[2].Value, 150);
 }
@@ -97,7 +98,7 @@ TEST(ScoreChartData, RowsWithoutScoresMakeAnEmptyChartThatSaysWhy) {
         {"no number", {"Glyphtrace_QRV_SSE2_7_a\t0\tmany\tmore\tmost"}},
     };
     for (const auto& [name, rows] : cases) {
-        const TBarChart chart = ScoreChart(rows, TChartScore::Bench, ".");
+        const TBarChart chart = ScoreChart(RowsOfText(rows), TChartScore::Bench);
         EXPECT_TRUE(chart.Categories.empty()) << name;
         EXPECT_FALSE(chart.EmptyText.empty()) << name;
     }
@@ -107,7 +108,7 @@ TEST(ScoreChartData, ValidationRowsBesideBenchmarkRowsLeaveTheirCopiesEmpty) {
     const std::vector<std::string> rows = {"Glyphtrace_QRV_SSE2_7_a\t0\tPassed",
                                            "Glyphtrace_QRV_SSE2_7_b\t4\t300\t310\t610",
                                            "Glyphtrace_QRV_SSE2_7_a\t0\tFailed"};
-    const TBarChart chart = ScoreChart(rows, TChartScore::Bench, ".");
+    const TBarChart chart = ScoreChart(RowsOfText(rows), TChartScore::Bench);
     EXPECT_EQ(Labels(chart), std::vector<std::string>{"QRV_SSE2_7"});
     EXPECT_EQ(Values(chart.Categories[0]), (std::vector<std::optional<double>>{none, 610, none, none}));
 }
@@ -119,12 +120,12 @@ TEST(ScoreChartData, RepeatedRowsOfACopyShowTheFastestForEachScore) {
         "Glyphtrace_RSK_SSE2_5_b\tE\t104\t130\t234",
         "Glyphtrace_RSK_SSE2_5_b\tE\t99\t150\t249",
     };
-    const TBarChart bench = ScoreChart(rows, TChartScore::Bench, ".");
+    const TBarChart bench = ScoreChart(RowsOfText(rows), TChartScore::Bench);
     ASSERT_EQ(bench.Categories.size(), 1u);
     EXPECT_EQ(bench.Categories[0].Bars[1].Value, 234);
     EXPECT_EQ(bench.Categories[0].Bars[1].ToolTip,
               "Glyphtrace_RSK_SSE2_5_b   E   104   130   234\nfastest of 3 rows of this copy");
-    const TBarChart first = ScoreChart(rows, TChartScore::SubBench1, ".");
+    const TBarChart first = ScoreChart(RowsOfText(rows), TChartScore::SubBench1);
     EXPECT_EQ(first.Categories[0].Bars[1].Value, 99);
     EXPECT_EQ(first.Categories[0].Bars[1].ToolTip.substr(0, 45), "Glyphtrace_RSK_SSE2_5_b   E   99   150   249\n");
 }
@@ -132,10 +133,10 @@ TEST(ScoreChartData, RepeatedRowsOfACopyShowTheFastestForEachScore) {
 TEST(ScoreChartData, ScoresReadWithTheUsersDecimalSeparator) {
     // From 9 digits on a score is written in exponent form with the user's separator.
     const std::vector<std::string> rows = {"Glyphtrace_QRV_Pas_10_a\t0\t1,50000000E+09\t1\t1,50000001E+09"};
-    const TBarChart chart = ScoreChart(rows, TChartScore::SubBench1, ",");
+    const TBarChart chart = ScoreChart(RowsOfText(rows, ","), TChartScore::SubBench1);
     ASSERT_EQ(chart.Categories.size(), 1u);
     EXPECT_EQ(chart.Categories[0].Bars[0].Value, 1.5e9);
-    EXPECT_TRUE(ScoreChart(rows, TChartScore::SubBench1, ".").Categories.empty()) << "a comma is no point";
+    EXPECT_TRUE(ScoreChart(RowsOfText(rows), TChartScore::SubBench1).Categories.empty()) << "a comma is no point";
 }
 
 TEST(ScoreChartData, ValueAxisFitsTheDataWithRoundTicks) {
@@ -220,12 +221,12 @@ TEST(ScoreChartData, ValueAxisFitsTheDataWithRoundTicks) {
 namespace {
 
 TEST(ScoreChartData, ARelativeRowsIntervalGoesWithItsBarForTheChosenScore) {
-    const std::vector<std::string> rows = {"Glyphtrace_RSK_SSE2_5_a\t0\t100\t140\t240",
-                                           "Glyphtrace_RSK_SSE2_5_b\tE\t104\t130\t234",
-                                           "Glyphtrace_RSK_SSE2_5_b\tE\t99\t150\t249"};
-    const TRowUncertainties uncertainties = {{rows[1], {{103, 106}, {128, 131}, {232, 260}, 234.2}},
-                                             {rows[2], {{98, 100}, {148, 152}, {247, 252}, 249}}};
-    const TBarChart bench = ScoreChart(rows, TChartScore::Bench, ".", uncertainties);
+    std::vector<TReportRow> rows =
+        RowsOfText({"Glyphtrace_RSK_SSE2_5_a\t0\t100\t140\t240", "Glyphtrace_RSK_SSE2_5_b\tE\t104\t130\t234",
+                    "Glyphtrace_RSK_SSE2_5_b\tE\t99\t150\t249"});
+    rows[1].Uncertainty = TRowUncertainty{{103, 106}, {128, 131}, {232, 260}, 234.2};
+    rows[2].Uncertainty = TRowUncertainty{{98, 100}, {148, 152}, {247, 252}, 249};
+    const TBarChart bench = ScoreChart(rows, TChartScore::Bench);
     ASSERT_EQ(bench.Categories.size(), 1u);
     EXPECT_FALSE(bench.Categories[0].Bars[0].Interval) << "a row of the ten-run method has none";
     ASSERT_TRUE(bench.Categories[0].Bars[1].Interval);
@@ -233,7 +234,7 @@ TEST(ScoreChartData, ARelativeRowsIntervalGoesWithItsBarForTheChosenScore) {
     EXPECT_NE(bench.Categories[0].Bars[1].ToolTip.find("\n95 % interval 232 to 260"), std::string::npos)
         << bench.Categories[0].Bars[1].ToolTip;
     // SubBench1's bar is the third row's, with that row's SubBench1 interval.
-    const TBarChart first = ScoreChart(rows, TChartScore::SubBench1, ".", uncertainties);
+    const TBarChart first = ScoreChart(rows, TChartScore::SubBench1);
     EXPECT_EQ(first.Categories[0].Bars[1].Interval->Low, 98);
     // The axis leaves room for the error bar's top.
     EXPECT_GE(ChooseValueAxis(bench, false).High, 260 * 1.05 - 1e-9);

@@ -4,6 +4,7 @@
 #include "ResultsImport.h"
 #include "ResultsJson.h"
 #include "TempFolder.h"
+#include "TextRows.h"
 
 #include <gtest/gtest.h>
 
@@ -216,9 +217,9 @@ TEST(ResultsImport, TheSameRunTwiceAddsNothingUnderAnyNameOrAsTheExportBesideIts
     context.ProgramVersion = "1.0.4";
     context.ProcessorIdentity = "Blended_SSE2_Intel_F6_M85";
     context.Date = "2026-12-22T04:05:06+00:00";
-    WriteResultsJson(folder.Path() + "/export.json", context,
-                     {"Glyphtrace_QRV_SSE2_7_a\t0\t80\t120\t200", "Glyphtrace_RSK_Pas_1_b\tFailed\t9999\t9999\t9999"},
-                     ".");
+    WriteResultsJson(
+        folder.Path() + "/export.json", context,
+        RowsOfText({"Glyphtrace_QRV_SSE2_7_a\t0\t80\t120\t200", "Glyphtrace_RSK_Pas_1_b\tFailed\t9999\t9999\t9999"}));
     EXPECT_EQ(ImportResultFile(results, folder.Path() + "/export.json").RunsKnown, 1);
 
     // Another processor's identity in the name makes it another run.
@@ -236,7 +237,7 @@ TEST(ResultsImport, AnExportIsOneRunWithTheProcessorOfItsContextAndToleratesFiel
     context.ProcessorIdentity = "SSE3_Intel";
     context.HostName = "bench-7";
     WriteResultsJson(folder.Path() + "/a.json", context,
-                     {"Glyphtrace_QRV_SSE2_7_a\t0\t80\t120\t200", "Glyphtrace_QRV_SSE2_7_b\t4\tPassed"}, ".");
+                     RowsOfText({"Glyphtrace_QRV_SSE2_7_a\t0\t80\t120\t200", "Glyphtrace_QRV_SSE2_7_b\t4\tPassed"}));
     // A later version adds context fields: they are passed over.
     std::string text = folder.Read("a.json");
     const std::size_t contextAt = text.find("\"context\": {");
