@@ -7,8 +7,6 @@
 #include "LocaleFormats.h"
 #include "ReportRows.h"
 #include "RestoreOnExit.h"
-#include "RunSteadiness.h"
-#include "ThreadAffinity.h"
 
 #include <algorithm>
 #include <chrono>
@@ -26,89 +24,35 @@ constexpr int kBenchTestRuns = 3;
 void TMainForm::ShowResult(const std::string& text) { ResultEdit.Text = text; }
 
 TCopyMeasurement
-TMainForm::BenchmarkCurrentCandidate(const TProcessorResolution& placement,
+TMainForm::BenchmarkCurrentCandidate(const TBenchmarkCommand& command,
                                      const std::function<std::string(std::optional<unsigned>)>& statusFor) {
-    std::string name;      // stays empty when no item is selected
-    TCopyAttempt measured; // the attempt under way, also when it fails
-    int attempts = 0;
-    const bool relative = LastBenchmarkMethod == TBenchmarkMethod::Relative;
-    TRowUncertainty uncertainty;
+    std::string name; // stays empty when no item is selected
+    const std::string method(BenchmarkMethodName(command.Method));
     try {
         const int index = FunctionSelectionRadioGroup.ItemIndex();
         name = FunctionSelectionRadioGroup.Items().at(static_cast<std::size_t>(index));
-        const TGlyphtraceFunction candidate = CurrentFunction;
-        const char digit = AlignmentDigit(reinterpret_cast<const void*>(candidate));
-        const auto attempt = [&] {
-            measured = {};
-            ++attempts;
-            if (relative) {
-                StatusBar1.SimpleText = statusFor(placement.Processor);
-                toolkit_.Repaint();
-                measured = MeasureRelativeAttempt(candidate, placement, uncertainty);
-                return measured;
-            }
-            std::optional<TProcessorTiming> choice;
-            measured.Processor = placement.Processor;
-            if (placement.Auto) {
-                choice = ChooseProcessor();
-                measured.Processor = choice->Processor;
-            }
-            StatusBar1.SimpleText = statusFor(measured.Processor);
-            toolkit_.Repaint();
-            // Only the measurement is pinned: the window and validation keep the thread's own affinity.
-            std::optional<TPinnedCallingThread> pinned;
-            if (measured.Processor)
-                pinned.emplace(*measured.Processor);
-            measured.SubBench1 = Benchmark.SubBench1(candidate);
-            measured.Unsteady = IsUnsteady(BenchTimings);
-            measured.SubBench2 = Benchmark.SubBench2(candidate);
-            measured.Unsteady = IsUnsteady(BenchTimings) || measured.Unsteady;
-            if (choice)
-                measured.SlowedDown = ProcessorSlowedDown(choice->Ticks, ProcessorProbe(choice->Processor));
-            return measured;
-        };
-        // A number or anywhere is measured once, as the user set it; "auto" is there for steady scores.
-        // The relative method is measured once: its interval says how far the row may be off.
-        const TCopyMeasurement measurement =
-            MeasureUntilSteady(placement.Auto && !relative ? kMaxCopyAttempts : 1, attempt);
-        const TCopyAttempt& kept = measurement.Kept;
-        ReportRichEdit.AppendRow(BenchmarkReportRow(name, digit, kept.SubBench1, kept.SubBench2, kept.Bench(),
-                                                    UserDecimalSeparator(),
-                                                    std::string(BenchmarkMethodName(LastBenchmarkMethod)),
-                                                    relative ? std::optional(uncertainty) : std::nullopt));
-        StatusBar1.SimpleText = statusFor(kept.Processor);
-        LastBenchmarkProcessor = kept.Processor;
-        if (kept.Unsteady)
-            StatusBar1.SimpleText += kUnsteadyStatusMark;
-        toolkit_.Repaint();
-        return measurement;
     } catch (const std::exception&) {
-        // A fault inside the candidate or a timing error: the message is not shown.
-        ReportRichEdit.AppendRow(FailedBenchmarkReportRow(name, std::string(BenchmarkMethodName(LastBenchmarkMethod))));
-        measured.Unsteady = false; // a failed row has no runs to judge
-        if (attempts > 0)
-            LastBenchmarkProcessor = measured.Processor;
-        return {measured, attempts};
+        ReportRichEdit.AppendRow(FailedBenchmarkReportRow(name, method));
+        return {};
     }
-}
-
-TProcessorResolution TMainForm::BenchmarkPlacement() {
-    const TProcessorResolution resolution =
-        ResolveProcessor(BenchmarkProcessorSetting, CallingThreadProcessors(), ConfiguredProcessorCount());
-    if (!resolution.Problem.empty()) {
-        // Said once: a modal box per command would only repeat it, and an unattended run must not wait for one.
-        if (ProgressLog)
-            *ProgressLog << resolution.Problem << std::endl;
-        else if (!processorProblemReported_)
-            toolkit_.ReportError(resolution.Problem);
-        processorProblemReported_ = true;
+    const TGlyphtraceFunction candidate = CurrentFunction;
+    const TMeasuredCopy copy = BenchmarkSession.MeasureCopy(command, candidate, [&](std::optional<unsigned> processor) {
+        StatusBar1.SimpleText = statusFor(processor);
+        toolkit_.Repaint();
+    });
+    if (copy.Failed) {
+        ReportRichEdit.AppendRow(FailedBenchmarkReportRow(name, method));
+        return copy.Measurement;
     }
-    LastBenchmarkProcessor = resolution.Processor; // "auto" names its processor once it has measured
-    return resolution;
-}
-
-TProcessorTiming TMainForm::ChooseProcessor() {
-    return FastestProcessor(TimeEachProcessor(CallingThreadProcessors(), ProcessorProbe));
+    const TCopyAttempt& kept = copy.Measurement.Kept;
+    ReportRichEdit.AppendRow(BenchmarkReportRow(name, AlignmentDigit(reinterpret_cast<const void*>(candidate)),
+                                                kept.SubBench1, kept.SubBench2, kept.Bench(), UserDecimalSeparator(),
+                                                method, copy.Uncertainty));
+    StatusBar1.SimpleText = statusFor(kept.Processor);
+    if (kept.Unsteady)
+        StatusBar1.SimpleText += kUnsteadyStatusMark;
+    toolkit_.Repaint();
+    return copy.Measurement;
 }
 
 void TMainForm::OrderReport() {
@@ -119,21 +63,19 @@ void TMainForm::OrderReport() {
 void TMainForm::BenchmarkButtonClick() {
     BenchmarkButton.Caption = "Running";
     const TRestoreOnExit<std::string> restorer(BenchmarkButton.Caption, "Benchmark");
-    const TProcessorResolution placement = BenchmarkPlacement();
-    const bool relative = StartMethod(placement);
+    const TBenchmarkCommand command = BeginBenchmarkCommand();
     // Asked only once the current item's name has been read: with no item selected the status line stays.
-    BenchmarkCurrentCandidate(placement, [this](std::optional<unsigned> processor) {
+    BenchmarkCurrentCandidate(command, [this](std::optional<unsigned> processor) {
         const auto index = static_cast<std::size_t>(FunctionSelectionRadioGroup.ItemIndex());
         return "Benchmark: " + FunctionSelectionRadioGroup.Items()[index] + ProcessorText(processor);
     });
     OrderReport();
     RunToRunSpreadAnalysis();
     AlignmentSpreadAnalysis();
-    if (relative)
-        StatusBar1.SimpleText += RelativeSummary();
+    StatusBar1.SimpleText += RelativeSummary();
 }
 
-int TMainForm::BenchmarkAllCopies(const TProcessorResolution& placement, std::vector<std::string>& unsteady,
+int TMainForm::BenchmarkAllCopies(const TBenchmarkCommand& command, std::vector<std::string>& unsteady,
                                   std::set<unsigned>& used) {
     BenchmarkAllButton.Caption = "Running";
     toolkit_.Repaint();
@@ -153,10 +95,9 @@ int TMainForm::BenchmarkAllCopies(const TProcessorResolution& placement, std::ve
         StatusBar1.ProgressDone = k + 1;
         const std::string& name = FunctionSelectionRadioGroup.Items()[static_cast<std::size_t>(k)];
         // Shown by the repaint before each measurement; nothing of it runs while the candidate is timed.
-        const TCopyMeasurement measurement =
-            BenchmarkCurrentCandidate(placement, [&](std::optional<unsigned> processor) {
-                return BenchmarkAllStatusText(k + 1, count, name, processor, timeLeft);
-            });
+        const TCopyMeasurement measurement = BenchmarkCurrentCandidate(command, [&](std::optional<unsigned> processor) {
+            return BenchmarkAllStatusText(k + 1, count, name, processor, timeLeft);
+        });
         const bool unsteadyCopy = measurement.Kept.Unsteady;
         if (unsteadyCopy && std::ranges::find(unsteady, name) == unsteady.end())
             unsteady.push_back(name);
@@ -178,17 +119,16 @@ int TMainForm::BenchmarkAllCopies(const TProcessorResolution& placement, std::ve
 }
 
 void TMainForm::BenchmarkAllButtonClick(const TButtonState* Sender) {
-    const TProcessorResolution placement = BenchmarkPlacement();
-    const bool relative = StartMethod(placement);
+    const TBenchmarkCommand command = BeginBenchmarkCommand();
     std::vector<std::string> unsteady;
     std::set<unsigned> used;
     const int count = static_cast<int>(FunctionSelectionRadioGroup.Items().size());
-    if (const int done = BenchmarkAllCopies(placement, unsteady, used); done < count) {
+    if (const int done = BenchmarkAllCopies(command, unsteady, used); done < count) {
         ShowStopped("Benchmark All", done, count); // and no log block of a part of the copies
         return;
     }
-    StatusBar1.SimpleText = "Benchmark All Completed" + ProcessorsText(used) + UnsteadySummary(unsteady) +
-                            (relative ? RelativeSummary() : std::string());
+    StatusBar1.SimpleText =
+        "Benchmark All Completed" + ProcessorsText(used) + UnsteadySummary(unsteady) + RelativeSummary();
     if (!Sender)
         return;
     AppendRunBlock(TLogKind::Benchmark, BenchmarkFileName);
@@ -198,19 +138,18 @@ void TMainForm::BenchTestButtonClick() {
     BenchTestButton.Caption = "Running";
     const TRestoreOnExit<std::string> restorer(BenchTestButton.Caption, "Bench Test");
     toolkit_.Repaint();
-    // One reading of the setting for all three runs; "auto" still chooses before every measurement.
-    const TProcessorResolution placement = BenchmarkPlacement();
-    const bool relative = StartMethod(placement);
+    // One reference for all three runs; "auto" still chooses before every measurement.
+    const TBenchmarkCommand command = BeginBenchmarkCommand();
     std::vector<std::string> unsteady;
     std::set<unsigned> used;
     const int count = static_cast<int>(FunctionSelectionRadioGroup.Items().size());
     for (int run = 0; run < kBenchTestRuns; ++run)
-        if (const int done = BenchmarkAllCopies(placement, unsteady, used); done < count) {
+        if (const int done = BenchmarkAllCopies(command, unsteady, used); done < count) {
             ShowStopped("Bench Test", run * count + done, kBenchTestRuns * count);
             return;
         }
-    StatusBar1.SimpleText = "Bench Test Completed" + ProcessorsText(used) + UnsteadySummary(unsteady) +
-                            (relative ? RelativeSummary() : std::string());
+    StatusBar1.SimpleText =
+        "Bench Test Completed" + ProcessorsText(used) + UnsteadySummary(unsteady) + RelativeSummary();
 }
 
 } // namespace glyphtrace

@@ -54,14 +54,14 @@ TExportContext TMainForm::ExportContext() const {
     context.OsDescription = OsDescription();
     context.Extensions = ExtensionsText();
     context.ProcessorIdentity = ProcessorIdentity();
-    context.PinnedProcessor = LastBenchmarkProcessor;
+    context.PinnedProcessor = BenchmarkSession.LastProcessor;
     context.SubBench1CallsPerRepetition = kSubBench1CallsPerRun;
     context.SubBench2CallsPerRepetition = kSubBench2CallsPerRun;
     context.Repetitions = BenchRuns;
-    context.BenchmarkMethod = BenchmarkMethodName(LastBenchmarkMethod);
-    context.ReferenceSubBench1 = ReferenceScores.SubBench1;
-    context.ReferenceSubBench2 = ReferenceScores.SubBench2;
-    context.ReferenceCalibrationDate = ReferenceCalibrationDate;
+    context.BenchmarkMethod = BenchmarkMethodName(LastBenchmarkCommand.Method);
+    context.ReferenceSubBench1 = LastBenchmarkCommand.Reference.SubBench1;
+    context.ReferenceSubBench2 = LastBenchmarkCommand.Reference.SubBench2;
+    context.ReferenceCalibrationDate = LastBenchmarkCommand.CalibrationDate;
     return context;
 }
 

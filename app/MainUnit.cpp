@@ -1,7 +1,6 @@
 #include "MainUnit.h"
 
 #include "FunctionRegistry.h"
-#include "ProcessorChoice.h"
 #include "ResultFileNames.h"
 #include "SortFunctionEntries.h"
 #include "SystemInfoUnit.h"
@@ -13,10 +12,9 @@ namespace glyphtrace {
 TMainForm::TMainForm(TFormToolkit& toolkit, std::vector<std::string> commandLine, TCounter& counter)
     : CommandLine(std::move(commandLine)),
       Benchmark(*this, counter, CounterFrequency, BenchTimings, SubBench1Table, SubBench2Strings),
-      unattendedToolkit_(toolkit, StandardError), toolkit_(RunsUnattended() ? unattendedToolkit_ : toolkit),
-      counter_(counter) {
+      BenchmarkSession(Benchmark, RelativeBenchmark, BenchTimings, counter), unattendedToolkit_(toolkit, StandardError),
+      toolkit_(RunsUnattended() ? unattendedToolkit_ : toolkit), counter_(counter) {
     FunctionSelectionRadioGroup.OnClick = [this] { FunctionSelectionRadioGroupClick(); };
-    ProcessorProbe = [this](unsigned) { return TimeProbeLoop(counter_); };
 }
 
 void TMainForm::FormCreate() {

@@ -1,20 +1,15 @@
 #pragma once
 // The main window's state and commands, free of any toolkit.
 
-#include "BenchmarkMethod.h"
+#include "BenchmarkSession.h"
 #include "CommandThread.h"
 #include "ControlState.h"
 #include "FormToolkit.h"
 #include "IntervalTiming.h"
 #include "LogBlock.h"
-#include "ProcessorChoice.h"
-#include "ProcessorSetting.h"
 #include "ReferenceCalibration.h"
-#include "RelativeMeasurement.h"
 #include "ReportView.h"
 #include "ResultsJson.h"
-#include "RowUncertainty.h"
-#include "SteadyAttempts.h"
 #include "SubBenchmarks.h"
 #include "TestSets.h"
 #include "UnattendedToolkit.h"
@@ -101,29 +96,18 @@ public:
     // once the window is up.
     std::vector<std::string> LibraryRefusals;
     std::ostream* StandardError = &std::cerr;
-    // Where the timed blocks run: empty for anywhere, a processor number, or "auto" (switch P sets it for one run).
-    std::string BenchmarkProcessorSetting;
-    // Times the fixed loop that "auto" compares processors by, and checks the chosen one by after each
-    // measurement; called pinned to the processor it is given.
-    std::function<std::int64_t(unsigned)> ProcessorProbe;
     // How many threads Validate All validates copies on; 1 validates them one after the other on
     // the window's thread, as Validate does.
     unsigned ValidationThreads = 1;
-    // Where the last benchmark command pinned its measurements; none when it did not, or before the first.
-    // With "auto", which chooses before every measurement, the processor of its last measurement.
-    std::optional<unsigned> LastBenchmarkProcessor;
-    // How the benchmarks measure: "spec" (or empty) or "relative" (switch R sets it for one run).
-    std::string BenchmarkMethodSetting;
     TRelativeBenchmarks RelativeBenchmark{*this, SubBench1Table, SubBench2Strings};
-    TRelativePlan RelativePlan = kRelativePlan;
-    int CalibrationRounds = kCalibrationRounds;
+    // Where and how the benchmark commands measure; its settings are read with the others at start-up
+    // (switches P and R stand in for "auto" and "relative" for one run).
+    TBenchmarkSession BenchmarkSession;
     // Where the reference's calibration is kept; a bare name lives beside the settings file.
     std::string CalibrationFileName = kCalibrationFileName;
-    // The method of the last benchmark command and, with "relative", the reference's scores its
-    // ratios were turned into scores with: the calibration's, or this run's when there was none.
-    TBenchmarkMethod LastBenchmarkMethod = TBenchmarkMethod::TenRuns;
-    TReferenceScores ReferenceScores;
-    std::optional<std::string> ReferenceCalibrationDate; // none: the scores are relative to this run's reference
+    // What the last benchmark command measured with: its method and, with "relative", the reference's
+    // scores its ratios were turned into scores with.
+    TBenchmarkCommand LastBenchmarkCommand;
 
     // The create event: the start-up sequence.
     void FormCreate();
@@ -161,17 +145,8 @@ public:
     void UnattendedRunMessage();
     // The handler of the message that shows `LibraryRefusals`.
     void LibraryRefusalsMessage();
-    // Where the next benchmark command runs its measurements: anywhere, on one processor, or "auto".
-    // An unusable setting is reported once and means anywhere.
-    TProcessorResolution BenchmarkPlacement();
-    // "auto"'s choice: the processor whose probe is fastest now, with that probe's timing.
-    TProcessorTiming ChooseProcessor();
-    // The method the next benchmark command measures with; an unusable setting is reported once and means "spec".
-    TBenchmarkMethod BenchmarkMethod();
     // Measures the reference's quiet scores and stores them for this machine (switch K).
     void CalibrateReference();
-    // The reference's ten-run scores, measured once where `placement` says (with "auto" on the fastest processor).
-    TReferenceScores MeasureReferenceScores(const TProcessorResolution& placement);
 
     // Runs an event handler; an error that escapes it goes to the default error report.
     void HandleEvent(const std::function<void()>& handler);
@@ -196,28 +171,20 @@ private:
     void ShowErrorBox(const std::string& text) override;
     void ShowResult(const std::string& text) override;
 
-    // Appends the current candidate's benchmark row, or its failed row, measured where `placement`
-    // says; never raises. With "auto", a copy whose measurement was disturbed is measured again on a
-    // freshly chosen processor. The status line shows statusFor(the processor) during each
-    // measurement, and says so when the row's runs were unsteady. Returns the row's measurement (for
-    // a failed row: the failed attempt's processor, never unsteady).
-    TCopyMeasurement BenchmarkCurrentCandidate(const TProcessorResolution& placement,
+    // Appends the current candidate's benchmark row, or its failed row, measured as `command` says;
+    // never raises. The status line shows statusFor(the processor) during each measurement, and says
+    // so when the row's runs were unsteady. Returns the row's measurement (for a failed row: the
+    // failed attempt's processor, never unsteady).
+    TCopyMeasurement BenchmarkCurrentCandidate(const TBenchmarkCommand& command,
                                                const std::function<std::string(std::optional<unsigned>)>& statusFor);
     // Benchmark All's measurements and analyses, adding the copies found unsteady to `unsteady` and
     // the processors their rows were measured on to `used`. Returns how many copies were measured:
     // fewer than all when a stop was asked for.
-    int BenchmarkAllCopies(const TProcessorResolution& placement, std::vector<std::string>& unsteady,
+    int BenchmarkAllCopies(const TBenchmarkCommand& command, std::vector<std::string>& unsteady,
                            std::set<unsigned>& used);
-    // The relative method's measurement of `candidate`, its stretches placed as `placement`
-    // says (a number: there; otherwise the processor fastest before each stretch); its row's
-    // uncertainty goes to `uncertainty`. Raises what the measurement raises.
-    TCopyAttempt MeasureRelativeAttempt(TGlyphtraceFunction candidate, const TProcessorResolution& placement,
-                                        TRowUncertainty& uncertainty);
-    // Before a relative command: the reference's scores from the calibration, or measured now.
-    void PrepareReferenceScores(const TProcessorResolution& placement);
-    // The start of a benchmark command: reads the method and, for "relative", prepares the
-    // reference's scores. True for "relative".
-    bool StartMethod(const TProcessorResolution& placement);
+    // The start of a benchmark command: with "relative", the reference's scores from the calibration,
+    // or measured now, and the status line and the progress log say so.
+    TBenchmarkCommand BeginBenchmarkCommand();
     // What the end of a relative command adds to the status line: the rank groups of the first
     // ten rows, and whether the scores rest on a calibration.
     std::string RelativeSummary() const;
@@ -262,8 +229,6 @@ private:
     std::string validateAllProgress_;
     // A finished run could not be added to the results library (the unattended run's exit code says so).
     bool runNotAddedToResults_ = false;
-    bool processorProblemReported_ = false;
-    bool methodProblemReported_ = false;
     std::atomic<bool> running_ = false;
     std::atomic<const TButtonState*> runningButton_ = nullptr;
     std::atomic<bool> stopRequested_ = false;

@@ -26,12 +26,12 @@ constexpr const char* kMethodKey = "Method";
 constexpr const char* kValidationSection = "Validation";
 constexpr const char* kThreadsKey = "Threads";
 
-// The processors the program may run on, as its start-up thread's affinity says.
-unsigned UsableProcessorCount() {
+// The processors the program may run on, as its start-up thread's affinity says; none when it cannot be read.
+std::vector<unsigned> UsableProcessors() {
     try {
-        return static_cast<unsigned>(CallingThreadProcessors().size());
+        return CallingThreadProcessors();
     } catch (const std::exception&) {
-        return std::thread::hardware_concurrency();
+        return {};
     }
 }
 } // namespace
@@ -46,16 +46,20 @@ void TMainForm::LoadSettings(const std::string& fileName) {
         toolkit_.ReportError(std::string(error.what()) + ". The settings are the defaults for this run");
     }
     FunctionSelectionRadioGroup.SetItemIndex(profile.Integer(kSettingsSection, kSelectedFunctionKey, 0));
-    BenchmarkProcessorSetting =
-        HasSwitch(CommandLine, 'P') ? "auto" : profile.String(kBenchmarkSection, kProcessorKey, "");
-    BenchmarkMethodSetting =
-        HasSwitch(CommandLine, 'R') ? "relative" : profile.String(kBenchmarkSection, kMethodKey, "");
+    const std::vector<unsigned> usable = UsableProcessors();
+    BenchmarkSession.Settings = ResolveBenchmarkSettings(
+        HasSwitch(CommandLine, 'P') ? "auto" : profile.String(kBenchmarkSection, kProcessorKey, ""),
+        HasSwitch(CommandLine, 'R') ? "relative" : profile.String(kBenchmarkSection, kMethodKey, ""), usable,
+        ConfiguredProcessorCount());
+    for (const std::string& problem : BenchmarkSession.Settings.Problems)
+        toolkit_.ReportError(problem);
     // Said once per start (the program put the limit in force before loading libraries, silently).
     const TCallTimeLimitResolution limit = ApplyCallTimeLimitSetting(profile);
     if (!limit.Problem.empty())
         toolkit_.ReportError(limit.Problem);
-    const TValidationThreadsResolution threads =
-        ResolveValidationThreads(profile.String(kValidationSection, kThreadsKey, ""), UsableProcessorCount());
+    const TValidationThreadsResolution threads = ResolveValidationThreads(
+        profile.String(kValidationSection, kThreadsKey, ""),
+        usable.empty() ? std::thread::hardware_concurrency() : static_cast<unsigned>(usable.size()));
     ValidationThreads = threads.Threads;
     if (!threads.Problem.empty())
         toolkit_.ReportError(threads.Problem);

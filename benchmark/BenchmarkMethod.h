@@ -28,6 +28,13 @@ std::string_view BenchmarkMethodName(TBenchmarkMethod method);
 // blocks a stretch, 30 stretches of each sub-benchmark, the 10th percentile. Long runs of the copy moved
 // more from run to run and came no nearer the ten-run method's figures; 40 stretches moved less but take
 // more than one and a half times the ten-run method's time.
-inline constexpr TRelativePlan kRelativePlan{100, 50, 1, 1, 1, 200, 30, 0.10};
+inline constexpr TRelativePlan kRelativePlan{.SubBench1BlockPasses = 100,
+                                             .SubBench2BlockPasses = 50,
+                                             .SubBench1CopyBlocks = 1,
+                                             .SubBench2CopyBlocks = 1,
+                                             .ReferenceBlocks = 1,
+                                             .RunsPerStretch = 200,
+                                             .Stretches = 30,
+                                             .Percentile = 0.10};
 
 } // namespace glyphtrace

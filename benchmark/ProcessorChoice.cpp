@@ -13,6 +13,8 @@ namespace {
 // comes out slow: the fastest run would show it clean as soon as it was clean once.
 constexpr std::uint32_t kProbeSteps = 600'000;
 constexpr std::size_t kProbeRuns = 5;
+// Processors probed before a stretch besides the last stretch's own.
+constexpr std::size_t kProcessorsProbedPerStretch = 4;
 } // namespace
 
 TProcessorTiming FastestProcessor(std::span<const TProcessorTiming> timings) {
@@ -57,6 +59,23 @@ std::vector<TProcessorTiming> TimeEachProcessor(const std::vector<unsigned>& pro
         timings.push_back({processor, probe(processor)});
     }
     return timings;
+}
+
+TStretchProcessorChoice::TStretchProcessorChoice(std::vector<unsigned> processors,
+                                                 std::function<std::int64_t(unsigned)> probe)
+    : processors_(std::move(processors)), probe_(std::move(probe)) {}
+
+unsigned TStretchProcessorChoice::Next() {
+    std::vector<unsigned> probed;
+    if (previous_)
+        probed.push_back(*previous_);
+    for (std::size_t i = 0; i < std::min(kProcessorsProbedPerStretch, processors_.size()); ++i) {
+        const unsigned processor = processors_[nextProbed_++ % processors_.size()];
+        if (processor != previous_)
+            probed.push_back(processor);
+    }
+    previous_ = FastestProcessor(TimeEachProcessor(probed, probe_)).Processor;
+    return *previous_;
 }
 
 } // namespace glyphtrace

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -27,5 +28,22 @@ std::int64_t TimeProbeLoop(TCounter& counter);
 // Times probe(p) with the calling thread pinned to each p in turn; its affinity is given back after each.
 std::vector<TProcessorTiming> TimeEachProcessor(const std::vector<unsigned>& processors,
                                                 const std::function<std::int64_t(unsigned)>& probe);
+
+// The processor of each stretch of one copy's relative measurement, chosen afresh before each: any
+// processor slows down and recovers within seconds. Moving the thread onto a busy processor waits for
+// the scheduler, so each choice probes the last stretch's processor and the next few of the others in
+// turn, not all of them, and takes the fastest.
+class TStretchProcessorChoice {
+public:
+    // `processors` is not empty; `probe` is called pinned to the processor it is given.
+    TStretchProcessorChoice(std::vector<unsigned> processors, std::function<std::int64_t(unsigned)> probe);
+    unsigned Next();
+
+private:
+    std::vector<unsigned> processors_;
+    std::function<std::int64_t(unsigned)> probe_;
+    std::optional<unsigned> previous_;
+    std::size_t nextProbed_ = 0;
+};
 
 } // namespace glyphtrace

@@ -9,7 +9,9 @@
 #include "X87Control.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace glyphtrace {
 
@@ -57,12 +59,30 @@ TBlockRoutine RoutineOf(void (*routine)(Block*)) {
 
 } // namespace
 
+void CheckRelativePlan(const TRelativePlan& plan) {
+    const auto refuse = [](const std::string& what) {
+        throw std::invalid_argument("The relative plan's " + what + ": it cuts no measurement");
+    };
+    const std::pair<const char*, std::uint64_t> counts[] = {
+        {"SubBench1BlockPasses", plan.SubBench1BlockPasses}, {"SubBench2BlockPasses", plan.SubBench2BlockPasses},
+        {"SubBench1CopyBlocks", plan.SubBench1CopyBlocks},   {"SubBench2CopyBlocks", plan.SubBench2CopyBlocks},
+        {"ReferenceBlocks", plan.ReferenceBlocks},           {"RunsPerStretch", plan.RunsPerStretch}};
+    for (const auto& [field, count] : counts)
+        if (count == 0)
+            refuse(std::string(field) + " is 0");
+    if (plan.Stretches <= 0)
+        refuse("Stretches is " + std::to_string(plan.Stretches));
+    if (!(plan.Percentile >= 0 && plan.Percentile <= 1))
+        refuse("Percentile " + std::to_string(plan.Percentile) + " lies outside 0 to 1");
+}
+
 TRelativeBenchmarks::TRelativeBenchmarks(TBenchmarkHost& host, const std::vector<TSubBench1Entry>& subBench1Table,
                                          const std::vector<TCandidateString>& subBench2Strings)
     : host_(host), subBench1Table_(subBench1Table), subBench2Strings_(subBench2Strings) {}
 
 TRelativeMeasurement TRelativeBenchmarks::Measure(TGlyphtraceFunction candidate, const TRelativePlan& plan,
                                                   const std::function<std::optional<unsigned>()>& chooseProcessor) {
+    CheckRelativePlan(plan);
     const TGlyphtraceFunction copyEntry = candidate;
     const std::vector<TSubBench1Call> calls = SubBench1Calls(subBench1Table_);
     TSubBench1Block copy1 = SubBench1Block(calls, plan.SubBench1BlockPasses, &copyEntry);

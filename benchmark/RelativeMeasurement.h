@@ -33,6 +33,10 @@ struct TRelativePlan {
     double Percentile;
 };
 
+// Raises std::invalid_argument naming the first field that cuts no measurement: a count of 0, or a
+// percentile outside 0 to 1. The counts divide the blocks' times, outside any fault guard.
+void CheckRelativePlan(const TRelativePlan& plan);
+
 struct TRelativeMeasurement {
     std::vector<TBlockStretch> SubBench1;
     std::vector<TBlockStretch> SubBench2;
@@ -45,10 +49,10 @@ public:
     TRelativeBenchmarks(TBenchmarkHost& host, const std::vector<TSubBench1Entry>& subBench1Table,
                         const std::vector<TCandidateString>& subBench2Strings);
 
-    // Measures `candidate`. chooseProcessor() is called before each stretch and the stretch is
-    // pinned to the processor it names (none: anywhere, the thread's own affinity). Each stretch
-    // runs under a fault guard of its own, so the time limit holds per stretch; a fault, a run past
-    // the limit or a processor that cannot be used raises. The copy's last results are shown.
+    // Measures `candidate` as `plan` says, which CheckRelativePlan checks first. chooseProcessor() is called before
+    // each stretch and the stretch is pinned to the processor it names (none: anywhere, the thread's own affinity).
+    // Each stretch runs under a fault guard of its own, so the time limit holds per stretch; a fault, a run past the
+    // limit or a processor that cannot be used raises. The copy's last results are shown.
     TRelativeMeasurement Measure(TGlyphtraceFunction candidate, const TRelativePlan& plan,
                                  const std::function<std::optional<unsigned>()>& chooseProcessor);
 

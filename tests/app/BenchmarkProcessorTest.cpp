@@ -84,7 +84,7 @@ TEST_F(BenchmarkProcessorTest, EachSettingPinsTheMeasurementOrLeavesItAnywhereAn
         AffinityNotingCounter counter;
         auto form = StartFormOn(counter);
         std::vector<unsigned> probed;
-        form->ProcessorProbe = ProbeFavouring(fast, &probed);
+        form->BenchmarkSession.ProcessorProbe = ProbeFavouring(fast, &probed);
         std::vector<std::vector<unsigned>> atRepaint;
         toolkit.OnRepaint = [&] { atRepaint.push_back(CallingThreadProcessors()); };
 
@@ -145,7 +145,7 @@ TEST_F(BenchmarkProcessorTest, SwitchPMeansAutoForTheRunWithoutTouchingTheFile) 
         AffinityNotingCounter counter;
         auto form = StartFormOn(counter, {argument});
         std::vector<unsigned> probed;
-        form->ProcessorProbe = ProbeFavouring({allowed.back()}, &probed);
+        form->BenchmarkSession.ProcessorProbe = ProbeFavouring({allowed.back()}, &probed);
         form->HandleEvent([&] { form->BenchmarkAllButtonClick(&form->BenchmarkAllButton); });
         EXPECT_TRUE(toolkit.Errors.empty()) << toolkit.Errors[0];
         EXPECT_EQ(probed, allowed);
@@ -157,20 +157,17 @@ TEST_F(BenchmarkProcessorTest, SwitchPMeansAutoForTheRunWithoutTouchingTheFile) 
     // "/Px" and a bare "P" are no switch P.
     work.Write("config/GlyphtraceBV.Ini", "");
     ScriptedCounter counter;
-    EXPECT_EQ(StartFormOn(counter, {"/Px", "P"})->BenchmarkProcessorSetting, "");
+    const TProcessorResolution placement = StartFormOn(counter, {"/Px", "P"})->BenchmarkSession.Settings.Placement;
+    EXPECT_FALSE(placement.Auto || placement.Processor);
 }
 
+// Read with the other settings at start-up, so a run that only validates hears of it too.
 TEST_F(BenchmarkProcessorTest, AnUnattendedRunSaysItOnStandardErrorInsteadOfABox) {
-    RegisterOnly({&Broken_FaultsAlways});
-    work.Write("config/GlyphtraceBV.Ini", "[Benchmark]\nProcessor=x\n");
-    auto form = StartForm();
-    std::ostringstream progress;
-    form->ProgressLog = &progress;
-    form->HandleEvent([&] { form->BenchmarkAllButtonClick(&form->BenchmarkAllButton); });
-    EXPECT_TRUE(toolkit.Errors.empty());
-    EXPECT_EQ(progress.str().substr(0, progress.str().find('\n')),
+    work.Write("config/GlyphtraceBV.Ini", "[Benchmark]\nProcessor=x\nMethod=fastest\n");
+    EXPECT_EQ(StandardErrorOfUnattendedStart(),
               "Benchmark Processor \"x\" is neither a processor number nor \"auto\"; the benchmarks run on any "
-              "processor");
+              "processor\nBenchmark Method \"fastest\" is neither \"spec\" nor \"relative\"; the benchmarks use "
+              "\"spec\"\n");
 }
 
 // Three copies, pinned: one faults, one runs steadily, one's SubBench2 runs spread. Each real block
@@ -269,7 +266,7 @@ TEST_F(BenchmarkProcessorTest, AutoMeasuresADisturbedCopyAgainOnAFreshChoiceAndK
     auto form = StartFormOn(counter);
     std::vector<unsigned> probed;
     std::size_t probes = 0;
-    form->ProcessorProbe = [&](unsigned processor) -> std::int64_t {
+    form->BenchmarkSession.ProcessorProbe = [&](unsigned processor) -> std::int64_t {
         EXPECT_EQ(CallingThreadProcessors(), std::vector<unsigned>{processor}) << "probed where it runs";
         probed.push_back(processor);
         const std::size_t step = probes / (allowed.size() + 1);
@@ -310,7 +307,7 @@ TEST_F(BenchmarkProcessorTest, AutoMeasuresADisturbedCopyAgainOnAFreshChoiceAndK
     EXPECT_TRUE(shown(first + at(allowed.front()), at(allowed.front())));
     EXPECT_TRUE(shown(second + at(allowed.front()) + ", about ", " left - unsteady: its runs spread over 5 %"))
         << "the kept measurement's processor, marked";
-    EXPECT_EQ(form->LastBenchmarkProcessor, allowed.front()) << "the last measurement's, for the export";
+    EXPECT_EQ(form->BenchmarkSession.LastProcessor, allowed.front()) << "the last measurement's, for the export";
     EXPECT_EQ(form->StatusBar1.SimpleText, "Benchmark All Completed" +
                                                ProcessorsText({allowed.back(), allowed.front()}) +
                                                ", 1 copy unsteady: Glyphtrace_ZZZ_Pas_2_a");

@@ -100,7 +100,7 @@ TEST_F(ExportCommandsTest, TheContextNamesTheProcessorTheLastBenchmarkPinnedTo) 
     RegisterFunction("Glyphtrace_ZZZ_Pas_1_a", &Broken_FaultsAlways);
     auto form = StartForm();
     form->HandleEvent([&] { form->BenchmarkButtonClick(); });
-    EXPECT_EQ(form->LastBenchmarkProcessor, processor);
+    EXPECT_EQ(form->BenchmarkSession.LastProcessor, processor);
     Export(*form, "results.json");
     const TResultsExport results = ReadResultsExport(work.Path() + "/results.json");
     EXPECT_EQ(results.PinnedProcessor, processor);

@@ -20,7 +20,14 @@ using namespace glyphtrace;
 namespace {
 
 // Small stretches: the commands' course is what is tested here, not the figures.
-constexpr TRelativePlan kSmallPlan{5, 2, 10, 10, 2, 1, 2, 0.1};
+constexpr TRelativePlan kSmallPlan{.SubBench1BlockPasses = 5,
+                                   .SubBench2BlockPasses = 2,
+                                   .SubBench1CopyBlocks = 10,
+                                   .SubBench2CopyBlocks = 10,
+                                   .ReferenceBlocks = 2,
+                                   .RunsPerStretch = 1,
+                                   .Stretches = 2,
+                                   .Percentile = 0.1};
 
 class RelativeBenchmarkTest : public FormFixture {
 protected:
@@ -39,7 +46,7 @@ protected:
     }
     std::unique_ptr<TMainForm> StartRelativeForm(std::vector<std::string> arguments) {
         auto form = StartForm(std::move(arguments));
-        form->RelativePlan = kSmallPlan;
+        form->BenchmarkSession.RelativePlan = kSmallPlan;
         return form;
     }
 };
@@ -64,8 +71,8 @@ TEST_F(RelativeBenchmarkTest, SwitchRMeasuresEveryCopyAgainstTheCalibratedRefere
         EXPECT_NEAR(row.Uncertainty->UnroundedBench, std::stoi(match[3]), 1.0);
     }
     EXPECT_FALSE(form->ReportRichEdit.Rows().back().Uncertainty);
-    EXPECT_EQ(form->ReferenceScores.SubBench1, 160);
-    EXPECT_EQ(form->ReferenceCalibrationDate, "2026-12-25T05:00:00+00:00");
+    EXPECT_EQ(form->LastBenchmarkCommand.Reference.SubBench1, 160);
+    EXPECT_EQ(form->LastBenchmarkCommand.CalibrationDate, "2026-12-25T05:00:00+00:00");
     EXPECT_TRUE(
         std::regex_search(form->StatusBar1.SimpleText,
                           std::regex("^Benchmark All Completed.* - the first ten rows form [12] rank groups?$")))
@@ -100,9 +107,9 @@ TEST_F(RelativeBenchmarkTest, WithoutACalibrationTheReferenceIsMeasuredAndTheSta
     ASSERT_EQ(form->ReportRichEdit.Lines().size(), 1u);
     EXPECT_NE(log.str().find("scores are relative to this run's reference, SubBench1 "), std::string::npos)
         << log.str();
-    EXPECT_GT(form->ReferenceScores.SubBench1, 0);
-    EXPECT_GT(form->ReferenceScores.SubBench2, 0);
-    EXPECT_FALSE(form->ReferenceCalibrationDate);
+    EXPECT_GT(form->LastBenchmarkCommand.Reference.SubBench1, 0);
+    EXPECT_GT(form->LastBenchmarkCommand.Reference.SubBench2, 0);
+    EXPECT_FALSE(form->LastBenchmarkCommand.CalibrationDate);
     EXPECT_NE(form->StatusBar1.SimpleText.find("no calibration: scores are relative to this run's reference"),
               std::string::npos)
         << form->StatusBar1.SimpleText;
@@ -120,7 +127,7 @@ TEST_F(RelativeBenchmarkTest, AnUnknownMethodIsReportedOnceAndTheBenchmarksUseTh
     ASSERT_EQ(toolkit.Errors.size(), 1u);
     EXPECT_EQ(toolkit.Errors[0],
               "Benchmark Method \"fastest\" is neither \"spec\" nor \"relative\"; the benchmarks use \"spec\"");
-    EXPECT_EQ(form->LastBenchmarkMethod, TBenchmarkMethod::TenRuns);
+    EXPECT_EQ(form->LastBenchmarkCommand.Method, TBenchmarkMethod::TenRuns);
     for (const TReportRow& row : form->ReportRichEdit.Rows()) {
         EXPECT_EQ(row.Method, "spec");
         EXPECT_FALSE(row.Uncertainty);

@@ -1,3 +1,4 @@
+#include "BenchmarkSettings.h"
 #include "ProcessorChoice.h"
 #include "ProcessorSetting.h"
 
@@ -7,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
+#include <set>
 #include <string>
 
 using namespace glyphtrace;
@@ -56,6 +59,49 @@ TEST(ProcessorChoice, TheProbeLoopGivesItsMedianRunAndRaisesTheCounterErrors) {
     counter.Reads = 0;
     counter.Readings = {10, 20, 30, 5};
     EXPECT_THROW(TimeProbeLoop(counter), std::runtime_error); // "Tick counter wrapped around"
+}
+
+// Before each stretch: the last stretch's processor and the next few others in turn, the fastest of them.
+TEST(ProcessorChoice, AStretchProbesItsPredecessorsProcessorAndTheNextFewInTurn) {
+    const std::vector<unsigned> allowed = CallingThreadProcessors();
+    std::vector<unsigned> probed;
+    // The higher the number, the faster: each choice is the highest it probed.
+    TStretchProcessorChoice choice(allowed, [&probed](unsigned processor) {
+        probed.push_back(processor);
+        return std::int64_t{100000} - processor;
+    });
+    std::set<unsigned> seen;
+    std::optional<unsigned> previous;
+    for (std::size_t stretch = 0; stretch < allowed.size() + 2; ++stretch) {
+        probed.clear();
+        const unsigned chosen = choice.Next();
+        ASSERT_FALSE(probed.empty());
+        EXPECT_LE(probed.size(), 5u) << "never every processor of a large machine";
+        if (previous) {
+            EXPECT_EQ(probed.front(), *previous) << "the last stretch's processor first";
+        }
+        EXPECT_EQ(std::set<unsigned>(probed.begin(), probed.end()).size(), probed.size()) << "each once";
+        EXPECT_EQ(chosen, *std::max_element(probed.begin(), probed.end()));
+        seen.insert(probed.begin(), probed.end());
+        previous = chosen;
+    }
+    EXPECT_EQ(seen, std::set<unsigned>(allowed.begin(), allowed.end())) << "in turn, every processor comes up";
+    EXPECT_EQ(CallingThreadProcessors(), allowed);
+}
+
+// Both benchmark settings at once, each unusable one with its reason and its default.
+TEST(BenchmarkSettings, BothValuesResolveTogetherAndEachProblemIsKept) {
+    const TBenchmarkSettings good = ResolveBenchmarkSettings("auto", "Relative", {0, 1}, 2);
+    EXPECT_TRUE(good.Placement.Auto);
+    EXPECT_EQ(good.Method, TBenchmarkMethod::Relative);
+    EXPECT_TRUE(good.Problems.empty());
+    const TBenchmarkSettings bad = ResolveBenchmarkSettings("x", "fastest", {0, 1}, 2);
+    EXPECT_FALSE(bad.Placement.Auto || bad.Placement.Processor);
+    EXPECT_EQ(bad.Method, TBenchmarkMethod::TenRuns);
+    ASSERT_EQ(bad.Problems.size(), 2u);
+    EXPECT_NE(bad.Problems[0].find("\"x\""), std::string::npos) << bad.Problems[0];
+    EXPECT_NE(bad.Problems[1].find("\"fastest\""), std::string::npos) << bad.Problems[1];
+    EXPECT_EQ(ResolveBenchmarkSettings("1", "", {0, 1}, 2).Placement.Processor, 1u);
 }
 
 TEST(ProcessorSetting, EachValueGivesItsProcessorOrAnywhereWithOneReason) {

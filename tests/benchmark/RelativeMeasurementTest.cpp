@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <sched.h>
 
 #include <set>
@@ -47,7 +49,14 @@ protected:
 };
 
 TEST_F(RelativeMeasurementTest, EachStretchRunsTheReferenceAroundRunsOfTheCopyOnTheSameCalls) {
-    const TRelativePlan plan{2, 1, 3, 4, 2, 2, 2, 0.1};
+    const TRelativePlan plan{.SubBench1BlockPasses = 2,
+                             .SubBench2BlockPasses = 1,
+                             .SubBench1CopyBlocks = 3,
+                             .SubBench2CopyBlocks = 4,
+                             .ReferenceBlocks = 2,
+                             .RunsPerStretch = 2,
+                             .Stretches = 2,
+                             .Percentile = 0.1};
     RecordedTarget = &GlyphtraceRef;
     CallCount = 0;
     int choices = 0;
@@ -73,6 +82,42 @@ TEST_F(RelativeMeasurementTest, EachStretchRunsTheReferenceAroundRunsOfTheCopyOn
     // The copy's last results are shown, SubBench1's three then SubBench2's four.
     ASSERT_EQ(host.Results.size(), 7u);
     EXPECT_EQ(host.Results[0], std::to_string(GlyphtraceRef(table[74].SearchChar, table[74].S.Data(), 1)));
+}
+
+// A count of 0 would divide by zero outside the fault guard and end the program; refused first, it is
+// the copy's failed row.
+TEST_F(RelativeMeasurementTest, APlanThatCutsNoMeasurementIsRefusedBeforeAnythingRuns) {
+    constexpr TRelativePlan kOneOfEach{.SubBench1BlockPasses = 1,
+                                       .SubBench2BlockPasses = 1,
+                                       .SubBench1CopyBlocks = 1,
+                                       .SubBench2CopyBlocks = 1,
+                                       .ReferenceBlocks = 1,
+                                       .RunsPerStretch = 1,
+                                       .Stretches = 1,
+                                       .Percentile = 0.1};
+    const std::pair<std::function<void(TRelativePlan&)>, const char*> changes[] = {
+        {[](TRelativePlan& plan) { plan.RunsPerStretch = 0; }, "RunsPerStretch is 0"},
+        {[](TRelativePlan& plan) { plan.ReferenceBlocks = 0; }, "ReferenceBlocks is 0"},
+        {[](TRelativePlan& plan) { plan.SubBench1CopyBlocks = 0; }, "SubBench1CopyBlocks is 0"},
+        {[](TRelativePlan& plan) { plan.SubBench2BlockPasses = 0; }, "SubBench2BlockPasses is 0"},
+        {[](TRelativePlan& plan) { plan.Stretches = -3; }, "Stretches is -3"},
+        {[](TRelativePlan& plan) { plan.Percentile = 1.5; }, "Percentile 1.500000 lies outside 0 to 1"},
+    };
+    for (const auto& [change, problem] : changes) {
+        TRelativePlan plan = kOneOfEach;
+        change(plan);
+        int choices = 0;
+        try {
+            benchmarks.Measure(&GlyphtraceRef, plan, [&choices] {
+                ++choices;
+                return std::optional<unsigned>{};
+            });
+            ADD_FAILURE() << problem << ": measured";
+        } catch (const std::invalid_argument& error) {
+            EXPECT_NE(std::string(error.what()).find(problem), std::string::npos) << error.what();
+        }
+        EXPECT_EQ(choices, 0) << problem;
+    }
 }
 
 TEST_F(RelativeMeasurementTest, AStretchRunsOnTheChosenProcessorAndTheThreadGetsItsAffinityBack) {

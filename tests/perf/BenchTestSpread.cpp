@@ -68,10 +68,10 @@ int main(int argc, char** argv) {
     TWindowlessForm windowless;
     TMainForm& form = windowless.Form;
     // Every probe of "auto" timed: the choice before each measurement and the check after it.
-    const std::function<std::int64_t(unsigned)> probe = form.ProcessorProbe;
+    const std::function<std::int64_t(unsigned)> probe = form.BenchmarkSession.ProcessorProbe;
     double probingMs = 0;
     int probes = 0;
-    form.ProcessorProbe = [&](unsigned processor) {
+    form.BenchmarkSession.ProcessorProbe = [&](unsigned processor) {
         std::int64_t ticks = 0;
         probingMs += MillisecondsOf([&] { ticks = probe(processor); });
         ++probes;
@@ -85,7 +85,8 @@ int main(int argc, char** argv) {
 
     for (int round = 1; round <= rounds; ++round) {
         for (const char* setting : {"", "auto"}) {
-            form.BenchmarkProcessorSetting = setting;
+            form.BenchmarkSession.Settings.Placement =
+                ResolveProcessor(setting, CallingThreadProcessors(), ConfiguredProcessorCount());
             form.ClearButtonClick();
             probingMs = 0;
             probes = 0;

@@ -155,7 +155,7 @@ int main(int argc, char** argv) {
         plans.push_back(kRelativePlan);
     for (std::size_t p = 0; p < plans.size(); ++p)
         std::printf("plan %zu: %s\n", p + 1, PlanText(plans[p]).c_str());
-    form.CalibrationRounds = 8; // a third of the program's own: the quiet score shows within a minute
+    form.BenchmarkSession.CalibrationRounds = 8; // a third of the program's own: the quiet score shows within a minute
     const std::string loadAtCalibration = LoadAverages();
     const double calibrationSeconds = SecondsOf([&] { form.CalibrateReference(); });
     std::printf("calibration %.0f s (load %s): %s\n", calibrationSeconds, loadAtCalibration.c_str(),
@@ -168,9 +168,10 @@ int main(int argc, char** argv) {
     for (int round = 1; round <= rounds; ++round) {
         for (std::size_t method = 0; method <= plans.size(); ++method) {
             TMethodRuns& runs = method == 0 ? tenRuns : relative[method - 1];
-            form.BenchmarkMethodSetting = method == 0 ? "spec" : "relative";
+            form.BenchmarkSession.Settings.Method =
+                method == 0 ? TBenchmarkMethod::TenRuns : TBenchmarkMethod::Relative;
             if (method > 0)
-                form.RelativePlan = plans[method - 1];
+                form.BenchmarkSession.RelativePlan = plans[method - 1];
             form.ClearButtonClick();
             const std::string loadBefore = LoadAverages();
             runs.Seconds.push_back(SecondsOf([&] { form.BenchmarkAllButtonClick(nullptr); }));
@@ -182,7 +183,7 @@ int main(int argc, char** argv) {
             }
             runs.Orders.push_back(order);
             if (method == 0) {
-                const TReferenceScores scores = form.MeasureReferenceScores({std::nullopt, true, {}});
+                const TReferenceScores scores = form.BenchmarkSession.MeasureReferenceScores({std::nullopt, true, {}});
                 referenceTenRun = {std::min(referenceTenRun.SubBench1, scores.SubBench1),
                                    std::min(referenceTenRun.SubBench2, scores.SubBench2)};
             }
@@ -193,7 +194,7 @@ int main(int argc, char** argv) {
         }
     }
     PrintMethod("ten-run (Method=spec)", tenRuns);
-    const TReferenceScores calibration = form.ReferenceScores;
+    const TReferenceScores calibration = form.LastBenchmarkCommand.Reference;
     std::printf("reference: calibration %.1f + %.1f, fastest ten-run in the rounds %.1f + %.1f\n",
                 calibration.SubBench1, calibration.SubBench2, referenceTenRun.SubBench1, referenceTenRun.SubBench2);
     // One factor for the sum of the two: their shares in a Bench differ little from copy to copy.
