@@ -174,6 +174,10 @@ TEST(ResultsImport, ADamagedFileIsRefusedWithItsLineAndNothingOfItIsStored) {
          "is truncated: its JSON ends before it is complete"},
         {"another program's JSON", "other.json", "{\"context\": {}, \"benchmarks\": []}",
          "is not an export of Glyphtrace B & V: its context names no such program"},
+        {"a surrogate in an export's text", "export.json",
+         "{\"context\": {\"program\": \"Glyphtrace B & V\", \"export_format\": 1, \"processor_identity\": "
+         "\"X\xED\xA0\x80\"}, \"benchmarks\": []}",
+         "is not JSON"},
     };
     for (const TCase& test : cases) {
         TempFolder folder;
