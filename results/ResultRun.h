@@ -42,7 +42,8 @@ struct TResultRun {
     std::vector<TResultRow> Rows;
 };
 
-// What makes a run the same run again: its processor identity, program version and rows.
+// What makes a run the same run again: its processor identity, program version and rows. Raises
+// EImportRefused, naming the run's file, when one of these texts holds a control character.
 std::string RunContentKey(const TResultRun& run);
 
 } // namespace glyphtrace

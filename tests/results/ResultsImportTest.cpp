@@ -6,6 +6,7 @@
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -231,6 +232,77 @@ TEST(ResultsImport, TheSameRunTwiceAddsNothingUnderAnyNameOrAsTheExportBesideIts
     EXPECT_EQ(Count(database, "runs"), 2);
     EXPECT_EQ(Count(database, "results"), 4);
     EXPECT_EQ(Count(database, "machines"), 2);
+}
+
+// An export of one validation row, with the texts that tell runs apart as given.
+std::string ValidationExport(const std::string& identity, const std::string& version, const std::string& digit,
+                             const std::string& verdict) {
+    const nlohmann::json context{{"program", "Glyphtrace B & V"},
+                                 {"export_format", 1},
+                                 {"processor_identity", identity},
+                                 {"program_version", version}};
+    const nlohmann::json entry{{"name", "Glyphtrace_QRV_SSE2_7_a/Validation"},
+                               {"row_kind", "validation"},
+                               {"repetition_index", 0},
+                               {"alignment_digit", digit},
+                               {"verdict", verdict}};
+    return nlohmann::json{{"context", context}, {"benchmarks", {entry}}}.dump();
+}
+
+// The content key joins these texts with newlines and tabs: one holding such a character could
+// make two runs one ("P\n1.0.4" and "X" against "P" and "1.0.4\nX").
+TEST(ResultsImport, ARunWhoseKeyedTextsHoldAControlCharacterIsRefusedNamingTheFile) {
+    struct TCase {
+        const char* What;
+        std::string FileName;
+        std::string Content;
+        std::string Refusal; // after "<path>: "
+    };
+    const std::vector<TCase> cases{
+        {"identity", "a.json", ValidationExport("P\n1.0.4", "X", "0", "Passed"),
+         "the processor identity holds the control character 10"},
+        {"version", "b.json", ValidationExport("P", "1.0.4\nX", "0", "Passed"),
+         "the program version holds the control character 10"},
+        {"alignment digit", "c.json", ValidationExport("P", "1.0.4", "\t", "Passed"),
+         "row 1: its alignment digit holds the control character 9"},
+        {"verdict", "d.json", ValidationExport("P", "1.0.4", "0", "Passed\x1F"),
+         "row 1: its verdict holds the control character 31"},
+        {"identity of a log's name", "Glyphtrace_1.0.4_Benchmark_P\x01Q.txt", kGoodBlock,
+         "line 1: the processor identity holds the control character 1"},
+        {"version of a log's block", kBenchmarkLog,
+         kGoodBlock + Block({"Glyphtrace_QRV_SSE2_7_a\t0\t80\t120\t200"},
+                            "[12/22/26 04:05:06] Running \"GlyphtraceBV\" benchmark version 1.0.4\tX with compiler "
+                            "settings: \"R- Q- O+\"."),
+         "line 6: the program version holds the control character 9"},
+    };
+    TempFolder folder;
+    const std::string database = folder.Path() + "/results.sqlite";
+    TResultsDatabase results(database, TDatabaseAccess::Write);
+    for (const TCase& test : cases) {
+        folder.Write(test.FileName, test.Content);
+        const std::string path = folder.Path() + "/" + test.FileName;
+        try {
+            ImportResultFile(results, path);
+            ADD_FAILURE() << test.What << ": imported";
+        } catch (const EImportRefused& refusal) {
+            const std::string message = refusal.what();
+            EXPECT_TRUE(message.starts_with(path + ": " + test.Refusal)) << test.What << ": " << message;
+            EXPECT_EQ(message.find('\n', path.size()), std::string::npos) << test.What << ": one line";
+        }
+    }
+    EXPECT_EQ(Count(database, "runs"), 0);
+}
+
+// Databases of earlier versions hold keys of this very text: a run imported again must be known.
+TEST(ResultsImport, TheContentKeyIsTheTextThatEarlierVersionsStored) {
+    TResultRun run;
+    run.ProcessorIdentity = "Blended_SSE2_Intel_F6_M85";
+    run.ProgramVersion = "1.0.4";
+    run.Rows = {{TRowKind::Benchmark, "Glyphtrace_QRV_SSE2_7_a", "Glyphtrace_QRV_SSE2_7", "0", 80.5, 120, 200.25, ""},
+                {TRowKind::Validation, "Glyphtrace_QRV_SSE2_7_b", "Glyphtrace_QRV_SSE2_7", "4", {}, {}, {}, "Passed"}};
+    EXPECT_EQ(RunContentKey(run),
+              "Blended_SSE2_Intel_F6_M85\n1.0.4\nbenchmark\tGlyphtrace_QRV_SSE2_7_a\t0\t\t80.5\t120\t"
+              "200.25\nvalidation\tGlyphtrace_QRV_SSE2_7_b\t4\tPassed\t-\t-\t-");
 }
 
 TEST(ResultsImport, AnExportIsOneRunWithTheProcessorOfItsContextAndToleratesFieldsItDoesNotKnow) {
