@@ -46,6 +46,8 @@ TResultRun ReadExportRun(const std::string& fileName, const std::string& content
         run.Rows.push_back({*kind, score.Name, *family, score.AlignmentDigit, score.SubBench1, score.SubBench2,
                             score.Bench, score.Verdict});
     }
+    if (run.Rows.empty())
+        throw EImportRefused(fileName, 0, "holds no result rows: its \"benchmarks\" list has none");
     return run;
 }
 

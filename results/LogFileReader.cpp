@@ -149,6 +149,8 @@ private:
                                         " has ended: that one is cut short");
             run.Rows.push_back(Row(line));
         }
+        if (run.Rows.empty())
+            Refuse(run.FirstLine, "the block holds no rows: its empty line follows its two header lines");
         ++at;
         return run;
     }

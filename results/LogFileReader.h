@@ -10,9 +10,9 @@
 namespace glyphtrace {
 
 // Every block of the log, one run each, from its name and content. Raises EImportRefused naming the
-// line at fault: a name that is no log's, a byte that text never holds, a block cut short, a row of
-// another column count or of no known kind, a score that is no number. Scores written with a comma
-// as decimal mark (another user's locale) read as with a point.
+// line at fault: a name that is no log's, a byte that text never holds, a block cut short or without
+// rows, a row of another column count or of no known kind, a score that is no number. Scores written
+// with a comma as decimal mark (another user's locale) read as with a point.
 std::vector<TResultRun> ReadLogRuns(const std::string& fileName, const std::string& content);
 
 } // namespace glyphtrace

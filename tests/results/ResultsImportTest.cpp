@@ -41,6 +41,21 @@ long long Count(const std::string& database, const char* table) {
     return count;
 }
 
+// An export of one validation row, with the texts that tell runs apart as given.
+std::string ValidationExport(const std::string& identity, const std::string& version, const std::string& digit,
+                             const std::string& verdict) {
+    const nlohmann::json context{{"program", "Glyphtrace B & V"},
+                                 {"export_format", 1},
+                                 {"processor_identity", identity},
+                                 {"program_version", version}};
+    const nlohmann::json entry{{"name", "Glyphtrace_QRV_SSE2_7_a/Validation"},
+                               {"row_kind", "validation"},
+                               {"repetition_index", 0},
+                               {"alignment_digit", digit},
+                               {"verdict", verdict}};
+    return nlohmann::json{{"context", context}, {"benchmarks", {entry}}}.dump();
+}
+
 TEST(ResultsImport, ReadsEveryBlockOfABenchmarkLogWithItsHeaderAndTheProcessorOfItsName) {
     TempFolder folder;
     const std::string second = Block({"Glyphtrace_QRV_SSE2_7_a\t0\t81\t119\t200"},
@@ -165,6 +180,12 @@ TEST(ResultsImport, ADamagedFileIsRefusedWithItsLineAndNothingOfItIsStored) {
         {"second header missing", kBenchmarkLog, kHeader1 + "\r\n" + good + "\r\n\r\n",
          "line 2: is not the second line of a block"},
         {"empty", kBenchmarkLog, "\r\n\r\n", "holds no block of a result log"},
+        {"block without rows", kBenchmarkLog, kGoodBlock + kHeader1 + "\r\n" + kHeader2 + "\r\n\r\n",
+         "line 6: the block holds no rows: its empty line follows its two header lines"},
+        {"export without rows", "export.json",
+         "{\"context\": {\"program\": \"Glyphtrace B & V\", \"export_format\": 1, \"processor_identity\": "
+         "\"P\"}, \"benchmarks\": []}",
+         "holds no result rows: its \"benchmarks\" list has none"},
         {"not text under another name", "picture.png", std::string("\x89PNG\r\n\x1A\n\0\0", 10),
          "line 2: is not text: it holds the byte 26 that no log line holds"},
         {"a folder", "Glyphtrace_1.0.4_Benchmark_X.txt/", "", "is a folder, not a file"},
@@ -232,21 +253,6 @@ TEST(ResultsImport, TheSameRunTwiceAddsNothingUnderAnyNameOrAsTheExportBesideIts
     EXPECT_EQ(Count(database, "runs"), 2);
     EXPECT_EQ(Count(database, "results"), 4);
     EXPECT_EQ(Count(database, "machines"), 2);
-}
-
-// An export of one validation row, with the texts that tell runs apart as given.
-std::string ValidationExport(const std::string& identity, const std::string& version, const std::string& digit,
-                             const std::string& verdict) {
-    const nlohmann::json context{{"program", "Glyphtrace B & V"},
-                                 {"export_format", 1},
-                                 {"processor_identity", identity},
-                                 {"program_version", version}};
-    const nlohmann::json entry{{"name", "Glyphtrace_QRV_SSE2_7_a/Validation"},
-                               {"row_kind", "validation"},
-                               {"repetition_index", 0},
-                               {"alignment_digit", digit},
-                               {"verdict", verdict}};
-    return nlohmann::json{{"context", context}, {"benchmarks", {entry}}}.dump();
 }
 
 // The content key joins these texts with newlines and tabs: one holding such a character could
