@@ -1,6 +1,9 @@
 #include "ResultsDatabase.h"
 
+#include "InputFile.h"
 #include "UserFolders.h"
+
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <system_error>
@@ -54,6 +57,11 @@ CREATE TABLE results (
 )sql";
 
 std::string CheckedPath(const std::string& path, TDatabaseAccess access) {
+    // SQLite would open a FIFO and wait for a writer, and take a device for a file.
+    struct stat info {};
+    if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+        throw EResultsDatabase(path + ": cannot be opened as a results database. " +
+                               NotRegularFileProblem(info.st_mode));
     std::error_code error;
     if (access == TDatabaseAccess::Read) {
         if (!std::filesystem::exists(path, error))

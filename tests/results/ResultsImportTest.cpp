@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace glyphtrace;
 
@@ -379,6 +381,40 @@ TEST(ResultsImport, ADatabaseOfAnotherLayoutOrProgramIsRefusedUntouched) {
         EXPECT_EQ(folder.Read("results.sqlite"), before) << test.What;
         EXPECT_EQ(folder.Names(), std::vector<std::string>{"results.sqlite"}) << test.What << ": no journal left";
     }
+}
+
+// Opening a FIFO would wait for a writer, and a device is no file to keep runs in. The test holds the
+// FIFO open itself, so that a reader that did open it would not wait.
+TEST(ResultsImport, ADatabasePathThatIsNoRegularFileIsRefusedWithWhatItIs) {
+    TempFolder folder;
+    const std::string fifo = folder.Path() + "/fifo.sqlite";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    const int held = open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(mkdir((folder.Path() + "/folder.sqlite").c_str(), 0755), 0);
+    struct TCase {
+        std::string Path;
+        TDatabaseAccess Access;
+        const char* Problem;
+    };
+    const std::vector<TCase> cases{
+        {fifo, TDatabaseAccess::Read, "It is a FIFO"},
+        {fifo, TDatabaseAccess::Write, "It is a FIFO"},
+        {folder.Path() + "/folder.sqlite", TDatabaseAccess::Read, "It is a folder"},
+        {folder.Path() + "/folder.sqlite", TDatabaseAccess::Write, "It is a folder"},
+        {"/dev/null", TDatabaseAccess::Read, "It is a device"}, // never written to: no journal beside it
+    };
+    for (const TCase& test : cases) {
+        try {
+            TResultsDatabase database(test.Path, test.Access);
+            ADD_FAILURE() << test.Path << ": opened";
+        } catch (const EResultsDatabase& refusal) {
+            EXPECT_EQ(std::string(refusal.what()),
+                      test.Path + ": cannot be opened as a results database. " + test.Problem);
+        }
+    }
+    close(held);
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"fifo.sqlite", "folder.sqlite"}));
 }
 
 TEST(ResultsImport, ReadingNeedsTheDatabaseAndWritingMakesItAndItsFolder) {
