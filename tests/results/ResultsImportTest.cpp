@@ -1,8 +1,10 @@
 // Reading logs and exports into runs, and storing them: damaged files refused whole, a run stored once.
 
+#include "FileSizeLimit.h"
 #include "ImportRefusal.h"
 #include "ResultsImport.h"
 #include "ResultsJson.h"
+#include "StoredRuns.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +13,7 @@
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace glyphtrace;
@@ -381,6 +384,80 @@ TEST(ResultsImport, ADatabaseOfAnotherLayoutOrProgramIsRefusedUntouched) {
         EXPECT_EQ(folder.Read("results.sqlite"), before) << test.What;
         EXPECT_EQ(folder.Names(), std::vector<std::string>{"results.sqlite"}) << test.What << ": no journal left";
     }
+}
+
+// `blocks` blocks of 124 rows each, no two alike.
+std::string ManyBlocks(int blocks) {
+    std::string log;
+    for (int block = 0; block < blocks; ++block) {
+        std::vector<std::string> rows;
+        for (int copy = 0; copy < 124; ++copy)
+            rows.push_back("Glyphtrace_QRV_SSE2_" + std::to_string(copy / 4) + "_" + "abcd"[copy % 4] + "\t0\t" +
+                           std::to_string(block + 1) + "\t" + std::to_string(copy + 1) + "\t200");
+        log += Block(rows);
+    }
+    return log;
+}
+
+std::uintmax_t FileSize(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 ? static_cast<std::uintmax_t>(info.st_size) : 0;
+}
+
+// An import killed in the middle of its transaction leaves its journal behind, hot: the database
+// file holds some of the transaction's pages, and only playing the journal back makes it whole.
+TEST(ResultsImport, AReaderReadsWhatWasCommittedBeforeAnImportWasKilled) {
+    TempFolder folder;
+    folder.Write(kBenchmarkLog, kGoodBlock);
+    const std::string database = folder.Path() + "/results.sqlite";
+    {
+        TResultsDatabase results(database, TDatabaseAccess::Write);
+        ImportResultFile(results, folder.Path() + "/" + kBenchmarkLog);
+    }
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        sqlite3* handle = nullptr;
+        sqlite3_open(database.c_str(), &handle);
+        // A small cache, so that the transaction's pages go to the file before it ends.
+        sqlite3_exec(handle,
+                     "PRAGMA cache_size = 4; BEGIN IMMEDIATE; WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+                     "FROM n WHERE i < 2000) INSERT INTO machines (identity) SELECT printf('%.500c%d', 'x', i) FROM n;",
+                     nullptr, nullptr, nullptr);
+        _exit(0); // killed: no commit, no rollback
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_GT(FileSize(database + "-journal"), 0u) << "the killed import's journal";
+
+    TResultsDatabase results(database, TDatabaseAccess::Read);
+    EXPECT_EQ(MachinesText(results).substr(0, 30), "Blended_SSE2_Intel_F6_M85: 1 r");
+    EXPECT_EQ(Count(database, "machines"), 1);
+}
+
+// A full disk, as the file-size limit makes one, reached while the transaction's pages go to the file
+// (more than the cache holds): the failed import gives the space back.
+TEST(ResultsImport, AnImportThatFillsTheDiskIsRolledBackAndLeavesTheDatabaseAsItWas) {
+    TempFolder folder;
+    folder.Write(kBenchmarkLog, kGoodBlock);
+    folder.Write("Glyphtrace_1.0.4_Benchmark_Large.txt", ManyBlocks(1000));
+    const std::string database = folder.Path() + "/results.sqlite";
+    TResultsDatabase results(database, TDatabaseAccess::Write);
+    ImportResultFile(results, folder.Path() + "/" + kBenchmarkLog);
+    const std::uintmax_t size = FileSize(database);
+    {
+        FileSizeLimit limit(size + (64 << 10));
+        EXPECT_THROW(ImportResultFile(results, folder.Path() + "/Glyphtrace_1.0.4_Benchmark_Large.txt"),
+                     EResultsDatabase);
+        EXPECT_EQ(FileSize(database), size);
+        EXPECT_EQ(folder.Names(), (std::vector<std::string>{"Glyphtrace_1.0.4_Benchmark_Blended_SSE2_Intel_F6_M85.txt",
+                                                            "Glyphtrace_1.0.4_Benchmark_Large.txt", "results.sqlite"}))
+            << "no journal left";
+    }
+    EXPECT_EQ(Count(database, "runs"), 1);
+    folder.Write("Glyphtrace_1.0.4_Benchmark_Other.txt", kGoodBlock);
+    EXPECT_EQ(ImportResultFile(results, folder.Path() + "/Glyphtrace_1.0.4_Benchmark_Other.txt").RunsAdded, 1);
 }
 
 // Opening a FIFO would wait for a writer, and a device is no file to keep runs in. The test holds the
