@@ -70,4 +70,6 @@ ssize_t TInputFile::Read(char* buffer, std::size_t size) {
     }
 }
 
+bool TInputFile::Rewind() { return lseek(fd_, 0, SEEK_SET) == 0; }
+
 } // namespace glyphtrace

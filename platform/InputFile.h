@@ -32,6 +32,8 @@ public:
 
     // Up to `size` bytes; 0 at the end, -1 with errno on failure.
     ssize_t Read(char* buffer, std::size_t size);
+    // Back to the first byte, for reading the file once more; false with errno on failure.
+    bool Rewind();
 
 private:
     void Open(const std::string& path);

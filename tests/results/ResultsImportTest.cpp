@@ -1,7 +1,9 @@
 // Reading logs and exports into runs, and storing them: damaged files refused whole, a run stored once.
 
 #include "FileSizeLimit.h"
+#include "HeapUse.h"
 #include "ImportRefusal.h"
+#include "LogFileReader.h"
 #include "ResultsImport.h"
 #include "ResultsJson.h"
 #include "StoredRuns.h"
@@ -118,6 +120,55 @@ TEST(ResultsImport, ReadsAValidationLogsRowsAndTheLatin1TextsAsUtf8) {
     EXPECT_EQ(runs[0].Rows[2].Kind, TRowKind::Alignment);
 }
 
+// A log read in pieces, as a file is, of a size that splits CR LF pairs and UTF-8 characters.
+class TPieces final : public TChunkSource {
+public:
+    TPieces(std::string_view content, std::size_t size) : content_(content), size_(size) {}
+    std::string_view Next() override {
+        const std::string_view piece = content_.substr(at_, size_);
+        at_ += piece.size();
+        return piece;
+    }
+    void Rewind() override { at_ = 0; }
+
+private:
+    std::string_view content_;
+    std::size_t size_;
+    std::size_t at_ = 0;
+};
+
+TEST(ResultsImport, ALogInPiecesOfAnySizeReadsAsAWholeOne) {
+    const std::string utf8 = kGoodBlock + "\n\n" + Block({"Glyphtrace_QRV_SSE2_7_a\t0\t81\t119\t200"}) +
+                             "[12/22/26 04:05:06] Running \"GlyphtraceBV\" benchmark version 1.0.4 with compiler "
+                             "settings: \"R- Q- O+\".\rOS: \"Caf\xC3\xA9\". CPU "
+                             ":\"\xE2\x82\xAC\".\rGlyphtrace_RSK_Pas_1_b\t4\t1,5\t2\t3\r\r";
+    std::string latin1 = utf8;
+    latin1.replace(latin1.find("Caf\xC3\xA9"), 5, "Caf\xE9");
+    for (const std::string& content : {utf8, latin1}) {
+        const std::vector<TResultRun> whole = ReadLogRuns(kBenchmarkLog, content);
+        ASSERT_EQ(whole.size(), 3u);
+        EXPECT_EQ(whole[2].OsDescription, "Caf\xC3\xA9");
+        for (std::size_t size = 1; size < 8; ++size) {
+            TPieces pieces(content, size);
+            std::vector<TResultRun> runs;
+            ReadLogRuns(kBenchmarkLog, pieces, [&](TResultRun&& run) { runs.push_back(std::move(run)); });
+            ASSERT_EQ(runs.size(), whole.size()) << size;
+            for (std::size_t i = 0; i < runs.size(); ++i) {
+                EXPECT_EQ(RunContentKey(runs[i]), RunContentKey(whole[i])) << size;
+                EXPECT_EQ(runs[i].FirstLine, whole[i].FirstLine) << size;
+                EXPECT_EQ(runs[i].Date, whole[i].Date) << size;
+                EXPECT_EQ(runs[i].OsDescription, whole[i].OsDescription) << size;
+                EXPECT_EQ(runs[i].ProcessorDescription, whole[i].ProcessorDescription) << size;
+            }
+        }
+    }
+    // A line cut short is found at the end, whatever the piece it ends in.
+    for (std::size_t size = 1; size < 8; ++size) {
+        TPieces pieces(utf8.substr(0, utf8.size() - 3), size);
+        EXPECT_THROW(ReadLogRuns(kBenchmarkLog, pieces, [](TResultRun&&) {}), EImportRefused) << size;
+    }
+}
+
 // Large scores are written in exponent form with the writer's decimal mark.
 TEST(ResultsImport, ScoresWithACommaAsDecimalMarkReadAsWithAPoint) {
     TempFolder folder;
@@ -185,6 +236,13 @@ TEST(ResultsImport, ADamagedFileIsRefusedWithItsLineAndNothingOfItIsStored) {
         {"second header missing", kBenchmarkLog, kHeader1 + "\r\n" + good + "\r\n\r\n",
          "line 2: is not the second line of a block"},
         {"empty", kBenchmarkLog, "\r\n\r\n", "holds no block of a result log"},
+        {"a line too long", kBenchmarkLog,
+         kGoodBlock + Block({good}, "[12/22/26 04:05:06] Running \"GlyphtraceBV\" benchmark version 1.0.4 with "
+                                    "compiler settings: \"" +
+                                        std::string(64 << 10, 'O') + "\"."),
+         "line 6: is longer than 64 KiB, which no line of a result log is"},
+        {"a block too long", kBenchmarkLog, kGoodBlock + Block(std::vector<std::string>(60'000, good)),
+         "line 6: the block is longer than 2 MiB, which no block of a result log is"},
         {"block without rows", kBenchmarkLog, kGoodBlock + kHeader1 + "\r\n" + kHeader2 + "\r\n\r\n",
          "line 6: the block holds no rows: its empty line follows its two header lines"},
         {"export without rows", "export.json",
@@ -402,6 +460,32 @@ std::string ManyBlocks(int blocks) {
 std::uintmax_t FileSize(const std::string& path) {
     struct stat info {};
     return stat(path.c_str(), &info) == 0 ? static_cast<std::uintmax_t>(info.st_size) : 0;
+}
+
+// A log is read a block at a time, so its size does not matter; an export is read whole, and what
+// the reader does not use is not kept. The files are those that took many times their size.
+TEST(ResultsImport, TheMemoryAnImportTakesIsABlocksOrForAnExportLittleMoreThanTheFile) {
+    constexpr std::size_t kMiB = std::size_t{1} << 20;
+    struct TCase {
+        const char* What;
+        std::string FileName;
+        std::string Content;
+        std::size_t MostHeapBytes;
+    };
+    const std::vector<TCase> cases{
+        {"log of empty lines", kBenchmarkLog, std::string(4 * kMiB, '\n'), kMiB},
+        {"log of many blocks", kBenchmarkLog, ManyBlocks(1500), kMiB},
+    };
+    for (const TCase& test : cases) {
+        TempFolder folder;
+        folder.Write(test.FileName, test.Content);
+        TResultsDatabase results(folder.Path() + "/results.sqlite", TDatabaseAccess::Write);
+        const THeapPeak peak;
+        try {
+            ImportResultFile(results, folder.Path() + "/" + test.FileName);
+        } catch (const EImportRefused&) {}
+        EXPECT_LT(peak.Bytes(), test.MostHeapBytes) << test.What << ", " << test.Content.size() << " bytes";
+    }
 }
 
 // An import killed in the middle of its transaction leaves its journal behind, hot: the database
