@@ -462,6 +462,21 @@ std::uintmax_t FileSize(const std::string& path) {
     return stat(path.c_str(), &info) == 0 ? static_cast<std::uintmax_t>(info.st_size) : 0;
 }
 
+std::string Repeated(std::string_view piece, std::size_t times) {
+    std::string text;
+    text.reserve(piece.size() * times);
+    for (std::size_t i = 0; i < times; ++i)
+        text.append(piece);
+    return text;
+}
+
+// The export of the damaged-file cases with `rest` after its empty list.
+std::string ExportWith(const std::string& rest) {
+    return "{\"context\": {\"program\": \"Glyphtrace B & V\", \"export_format\": 1, \"processor_identity\": \"P\"}, "
+           "\"benchmarks\": []" +
+           rest + "}";
+}
+
 // A log is read a block at a time, so its size does not matter; an export is read whole, and what
 // the reader does not use is not kept. The files are those that took many times their size.
 TEST(ResultsImport, TheMemoryAnImportTakesIsABlocksOrForAnExportLittleMoreThanTheFile) {
@@ -475,6 +490,10 @@ TEST(ResultsImport, TheMemoryAnImportTakesIsABlocksOrForAnExportLittleMoreThanTh
     const std::vector<TCase> cases{
         {"log of empty lines", kBenchmarkLog, std::string(4 * kMiB, '\n'), kMiB},
         {"log of many blocks", kBenchmarkLog, ManyBlocks(1500), kMiB},
+        {"arrays in arrays under an unknown key", "nested.json",
+         ExportWith(", \"unknown\": " + std::string(2 * kMiB, '[') + std::string(2 * kMiB, ']')), 6 * kMiB},
+        {"numbers under an unknown key", "numbers.json",
+         ExportWith(", \"unknown\": [" + Repeated("0,", 2 * kMiB) + "0]"), 6 * kMiB},
     };
     for (const TCase& test : cases) {
         TempFolder folder;
