@@ -163,9 +163,17 @@ TEST(ResultsImport, ALogInPiecesOfAnySizeReadsAsAWholeOne) {
         }
     }
     // A line cut short is found at the end, whatever the piece it ends in.
+    const std::string cut = utf8.substr(0, utf8.size() - 3);
     for (std::size_t size = 1; size < 8; ++size) {
-        TPieces pieces(utf8.substr(0, utf8.size() - 3), size);
-        EXPECT_THROW(ReadLogRuns(kBenchmarkLog, pieces, [](TResultRun&&) {}), EImportRefused) << size;
+        TPieces pieces(cut, size);
+        try {
+            ReadLogRuns(kBenchmarkLog, pieces, [](TResultRun&&) {});
+            ADD_FAILURE() << size << ": read";
+        } catch (const EImportRefused& refusal) {
+            EXPECT_EQ(std::string(refusal.what()),
+                      kBenchmarkLog + ": line 14: the block of line 12 is cut short in the middle of this line")
+                << size;
+        }
     }
 }
 
