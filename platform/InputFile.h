@@ -35,6 +35,8 @@ public:
     // What is left of the file, appended to `content` up to one byte more than `maxBytes` in all, so
     // that a file grown past a cap since it was opened shows it; false with errno on failure.
     bool ReadRest(std::string& content, std::size_t maxBytes);
+    // Back to the first byte, for reading the file once more; false with errno on failure.
+    bool Rewind();
 
 private:
     void Open(const std::string& path);

@@ -1,7 +1,5 @@
 #include "WholeFileRead.h"
 
-#include "InputFile.h"
-
 #include <cerrno>
 #include <cstring>
 
@@ -17,6 +15,12 @@ TWholeFile ReadWholeFile(const std::string& path, std::size_t maxBytes) {
     TInputFile input(path);
     if (!input.IsOpen())
         return Unread(input.Error(), input.Problem());
+    return ReadWholeFile(input, maxBytes);
+}
+
+TWholeFile ReadWholeFile(TInputFile& input, std::size_t maxBytes) {
+    if (!input.Rewind())
+        return Unread(errno, std::strerror(errno));
     const std::string tooLarge = "It holds more than " + std::to_string(maxBytes >> 20) + " MiB";
     if (input.Size() > maxBytes)
         return Unread(EFBIG, tooLarge);

@@ -2,6 +2,8 @@
 // A whole file read into memory at once, up to a size no file of its kind reaches, so
 // that a wrong or hostile file cannot take the memory of the machine.
 
+#include "InputFile.h"
+
 #include <cstddef>
 #include <string>
 
@@ -15,5 +17,7 @@ struct TWholeFile {
 
 // `maxBytes` is a whole number of MiB, as the problem says it.
 TWholeFile ReadWholeFile(const std::string& path, std::size_t maxBytes);
+// The same for a file already open, read from its first byte.
+TWholeFile ReadWholeFile(TInputFile& input, std::size_t maxBytes);
 
 } // namespace glyphtrace

@@ -86,8 +86,9 @@ struct TResultsExport {
 inline constexpr std::size_t kMaxExportBytes = std::size_t{256} << 20;
 
 // Raises std::runtime_error whose message names the file and what is wrong: unreadable, a folder, larger
-// than kMaxExportBytes, not JSON or truncated, not this program's export, an entry without its fields, a
-// score no measurement gives, a row twice, half a benchmark row.
+// than kMaxExportBytes, not JSON or truncated, nested deeper or holding more entries than any export of
+// this program, not this program's export, an entry without its fields, a score no measurement gives, a
+// row twice, half a benchmark row. What the reader does not use is passed over as it is parsed.
 TResultsExport ReadResultsExport(const std::string& fileName);
 // The same for the file's content.
 TResultsExport ReadResultsExportText(const std::string& fileName, const std::string& content);

@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -27,13 +29,40 @@ constexpr double kHighestScore = 1e9;
 // Far above the processors of any machine Linux runs on.
 constexpr std::uint64_t kHighestProcessorNumber = 65535;
 
+// Deeper than any export of this program nests (an entry in the list in the file's object); a deeper
+// file would take the parser's memory level by level.
+constexpr int kMaxNesting = 64;
+
+// Far above the entries of an export of one program run's view (two for each benchmark row, as many
+// rows as a log block of 2 MiB holds): each takes some hundreds of bytes as a row, several times its
+// text in the file.
+constexpr std::size_t kMaxEntries = 100'000;
+
+// The keys whose values the reader uses; the values of any other are passed over as they are parsed.
+constexpr std::array<std::string_view, 8> kContextKeys{"program",
+                                                       "export_format",
+                                                       "date",
+                                                       "host_name",
+                                                       "program_version",
+                                                       "processor_description",
+                                                       "processor_identity",
+                                                       "benchmark_processor"};
+constexpr std::array<std::string_view, 9> kEntryKeys{
+    "name", "row_kind", "repetition_index", "alignment_digit", "verdict", "bench", "score", "bench_low", "bench_high"};
+
 // Where the parser is: the top-level key it is under and the entry of the list it reads.
 struct TParsePlace {
-    std::string TopKey;
+    enum class TTopKey { Context, Benchmarks, Other };
+    TTopKey TopKey = TTopKey::Other;
     bool InList = false; // in the "benchmarks" list
     std::size_t EntriesRead = 0;
     bool InEntry = false;
 };
+
+bool IsOneOf(const nlohmann::json& key, const auto& names) {
+    const auto& text = key.get_ref<const std::string&>();
+    return std::find(names.begin(), names.end(), text) != names.end();
+}
 
 class TExportReader {
 public:
@@ -46,8 +75,9 @@ public:
         return ReadText(file.Content);
     }
 
-    // The entries are checked as the parser finishes each one and are not kept as JSON, so the
-    // memory taken is the text's and the rows', whatever the number of entries.
+    // The entries are checked as the parser finishes each one and are not kept as JSON, and values that
+    // the reader does not use are passed over, so the memory taken is the text's and the rows',
+    // whatever else the file holds. Every value the reader uses is a number or a text.
     TResultsExport ReadText(const std::string& content) {
         if (content.find_first_not_of(" \t\r\n") == std::string::npos)
             Fail("is empty");
@@ -55,39 +85,66 @@ public:
         results.FileName = fileName_;
         TParsePlace place;
         bool contextRead = false;
-        const TJson document = Parse(content, place, [&](int depth, TJson::parse_event_t event, TJson& parsed) {
-            if (depth == 1 && event == TJson::parse_event_t::key) {
-                place.TopKey = parsed.get<std::string>();
+        using TEvent = TJson::parse_event_t;
+        const TJson document = Parse(content, place, [&](int depth, TEvent event, TJson& parsed) {
+            const bool starts = event == TEvent::object_start || event == TEvent::array_start;
+            if (starts && depth >= kMaxNesting)
+                Fail("nests its arrays and objects deeper than " + std::to_string(kMaxNesting) +
+                     " levels, which no export of this program does");
+            if (depth == 0)
+                return event != TEvent::array_start;
+            if (depth == 1 && event == TEvent::key) {
+                place.TopKey = parsed == "context"      ? TParsePlace::TTopKey::Context
+                               : parsed == "benchmarks" ? TParsePlace::TTopKey::Benchmarks
+                                                        : TParsePlace::TTopKey::Other;
                 place.InList = false;
-            } else if (depth == 1 && event == TJson::parse_event_t::array_start) {
-                place.InList = place.TopKey == "benchmarks";
-            } else if (depth == 1 && event == TJson::parse_event_t::object_end && place.TopKey == "context") {
+                return place.TopKey != TParsePlace::TTopKey::Other;
+            }
+            if (depth == 1 && starts) {
+                place.InList = place.TopKey == TParsePlace::TTopKey::Benchmarks && event == TEvent::array_start;
+                return place.InList || (place.TopKey == TParsePlace::TTopKey::Context && event == TEvent::object_start);
+            }
+            if (depth == 1 && event == TEvent::object_end && place.TopKey == TParsePlace::TTopKey::Context) {
                 Context(parsed, results); // before the entries, so that another program's file says so first
                 contextRead = true;
+            } else if (depth == 2 && place.TopKey == TParsePlace::TTopKey::Context) {
+                return event == TEvent::key ? IsOneOf(parsed, kContextKeys) : !starts;
             } else if (depth == 2 && place.InList) {
-                if (event == TJson::parse_event_t::object_start || event == TJson::parse_event_t::array_start) {
+                if (event == TEvent::array_start)
+                    FailEntry(place.EntriesRead, {}, "has no name");
+                if (event == TEvent::object_start) {
+                    if (place.EntriesRead == kMaxEntries)
+                        Fail("holds more than " + std::to_string(kMaxEntries) +
+                             " entries, more than any export of this program");
                     place.InEntry = true;
-                } else if (event != TJson::parse_event_t::key) {
+                } else {
                     place.InEntry = false;
                     Entry(place.EntriesRead++, parsed, results.Scores);
                     return false;
                 }
+            } else if (depth == 3 && place.InEntry) {
+                return event == TEvent::key ? IsOneOf(parsed, kEntryKeys) : !starts;
             }
             return true;
         });
         if (!document.is_object() || !document.contains("context") || !document["context"].is_object() ||
             !document.contains("benchmarks") || !document["benchmarks"].is_array() || !contextRead)
             Fail("is not a benchmark results file: it lacks the \"context\" object or the \"benchmarks\" list");
-        for (const auto& [key, index] : rows_)
-            if (HasTwoHalves(std::get<1>(key)) && halves_[key] == 1)
-                Fail("holds only one of the SubBench1 and SubBench2 entries of \"" + results.Scores[index].Name +
-                     "\" (repetition " + std::to_string(results.Scores[index].Repetition) + ")");
+        for (const auto& [key, row] : rows_)
+            if (HasTwoHalves(std::get<1>(key)) && row.Entries == 1)
+                Fail("holds only one of the SubBench1 and SubBench2 entries of \"" + results.Scores[row.Index].Name +
+                     "\" (repetition " + std::to_string(results.Scores[row.Index].Repetition) + ")");
         return results;
     }
 
 private:
     // The row an entry belongs to: its name, kind and repetition.
     using TRowKey = std::tuple<std::string, std::string, int>;
+    // Where the row is in the scores, and how many of its entries were read.
+    struct TRowEntries {
+        std::size_t Index;
+        int Entries;
+    };
 
     [[noreturn]] void Fail(const std::string& what) const { throw std::runtime_error("\"" + fileName_ + "\" " + what); }
 
@@ -186,7 +243,7 @@ private:
 
         const std::string rowName = name.substr(0, slash);
         const TRowKey key{rowName, Text(entry, "row_kind"), repeated};
-        auto [row, added] = rows_.try_emplace(key, scores.size());
+        auto [row, added] = rows_.try_emplace(key, TRowEntries{scores.size(), 0});
         if (added) {
             TExportedScore score;
             score.Name = rowName;
@@ -196,10 +253,10 @@ private:
             score.Repetition = repeated;
             scores.push_back(std::move(score));
         }
-        ++halves_[key];
+        ++row->second.Entries;
         if (*kind != TRowKind::Benchmark)
             return;
-        TExportedScore& score = scores[row->second];
+        TExportedScore& score = scores[row->second.Index];
         const double bench = Score(index, entry, name, "bench");
         if (score.Bench && *score.Bench != bench)
             FailEntry(index, name, "has another Bench score than its row's other entry");
@@ -214,8 +271,7 @@ private:
 
     const std::string fileName_;
     std::set<std::pair<std::string, int>> entryNames_;
-    std::map<TRowKey, std::size_t> rows_;
-    std::map<TRowKey, int> halves_;
+    std::map<TRowKey, TRowEntries> rows_;
 };
 
 } // namespace

@@ -5,6 +5,8 @@
 #include "ImportRefusal.h"
 #include "ResultsJson.h"
 
+#include <algorithm>
+
 namespace glyphtrace {
 
 namespace {
@@ -34,8 +36,11 @@ TResultRun ReadExportRun(const std::string& fileName, const std::string& content
     run.ProcessorDescription = results.ProcessorDescription;
     run.HostName = results.HostName;
     run.FileName = fileName;
+    run.Rows.reserve(static_cast<std::size_t>(
+        std::count_if(results.Scores.begin(), results.Scores.end(),
+                      [](const TExportedScore& score) { return RowKindNamed(score.Kind) != TRowKind::Other; })));
     for (std::size_t i = 0; i < results.Scores.size(); ++i) {
-        const TExportedScore& score = results.Scores[i];
+        TExportedScore& score = results.Scores[i];
         const std::optional<TRowKind> kind = RowKindNamed(score.Kind);
         if (kind == TRowKind::Other)
             continue; // a view row that is no result
@@ -43,9 +48,11 @@ TResultRun ReadExportRun(const std::string& fileName, const std::string& content
         if (!family)
             throw EImportRefused(fileName, 0,
                                  "row " + std::to_string(i + 1) + " (\"" + score.Name + "\") is no candidate name");
-        run.Rows.push_back({*kind, score.Name, *family, score.AlignmentDigit, score.SubBench1, score.SubBench2,
-                            score.Bench, score.Verdict});
+        run.Rows.push_back({*kind, std::move(score.Name), *family, std::move(score.AlignmentDigit), score.SubBench1,
+                            score.SubBench2, score.Bench, std::move(score.Verdict)});
     }
+    if (run.Rows.empty())
+        throw EImportRefused(fileName, 0, "holds no result rows: its \"benchmarks\" list has none");
     return run;
 }
 

@@ -3,6 +3,7 @@
 #include "CopyFamily.h"
 #include "FilePaths.h"
 #include "ImportRefusal.h"
+#include "Latin1Text.h"
 #include "LocaleFormats.h"
 #include "TextEncoding.h"
 
@@ -10,6 +11,7 @@
 #include <array>
 #include <cctype>
 #include <optional>
+#include <utility>
 
 namespace glyphtrace {
 
@@ -50,29 +52,64 @@ bool IsAlignmentDigit(std::string_view field) {
     return field.size() == 1 && std::string_view("0123456789ABCDEF").find(field[0]) != std::string_view::npos;
 }
 
+// Far above what the program writes: its longest lines, the headers, hold a few hundred bytes, and a
+// block holds one program run's report, 124 rows of some 50 bytes for each command it ran.
+constexpr std::size_t kMaxLineBytes = std::size_t{64} << 10;
+constexpr std::size_t kMaxBlockBytes = std::size_t{2} << 20;
+
+// Refuses the bytes that no log line holds, counting lines as the message names them, and finds out
+// whether the text is UTF-8.
+class TTextCheck {
+public:
+    explicit TTextCheck(const std::string& fileName) : fileName_(fileName) {}
+
+    void Add(std::string_view bytes) {
+        for (const char c : bytes) {
+            const auto byte = static_cast<unsigned char>(c);
+            if (byte == '\n')
+                ++line_;
+            else if ((byte < 0x20 && byte != '\t' && byte != '\r') || byte == 0x7F)
+                throw EImportRefused(fileName_, line_,
+                                     "is not text: it holds the byte " + std::to_string(byte) +
+                                         " that no log line holds");
+        }
+        utf8_.Add(bytes);
+    }
+    bool IsUtf8() const { return utf8_.IsUtf8(); }
+
+private:
+    const std::string& fileName_;
+    int line_ = 1;
+    TUtf8Check utf8_;
+};
+
 class TLogReader {
 public:
-    TLogReader(const std::string& fileName, const std::string& content) : fileName_(fileName), content_(content) {}
+    TLogReader(const std::string& fileName, const TRunSink& take) : fileName_(fileName), take_(take) {}
 
-    std::vector<TResultRun> Read() {
-        CheckIsText();
+    void Read(TChunkSource& source) {
+        TTextCheck check(fileName_);
+        for (std::string_view chunk = source.Next(); !chunk.empty(); chunk = source.Next())
+            check.Add(chunk);
+        isUtf8_ = check.IsUtf8();
         FileNameParts();
-        SplitLines();
-        std::vector<TResultRun> runs;
-        std::size_t at = 0;
-        while (at < lines_.size()) {
-            if (lines_[at].Text.empty()) {
-                ++at; // blank lines between blocks carry nothing
-                continue;
-            }
-            runs.push_back(Block(at));
+        source.Rewind();
+        // Checked again as it is read, in case the file changed in between.
+        TTextCheck again(fileName_);
+        for (std::string_view chunk = source.Next(); !chunk.empty(); chunk = source.Next()) {
+            again.Add(chunk);
+            AddText(chunk);
         }
-        if (runs.empty())
-            Refuse(0, "holds no block of a result log");
-        return runs;
+        if (!line_.empty())
+            EndLine(false);
+        EndOfText();
     }
 
 private:
+    // Where the reader is: between blocks (blank lines carry nothing there), after a block's first
+    // line, or among its rows.
+    enum class TPlace { BetweenBlocks, AfterFirstHeader, InRows };
+
     [[noreturn]] void Refuse(int line, const std::string& what) const { throw EImportRefused(fileName_, line, what); }
 
     // Glyphtrace_<version>_Benchmark_<identity>.txt or ..._Validation_...
@@ -95,62 +132,100 @@ private:
                   "..._Validation_...), so the processor it was measured on is unknown");
     }
 
-    void CheckIsText() const {
-        int line = 1;
-        for (const char c : content_) {
-            const auto byte = static_cast<unsigned char>(c);
-            if (byte == '\n')
-                ++line;
-            else if ((byte < 0x20 && byte != '\t' && byte != '\r') || byte == 0x7F)
-                Refuse(line, "is not text: it holds the byte " + std::to_string(byte) + " that no log line holds");
+    // Lines end in CR LF, LF or CR; a CR LF may be split between two pieces.
+    void AddText(std::string_view text) {
+        std::size_t start = 0;
+        if (lineFeedMayFollow_ && text.front() == '\n')
+            start = 1;
+        lineFeedMayFollow_ = false;
+        while (start < text.size()) {
+            std::size_t end = text.find_first_of("\r\n", start);
+            if (end == std::string_view::npos) {
+                AppendToLine(text.substr(start));
+                return;
+            }
+            AppendToLine(text.substr(start, end - start));
+            if (text[end] == '\r') {
+                if (end + 1 == text.size())
+                    lineFeedMayFollow_ = true;
+                else if (text[end + 1] == '\n')
+                    ++end;
+            }
+            start = end + 1;
+            EndLine(true);
         }
     }
 
-    void SplitLines() {
-        text_ = Utf8Text(content_);
-        const std::string_view text = text_;
-        int number = 1;
-        for (std::size_t start = 0; start < text.size(); ++number) {
-            std::size_t end = text.find_first_of("\r\n", start);
-            if (end == std::string_view::npos)
-                end = text.size();
-            lines_.push_back({text.substr(start, end - start), number});
-            lastLineEnded_ = end < text.size();
-            start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+    void AppendToLine(std::string_view part) {
+        if (line_.size() + part.size() > kMaxLineBytes)
+            Refuse(lineNumber_,
+                   "is longer than " + std::to_string(kMaxLineBytes >> 10) + " KiB, which no line of a result log is");
+        line_.append(part);
+    }
+
+    // A line that is the file's last without its end can only be a block cut short.
+    void EndLine(bool ended) {
+        // Where the whole file is UTF-8 each line is; checked all the same, as the file may have changed.
+        const std::string text = isUtf8_ ? Utf8Text(line_) : Latin1ToUtf8(line_);
+        Line({text, lineNumber_}, ended);
+        lastLineNumber_ = lineNumber_++;
+        line_.clear();
+    }
+
+    void Line(const TLogLine& line, bool ended) {
+        switch (place_) {
+        case TPlace::BetweenBlocks:
+            if (line.Text.empty())
+                return;
+            run_ = TResultRun{};
+            run_.Source = source_;
+            run_.ProcessorIdentity = identity_;
+            run_.FileName = fileName_;
+            run_.FirstLine = line.Number;
+            blockBytes_ = line.Text.size();
+            FirstHeader(line, run_);
+            place_ = TPlace::AfterFirstHeader;
+            return;
+        case TPlace::AfterFirstHeader:
+            blockBytes_ += line.Text.size();
+            SecondHeader(line, run_);
+            place_ = TPlace::InRows;
+            return;
+        case TPlace::InRows: break;
         }
+        if (line.Text.empty()) {
+            if (run_.Rows.empty())
+                Refuse(run_.FirstLine, "the block holds no rows: its empty line follows its two header lines");
+            take_(std::move(run_));
+            ++blocksRead_;
+            place_ = TPlace::BetweenBlocks;
+            return;
+        }
+        if (!ended)
+            Refuse(line.Number,
+                   "the block of line " + std::to_string(run_.FirstLine) + " is cut short in the middle of this line");
+        if (IsFirstHeaderLine(line.Text))
+            Refuse(line.Number, "a block starts before the block of line " + std::to_string(run_.FirstLine) +
+                                    " has ended: that one is cut short");
+        blockBytes_ += line.Text.size();
+        if (blockBytes_ > kMaxBlockBytes)
+            Refuse(run_.FirstLine, "the block is longer than " + std::to_string(kMaxBlockBytes >> 20) +
+                                       " MiB, which no block of a result log is");
+        run_.Rows.push_back(Row(line));
+    }
+
+    void EndOfText() const {
+        if (place_ == TPlace::AfterFirstHeader)
+            Refuse(run_.FirstLine, "the block is cut short after its first line");
+        if (place_ == TPlace::InRows)
+            Refuse(lastLineNumber_, "the block of line " + std::to_string(run_.FirstLine) +
+                                        " is cut short: it ends without its empty line");
+        if (blocksRead_ == 0)
+            Refuse(0, "holds no block of a result log");
     }
 
     static bool IsFirstHeaderLine(std::string_view line) {
         return line.starts_with('[') && line.find(kRunning) != std::string_view::npos;
-    }
-
-    TResultRun Block(std::size_t& at) {
-        TResultRun run;
-        run.Source = source_;
-        run.ProcessorIdentity = identity_;
-        run.FileName = fileName_;
-        run.FirstLine = lines_[at].Number;
-        FirstHeader(lines_[at++], run);
-        if (at == lines_.size())
-            Refuse(run.FirstLine, "the block is cut short after its first line");
-        SecondHeader(lines_[at++], run);
-        for (;; ++at) {
-            if (at == lines_.size())
-                Refuse(lines_.back().Number, "the block of line " + std::to_string(run.FirstLine) +
-                                                 " is cut short: it ends without its empty line");
-            const TLogLine& line = lines_[at];
-            if (line.Text.empty())
-                break;
-            if (at + 1 == lines_.size() && !lastLineEnded_)
-                Refuse(line.Number, "the block of line " + std::to_string(run.FirstLine) +
-                                        " is cut short in the middle of this line");
-            if (IsFirstHeaderLine(line.Text))
-                Refuse(line.Number, "a block starts before the block of line " + std::to_string(run.FirstLine) +
-                                        " has ended: that one is cut short");
-            run.Rows.push_back(Row(line));
-        }
-        ++at;
-        return run;
     }
 
     void FirstHeader(const TLogLine& line, TResultRun& run) const {
@@ -257,18 +332,41 @@ private:
     }
 
     const std::string& fileName_;
-    const std::string& content_;
-    std::string text_;
-    std::vector<TLogLine> lines_;
-    bool lastLineEnded_ = true;
+    const TRunSink& take_;
+    bool isUtf8_ = true;
     TRunSource source_ = TRunSource::BenchmarkLog;
     std::string identity_;
+    std::string line_; // read so far
+    int lineNumber_ = 1;
+    int lastLineNumber_ = 0;
+    bool lineFeedMayFollow_ = false; // the piece before ended in a CR
+    TPlace place_ = TPlace::BetweenBlocks;
+    TResultRun run_; // the block being read
+    std::size_t blockBytes_ = 0;
+    int blocksRead_ = 0;
 };
 
 } // namespace
 
+void ReadLogRuns(const std::string& fileName, TChunkSource& source, const TRunSink& take) {
+    TLogReader(fileName, take).Read(source);
+}
+
 std::vector<TResultRun> ReadLogRuns(const std::string& fileName, const std::string& content) {
-    return TLogReader(fileName, content).Read();
+    class TContent final : public TChunkSource {
+    public:
+        explicit TContent(std::string_view content) : whole_(content), content_(content) {}
+        std::string_view Next() override { return std::exchange(content_, std::string_view()); }
+        void Rewind() override { content_ = whole_; }
+
+    private:
+        const std::string_view whole_;
+        std::string_view content_;
+    };
+    TContent chunks(content);
+    std::vector<TResultRun> runs;
+    ReadLogRuns(fileName, chunks, [&](TResultRun&& run) { runs.push_back(std::move(run)); });
+    return runs;
 }
 
 } // namespace glyphtrace

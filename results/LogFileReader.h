@@ -5,14 +5,30 @@
 #include "ResultRun.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace glyphtrace {
 
-// Every block of the log, one run each, from its name and content. Raises EImportRefused naming the
-// line at fault: a name that is no log's, a byte that text never holds, a block cut short, a row of
+// A log's bytes in pieces, read twice: once to find out that it is text and how it is encoded, once
+// for its blocks.
+class TChunkSource {
+public:
+    virtual ~TChunkSource() = default;
+    // The next piece; empty at the end.
+    virtual std::string_view Next() = 0;
+    // Back to the first piece.
+    virtual void Rewind() = 0;
+};
+
+// Every block of the log, one run each, from its name and content, handed to `take` as soon as the
+// block's empty line is read: the memory taken is one block's, whatever the log's size. Raises
+// EImportRefused naming the line at fault: a name that is no log's, a byte that text never holds, a
+// line or block far longer than this program writes, a block cut short or without rows, a row of
 // another column count or of no known kind, a score that is no number. Scores written with a comma
 // as decimal mark (another user's locale) read as with a point.
+void ReadLogRuns(const std::string& fileName, TChunkSource& source, const TRunSink& take);
+// The same for a log's content in memory.
 std::vector<TResultRun> ReadLogRuns(const std::string& fileName, const std::string& content);
 
 } // namespace glyphtrace

@@ -4,6 +4,7 @@
 
 #include "ReportRowFields.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -42,7 +43,11 @@ struct TResultRun {
     std::vector<TResultRow> Rows;
 };
 
-// What makes a run the same run again: its processor identity, program version and rows.
+// Takes the runs of a file one by one, as they are read.
+using TRunSink = std::function<void(TResultRun&&)>;
+
+// What makes a run the same run again: its processor identity, program version and rows. Raises
+// EImportRefused, naming the run's file, when one of these texts holds a control character.
 std::string RunContentKey(const TResultRun& run);
 
 } // namespace glyphtrace

@@ -1,6 +1,10 @@
 #include "ResultsDatabase.h"
 
+#include "InputFile.h"
 #include "UserFolders.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <system_error>
@@ -54,6 +58,11 @@ CREATE TABLE results (
 )sql";
 
 std::string CheckedPath(const std::string& path, TDatabaseAccess access) {
+    // SQLite would open a FIFO and wait for a writer, and take a device for a file.
+    struct stat info {};
+    if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+        throw EResultsDatabase(path + ": cannot be opened as a results database. " +
+                               NotRegularFileProblem(info.st_mode));
     std::error_code error;
     if (access == TDatabaseAccess::Read) {
         if (!std::filesystem::exists(path, error))
@@ -66,6 +75,19 @@ std::string CheckedPath(const std::string& path, TDatabaseAccess access) {
     return path;
 }
 
+// A reader opens the file for writing where it may: only such a connection can play back the journal
+// that a killed or failed import left beside it (a hot journal), and until that is done a read-only
+// one refuses to read. Besides that playback a reader writes nothing. Where the file or its folder
+// (which the journal is removed from) may not be written, read-only is all there is.
+TSqliteOpening Opening(const std::string& path, TDatabaseAccess access) {
+    if (access == TDatabaseAccess::Write)
+        return TSqliteOpening::Create;
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    const bool writable =
+        ::access(path.c_str(), W_OK) == 0 && ::access(folder.empty() ? "." : folder.c_str(), W_OK) == 0;
+    return writable ? TSqliteOpening::Existing : TSqliteOpening::ReadOnly;
+}
+
 } // namespace
 
 std::string DefaultResultsDatabasePath() { return DataHomeFolder() + "/GlyphtraceBV/results.sqlite"; }
@@ -73,7 +95,7 @@ std::string DefaultResultsDatabasePath() { return DataHomeFolder() + "/Glyphtrac
 std::int64_t StoredRowKind(TRowKind kind) { return static_cast<std::int64_t>(kind); }
 
 TResultsDatabase::TResultsDatabase(const std::string& path, TDatabaseAccess access)
-    : connection_(CheckedPath(path, access), access == TDatabaseAccess::Read) {
+    : connection_(CheckedPath(path, access), Opening(path, access)) {
     CheckOrCreateLayout(access);
 }
 
@@ -120,8 +142,13 @@ TWriteTransaction::TWriteTransaction(TSqliteConnection& connection) : connection
 }
 
 TWriteTransaction::~TWriteTransaction() {
-    if (open_)
-        sqlite3_exec(connection_.Handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+    if (!open_)
+        return;
+    sqlite3_exec(connection_.Handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+    // A write that failed while the transaction's pages went to the file (a full disk) leaves SQLite
+    // unable to roll back: it keeps the journal for the next reader to play back, and the file as
+    // large as it grew. A read plays it back now, so that the space is given back at once.
+    sqlite3_exec(connection_.Handle(), "PRAGMA user_version", nullptr, nullptr, nullptr);
 }
 
 void TWriteTransaction::Commit() {

@@ -23,7 +23,9 @@ enum class TDatabaseAccess { Read, Write };
 
 class TResultsDatabase {
 public:
-    // Write access creates the file, and its folder, when missing; read access needs the file.
+    // Write access creates the file, and its folder, when missing; read access needs the file, and
+    // plays back the journal that a killed import left where the file and its folder may be written.
+    // A path that is there but is no regular file is refused.
     TResultsDatabase(const std::string& path, TDatabaseAccess access);
 
     TSqliteConnection& Connection() { return connection_; }

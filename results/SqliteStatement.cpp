@@ -2,8 +2,10 @@
 
 namespace glyphtrace {
 
-TSqliteConnection::TSqliteConnection(const std::string& path, bool readOnly) : path_(path) {
-    const int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+TSqliteConnection::TSqliteConnection(const std::string& path, TSqliteOpening opening) : path_(path) {
+    const int flags = opening == TSqliteOpening::ReadOnly   ? SQLITE_OPEN_READONLY
+                      : opening == TSqliteOpening::Existing ? SQLITE_OPEN_READWRITE
+                                                            : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
     const int code = sqlite3_open_v2(path.c_str(), &handle_, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (code != SQLITE_OK) {
         const std::string message = handle_ ? sqlite3_errmsg(handle_) : sqlite3_errstr(code);

@@ -17,10 +17,13 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Create: opens the file or creates it; Existing: opens it for reading and writing, never creates it;
+// ReadOnly: never creates, never writes.
+enum class TSqliteOpening { Create, Existing, ReadOnly };
+
 class TSqliteConnection {
 public:
-    // Opens or creates the file (`readOnly`: never creates, never writes).
-    TSqliteConnection(const std::string& path, bool readOnly);
+    TSqliteConnection(const std::string& path, TSqliteOpening opening);
     TSqliteConnection(const TSqliteConnection&) = delete;
     TSqliteConnection& operator=(const TSqliteConnection&) = delete;
     ~TSqliteConnection();

@@ -4,30 +4,40 @@
 
 namespace glyphtrace {
 
-namespace {
-
-bool IsUtf8(std::string_view text) {
-    for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        const std::size_t length = lead < 0x80           ? 1
-                                   : (lead >> 5) == 0x6  ? 2
-                                   : (lead >> 4) == 0xE  ? 3
-                                   : (lead >> 3) == 0x1E ? 4
-                                                         : 0;
-        if (length == 0 || lead == 0xC0 || lead == 0xC1 || lead > 0xF4 || i + length > text.size())
-            return false;
-        for (std::size_t k = 1; k < length; ++k)
-            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
-                return false;
-        i += length;
+void TUtf8Check::Add(std::string_view bytes) {
+    for (const char c : bytes) {
+        if (!wellFormed_)
+            return;
+        const auto byte = static_cast<unsigned char>(c);
+        if (continuationsDue_ > 0) {
+            wellFormed_ = byte >= lowest_ && byte <= highest_;
+            --continuationsDue_;
+            lowest_ = 0x80;
+            highest_ = 0xBF;
+        } else if (byte >= 0xC2 && byte <= 0xDF) {
+            continuationsDue_ = 1;
+        } else if (byte >= 0xE0 && byte <= 0xEF) {
+            continuationsDue_ = 2;
+            if (byte == 0xE0)
+                lowest_ = 0xA0; // below: an overlong form
+            else if (byte == 0xED)
+                highest_ = 0x9F; // above: a surrogate
+        } else if (byte >= 0xF0 && byte <= 0xF4) {
+            continuationsDue_ = 3;
+            if (byte == 0xF0)
+                lowest_ = 0x90; // below: an overlong form
+            else if (byte == 0xF4)
+                highest_ = 0x8F; // above: past U+10FFFF
+        } else {
+            wellFormed_ = byte < 0x80;
+        }
     }
-    return true;
 }
 
-} // namespace
-
 std::string Utf8Text(std::string_view text) {
-    if (IsUtf8(text))
+    TUtf8Check check;
+    check.Add(text);
+    if (check.IsUtf8())
         return std::string(text);
     return Latin1ToUtf8(text);
 }

@@ -242,6 +242,14 @@ TEST(ResultsJson, TheReaderSaysWhichFileIsWrongAndHow) {
     processor["context"]["benchmark_processor"] = 1e12;
     std::string overflowing = withBench(123456);
     overflowing.replace(overflowing.find("123456"), 6, "1e400");
+    // Deeper than the reader goes, and more entries than it takes.
+    std::string deep = good;
+    deep.insert(deep.rfind('}'), ", \"unknown\": " + std::string(64, '[') + std::string(64, ']'));
+    json crowded = json::parse(good);
+    crowded["benchmarks"] = json::array();
+    for (int i = 0; i <= 100'000; ++i)
+        crowded["benchmarks"].push_back(
+            {{"name", "Glyphtrace_QRV_SSE2_7_a/Row"}, {"row_kind", "other"}, {"repetition_index", i}});
     // What Google Benchmark itself writes: the right layout, but not this program's export.
     const std::string foreign = R"({"context": {"date": "2026-12-22T09:21:57+00:00", "num_cpus": 15},
         "benchmarks": [{"name": "BM_Copy/8", "run_type": "iteration", "iterations": 10, "real_time": 1.5,
@@ -274,6 +282,8 @@ TEST(ResultsJson, TheReaderSaysWhichFileIsWrongAndHow) {
          "entry 2 (\"Glyphtrace_QRV_SSE2_7_a/SubBench2\") has the \"score\" 10000000000.0"},
         {"overflowing.json", overflowing,
          "entry 1 holds what no export of this program holds: number overflow parsing '1e400'"},
+        {"deep.json", deep, "nests its arrays and objects deeper than 64 levels, which no export of this program does"},
+        {"crowded.json", crowded.dump(), "holds more than 100000 entries, more than any export of this program"},
         {"processor.json", processor.dump(),
          "names no processor in its context: \"benchmark_processor\" is 1000000000000.0"},
     };
@@ -305,6 +315,27 @@ TEST(ResultsJson, TheReaderSaysWhichFileIsWrongAndHow) {
         } catch (const std::runtime_error& error) {
             EXPECT_EQ(std::string(error.what()), "\"" + path + "\" cannot be read: " + reason);
         }
+    }
+}
+
+// They are not kept, so that they take no memory; the values that are used are read as before.
+TEST(ResultsJson, TheReaderPassesOverWhatItDoesNotUseUpToItsNestingLimit) {
+    const std::string good = ResultsJsonText(SampleContext(), RowsOfText(kMixedRows));
+    json added = json::parse(good);
+    added["unknown"] = json::parse(std::string(63, '[') + std::string(63, ']'));
+    added["context"]["relative_method"] = {{"constant", {1, 2, 3}}};
+    added["context"]["processor_identity"] = {{"nested", "no text"}};
+    added["benchmarks"][0]["counters"] = {{"calls", {4, 5}}};
+    const TResultsExport plain = ReadResultsExportText("good.json", good);
+    const TResultsExport read = ReadResultsExportText("added.json", added.dump());
+    EXPECT_EQ(read.ProcessorIdentity, "") << "a value of a used key that is no text";
+    EXPECT_EQ(read.ProgramVersion, plain.ProgramVersion);
+    ASSERT_EQ(read.Scores.size(), plain.Scores.size());
+    for (std::size_t i = 0; i < read.Scores.size(); ++i) {
+        EXPECT_EQ(read.Scores[i].Name, plain.Scores[i].Name);
+        EXPECT_EQ(read.Scores[i].Bench, plain.Scores[i].Bench);
+        EXPECT_EQ(read.Scores[i].SubBench1, plain.Scores[i].SubBench1);
+        EXPECT_EQ(read.Scores[i].Verdict, plain.Scores[i].Verdict);
     }
 }
 

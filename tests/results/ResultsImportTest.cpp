@@ -1,15 +1,23 @@
 // Reading logs and exports into runs, and storing them: damaged files refused whole, a run stored once.
 
+#include "FileSizeLimit.h"
+#include "HeapUse.h"
 #include "ImportRefusal.h"
+#include "LogFileReader.h"
 #include "ResultsImport.h"
 #include "ResultsJson.h"
+#include "StoredRuns.h"
 #include "TempFolder.h"
 #include "TextRows.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace glyphtrace;
 
@@ -39,6 +47,21 @@ long long Count(const std::string& database, const char* table) {
     sqlite3_finalize(statement);
     sqlite3_close(handle);
     return count;
+}
+
+// An export of one validation row, with the texts that tell runs apart as given.
+std::string ValidationExport(const std::string& identity, const std::string& version, const std::string& digit,
+                             const std::string& verdict) {
+    const nlohmann::json context{{"program", "Glyphtrace B & V"},
+                                 {"export_format", 1},
+                                 {"processor_identity", identity},
+                                 {"program_version", version}};
+    const nlohmann::json entry{{"name", "Glyphtrace_QRV_SSE2_7_a/Validation"},
+                               {"row_kind", "validation"},
+                               {"repetition_index", 0},
+                               {"alignment_digit", digit},
+                               {"verdict", verdict}};
+    return nlohmann::json{{"context", context}, {"benchmarks", {entry}}}.dump();
 }
 
 TEST(ResultsImport, ReadsEveryBlockOfABenchmarkLogWithItsHeaderAndTheProcessorOfItsName) {
@@ -96,6 +119,63 @@ TEST(ResultsImport, ReadsAValidationLogsRowsAndTheLatin1TextsAsUtf8) {
     EXPECT_EQ(runs[0].Rows[1].Kind, TRowKind::Validation);
     EXPECT_EQ(runs[0].Rows[1].Verdict, "Failed");
     EXPECT_EQ(runs[0].Rows[2].Kind, TRowKind::Alignment);
+}
+
+// A log read in pieces, as a file is, of a size that splits CR LF pairs and UTF-8 characters.
+class TPieces final : public TChunkSource {
+public:
+    TPieces(std::string_view content, std::size_t size) : content_(content), size_(size) {}
+    std::string_view Next() override {
+        const std::string_view piece = content_.substr(at_, size_);
+        at_ += piece.size();
+        return piece;
+    }
+    void Rewind() override { at_ = 0; }
+
+private:
+    std::string_view content_;
+    std::size_t size_;
+    std::size_t at_ = 0;
+};
+
+TEST(ResultsImport, ALogInPiecesOfAnySizeReadsAsAWholeOne) {
+    const std::string utf8 = kGoodBlock + "\n\n" + Block({"Glyphtrace_QRV_SSE2_7_a\t0\t81\t119\t200"}) +
+                             "[12/22/26 04:05:06] Running \"GlyphtraceBV\" benchmark version 1.0.4 with compiler "
+                             "settings: \"R- Q- O+\".\rOS: \"Caf\xC3\xA9\". CPU "
+                             ":\"\xE2\x82\xAC\".\rGlyphtrace_RSK_Pas_1_b\t4\t1,5\t2\t3\r\r";
+    std::string latin1 = utf8;
+    latin1.replace(latin1.find("Caf\xC3\xA9"), 5, "Caf\xE9");
+    for (const std::string& content : {utf8, latin1}) {
+        const std::vector<TResultRun> whole = ReadLogRuns(kBenchmarkLog, content);
+        ASSERT_EQ(whole.size(), 3u);
+        EXPECT_EQ(whole[2].OsDescription, "Caf\xC3\xA9");
+        for (std::size_t size = 1; size < 8; ++size) {
+            TPieces pieces(content, size);
+            std::vector<TResultRun> runs;
+            ReadLogRuns(kBenchmarkLog, pieces, [&](TResultRun&& run) { runs.push_back(std::move(run)); });
+            ASSERT_EQ(runs.size(), whole.size()) << size;
+            for (std::size_t i = 0; i < runs.size(); ++i) {
+                EXPECT_EQ(RunContentKey(runs[i]), RunContentKey(whole[i])) << size;
+                EXPECT_EQ(runs[i].FirstLine, whole[i].FirstLine) << size;
+                EXPECT_EQ(runs[i].Date, whole[i].Date) << size;
+                EXPECT_EQ(runs[i].OsDescription, whole[i].OsDescription) << size;
+                EXPECT_EQ(runs[i].ProcessorDescription, whole[i].ProcessorDescription) << size;
+            }
+        }
+    }
+    // A line cut short is found at the end, whatever the piece it ends in.
+    const std::string cut = utf8.substr(0, utf8.size() - 3);
+    for (std::size_t size = 1; size < 8; ++size) {
+        TPieces pieces(cut, size);
+        try {
+            ReadLogRuns(kBenchmarkLog, pieces, [](TResultRun&&) {});
+            ADD_FAILURE() << size << ": read";
+        } catch (const EImportRefused& refusal) {
+            EXPECT_EQ(std::string(refusal.what()),
+                      kBenchmarkLog + ": line 14: the block of line 12 is cut short in the middle of this line")
+                << size;
+        }
+    }
 }
 
 // Large scores are written in exponent form with the writer's decimal mark.
@@ -165,6 +245,19 @@ TEST(ResultsImport, ADamagedFileIsRefusedWithItsLineAndNothingOfItIsStored) {
         {"second header missing", kBenchmarkLog, kHeader1 + "\r\n" + good + "\r\n\r\n",
          "line 2: is not the second line of a block"},
         {"empty", kBenchmarkLog, "\r\n\r\n", "holds no block of a result log"},
+        {"a line too long", kBenchmarkLog,
+         kGoodBlock + Block({good}, "[12/22/26 04:05:06] Running \"GlyphtraceBV\" benchmark version 1.0.4 with "
+                                    "compiler settings: \"" +
+                                        std::string(64 << 10, 'O') + "\"."),
+         "line 6: is longer than 64 KiB, which no line of a result log is"},
+        {"a block too long", kBenchmarkLog, kGoodBlock + Block(std::vector<std::string>(60'000, good)),
+         "line 6: the block is longer than 2 MiB, which no block of a result log is"},
+        {"block without rows", kBenchmarkLog, kGoodBlock + kHeader1 + "\r\n" + kHeader2 + "\r\n\r\n",
+         "line 6: the block holds no rows: its empty line follows its two header lines"},
+        {"export without rows", "export.json",
+         "{\"context\": {\"program\": \"Glyphtrace B & V\", \"export_format\": 1, \"processor_identity\": "
+         "\"P\"}, \"benchmarks\": []}",
+         "holds no result rows: its \"benchmarks\" list has none"},
         {"not text under another name", "picture.png", std::string("\x89PNG\r\n\x1A\n\0\0", 10),
          "line 2: is not text: it holds the byte 26 that no log line holds"},
         {"a folder", "Glyphtrace_1.0.4_Benchmark_X.txt/", "", "is a folder, not a file"},
@@ -175,6 +268,10 @@ TEST(ResultsImport, ADamagedFileIsRefusedWithItsLineAndNothingOfItIsStored) {
          "is truncated: its JSON ends before it is complete"},
         {"another program's JSON", "other.json", "{\"context\": {}, \"benchmarks\": []}",
          "is not an export of Glyphtrace B & V: its context names no such program"},
+        {"a surrogate in an export's text", "export.json",
+         "{\"context\": {\"program\": \"Glyphtrace B & V\", \"export_format\": 1, \"processor_identity\": "
+         "\"X\xED\xA0\x80\"}, \"benchmarks\": []}",
+         "is not JSON"},
     };
     for (const TCase& test : cases) {
         TempFolder folder;
@@ -228,6 +325,62 @@ TEST(ResultsImport, TheSameRunTwiceAddsNothingUnderAnyNameOrAsTheExportBesideIts
     EXPECT_EQ(Count(database, "runs"), 2);
     EXPECT_EQ(Count(database, "results"), 4);
     EXPECT_EQ(Count(database, "machines"), 2);
+}
+
+// The content key joins these texts with newlines and tabs: one holding such a character could
+// make two runs one ("P\n1.0.4" and "X" against "P" and "1.0.4\nX").
+TEST(ResultsImport, ARunWhoseKeyedTextsHoldAControlCharacterIsRefusedNamingTheFile) {
+    struct TCase {
+        const char* What;
+        std::string FileName;
+        std::string Content;
+        std::string Refusal; // after "<path>: "
+    };
+    const std::vector<TCase> cases{
+        {"identity", "a.json", ValidationExport("P\n1.0.4", "X", "0", "Passed"),
+         "the processor identity holds the control character 10"},
+        {"version", "b.json", ValidationExport("P", "1.0.4\nX", "0", "Passed"),
+         "the program version holds the control character 10"},
+        {"alignment digit", "c.json", ValidationExport("P", "1.0.4", "\t", "Passed"),
+         "row 1: its alignment digit holds the control character 9"},
+        {"verdict", "d.json", ValidationExport("P", "1.0.4", "0", "Passed\x1F"),
+         "row 1: its verdict holds the control character 31"},
+        {"identity of a log's name", "Glyphtrace_1.0.4_Benchmark_P\x01Q.txt", kGoodBlock,
+         "line 1: the processor identity holds the control character 1"},
+        {"version of a log's block", kBenchmarkLog,
+         kGoodBlock + Block({"Glyphtrace_QRV_SSE2_7_a\t0\t80\t120\t200"},
+                            "[12/22/26 04:05:06] Running \"GlyphtraceBV\" benchmark version 1.0.4\tX with compiler "
+                            "settings: \"R- Q- O+\"."),
+         "line 6: the program version holds the control character 9"},
+    };
+    TempFolder folder;
+    const std::string database = folder.Path() + "/results.sqlite";
+    TResultsDatabase results(database, TDatabaseAccess::Write);
+    for (const TCase& test : cases) {
+        folder.Write(test.FileName, test.Content);
+        const std::string path = folder.Path() + "/" + test.FileName;
+        try {
+            ImportResultFile(results, path);
+            ADD_FAILURE() << test.What << ": imported";
+        } catch (const EImportRefused& refusal) {
+            const std::string message = refusal.what();
+            EXPECT_TRUE(message.starts_with(path + ": " + test.Refusal)) << test.What << ": " << message;
+            EXPECT_EQ(message.find('\n', path.size()), std::string::npos) << test.What << ": one line";
+        }
+    }
+    EXPECT_EQ(Count(database, "runs"), 0);
+}
+
+// Databases of earlier versions hold keys of this very text: a run imported again must be known.
+TEST(ResultsImport, TheContentKeyIsTheTextThatEarlierVersionsStored) {
+    TResultRun run;
+    run.ProcessorIdentity = "Blended_SSE2_Intel_F6_M85";
+    run.ProgramVersion = "1.0.4";
+    run.Rows = {{TRowKind::Benchmark, "Glyphtrace_QRV_SSE2_7_a", "Glyphtrace_QRV_SSE2_7", "0", 80.5, 120, 200.25, ""},
+                {TRowKind::Validation, "Glyphtrace_QRV_SSE2_7_b", "Glyphtrace_QRV_SSE2_7", "4", {}, {}, {}, "Passed"}};
+    EXPECT_EQ(RunContentKey(run),
+              "Blended_SSE2_Intel_F6_M85\n1.0.4\nbenchmark\tGlyphtrace_QRV_SSE2_7_a\t0\t\t80.5\t120\t"
+              "200.25\nvalidation\tGlyphtrace_QRV_SSE2_7_b\t4\tPassed\t-\t-\t-");
 }
 
 TEST(ResultsImport, AnExportIsOneRunWithTheProcessorOfItsContextAndToleratesFieldsItDoesNotKnow) {
@@ -298,6 +451,159 @@ TEST(ResultsImport, ADatabaseOfAnotherLayoutOrProgramIsRefusedUntouched) {
         EXPECT_EQ(folder.Read("results.sqlite"), before) << test.What;
         EXPECT_EQ(folder.Names(), std::vector<std::string>{"results.sqlite"}) << test.What << ": no journal left";
     }
+}
+
+// `blocks` blocks of 124 rows each, no two alike.
+std::string ManyBlocks(int blocks) {
+    std::string log;
+    for (int block = 0; block < blocks; ++block) {
+        std::vector<std::string> rows;
+        for (int copy = 0; copy < 124; ++copy)
+            rows.push_back("Glyphtrace_QRV_SSE2_" + std::to_string(copy / 4) + "_" + "abcd"[copy % 4] + "\t0\t" +
+                           std::to_string(block + 1) + "\t" + std::to_string(copy + 1) + "\t200");
+        log += Block(rows);
+    }
+    return log;
+}
+
+std::uintmax_t FileSize(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 ? static_cast<std::uintmax_t>(info.st_size) : 0;
+}
+
+std::string Repeated(std::string_view piece, std::size_t times) {
+    std::string text;
+    text.reserve(piece.size() * times);
+    for (std::size_t i = 0; i < times; ++i)
+        text.append(piece);
+    return text;
+}
+
+// The export of the damaged-file cases with `rest` after its empty list.
+std::string ExportWith(const std::string& rest) {
+    return "{\"context\": {\"program\": \"Glyphtrace B & V\", \"export_format\": 1, \"processor_identity\": \"P\"}, "
+           "\"benchmarks\": []" +
+           rest + "}";
+}
+
+// A log is read a block at a time, so its size does not matter; an export is read whole, and what
+// the reader does not use is not kept. The files are those that took many times their size.
+TEST(ResultsImport, TheMemoryAnImportTakesIsABlocksOrForAnExportLittleMoreThanTheFile) {
+    constexpr std::size_t kMiB = std::size_t{1} << 20;
+    struct TCase {
+        const char* What;
+        std::string FileName;
+        std::string Content;
+        std::size_t MostHeapBytes;
+    };
+    const std::vector<TCase> cases{
+        {"log of empty lines", kBenchmarkLog, std::string(4 * kMiB, '\n'), kMiB},
+        {"log of many blocks", kBenchmarkLog, ManyBlocks(1500), kMiB},
+        {"arrays in arrays under an unknown key", "nested.json",
+         ExportWith(", \"unknown\": " + std::string(2 * kMiB, '[') + std::string(2 * kMiB, ']')), 6 * kMiB},
+        {"numbers under an unknown key", "numbers.json",
+         ExportWith(", \"unknown\": [" + Repeated("0,", 2 * kMiB) + "0]"), 6 * kMiB},
+    };
+    for (const TCase& test : cases) {
+        TempFolder folder;
+        folder.Write(test.FileName, test.Content);
+        TResultsDatabase results(folder.Path() + "/results.sqlite", TDatabaseAccess::Write);
+        const THeapPeak peak;
+        try {
+            ImportResultFile(results, folder.Path() + "/" + test.FileName);
+        } catch (const EImportRefused&) {}
+        EXPECT_LT(peak.Bytes(), test.MostHeapBytes) << test.What << ", " << test.Content.size() << " bytes";
+    }
+}
+
+// An import killed in the middle of its transaction leaves its journal behind, hot: the database
+// file holds some of the transaction's pages, and only playing the journal back makes it whole.
+TEST(ResultsImport, AReaderReadsWhatWasCommittedBeforeAnImportWasKilled) {
+    TempFolder folder;
+    folder.Write(kBenchmarkLog, kGoodBlock);
+    const std::string database = folder.Path() + "/results.sqlite";
+    {
+        TResultsDatabase results(database, TDatabaseAccess::Write);
+        ImportResultFile(results, folder.Path() + "/" + kBenchmarkLog);
+    }
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        sqlite3* handle = nullptr;
+        sqlite3_open(database.c_str(), &handle);
+        // A small cache, so that the transaction's pages go to the file before it ends.
+        sqlite3_exec(handle,
+                     "PRAGMA cache_size = 4; BEGIN IMMEDIATE; WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+                     "FROM n WHERE i < 2000) INSERT INTO machines (identity) SELECT printf('%.500c%d', 'x', i) FROM n;",
+                     nullptr, nullptr, nullptr);
+        _exit(0); // killed: no commit, no rollback
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_GT(FileSize(database + "-journal"), 0u) << "the killed import's journal";
+
+    TResultsDatabase results(database, TDatabaseAccess::Read);
+    EXPECT_EQ(MachinesText(results).substr(0, 30), "Blended_SSE2_Intel_F6_M85: 1 r");
+    EXPECT_EQ(Count(database, "machines"), 1);
+}
+
+// A full disk, as the file-size limit makes one, reached while the transaction's pages go to the file
+// (more than the cache holds): the failed import gives the space back.
+TEST(ResultsImport, AnImportThatFillsTheDiskIsRolledBackAndLeavesTheDatabaseAsItWas) {
+    TempFolder folder;
+    folder.Write(kBenchmarkLog, kGoodBlock);
+    folder.Write("Glyphtrace_1.0.4_Benchmark_Large.txt", ManyBlocks(1000));
+    const std::string database = folder.Path() + "/results.sqlite";
+    TResultsDatabase results(database, TDatabaseAccess::Write);
+    ImportResultFile(results, folder.Path() + "/" + kBenchmarkLog);
+    const std::uintmax_t size = FileSize(database);
+    {
+        FileSizeLimit limit(size + (64 << 10));
+        EXPECT_THROW(ImportResultFile(results, folder.Path() + "/Glyphtrace_1.0.4_Benchmark_Large.txt"),
+                     EResultsDatabase);
+        EXPECT_EQ(FileSize(database), size);
+        EXPECT_EQ(folder.Names(), (std::vector<std::string>{"Glyphtrace_1.0.4_Benchmark_Blended_SSE2_Intel_F6_M85.txt",
+                                                            "Glyphtrace_1.0.4_Benchmark_Large.txt", "results.sqlite"}))
+            << "no journal left";
+    }
+    EXPECT_EQ(Count(database, "runs"), 1);
+    folder.Write("Glyphtrace_1.0.4_Benchmark_Other.txt", kGoodBlock);
+    EXPECT_EQ(ImportResultFile(results, folder.Path() + "/Glyphtrace_1.0.4_Benchmark_Other.txt").RunsAdded, 1);
+}
+
+// Opening a FIFO would wait for a writer, and a device is no file to keep runs in. The test holds the
+// FIFO open itself, so that a reader that did open it would not wait.
+TEST(ResultsImport, ADatabasePathThatIsNoRegularFileIsRefusedWithWhatItIs) {
+    TempFolder folder;
+    const std::string fifo = folder.Path() + "/fifo.sqlite";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    const int held = open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(mkdir((folder.Path() + "/folder.sqlite").c_str(), 0755), 0);
+    struct TCase {
+        std::string Path;
+        TDatabaseAccess Access;
+        const char* Problem;
+    };
+    const std::vector<TCase> cases{
+        {fifo, TDatabaseAccess::Read, "It is a FIFO"},
+        {fifo, TDatabaseAccess::Write, "It is a FIFO"},
+        {folder.Path() + "/folder.sqlite", TDatabaseAccess::Read, "It is a folder"},
+        {folder.Path() + "/folder.sqlite", TDatabaseAccess::Write, "It is a folder"},
+        {"/dev/null", TDatabaseAccess::Read, "It is a device"}, // never written to: no journal beside it
+    };
+    for (const TCase& test : cases) {
+        try {
+            TResultsDatabase database(test.Path, test.Access);
+            ADD_FAILURE() << test.Path << ": opened";
+        } catch (const EResultsDatabase& refusal) {
+            EXPECT_EQ(std::string(refusal.what()),
+                      test.Path + ": cannot be opened as a results database. " + test.Problem);
+        }
+    }
+    close(held);
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"fifo.sqlite", "folder.sqlite"}));
 }
 
 TEST(ResultsImport, ReadingNeedsTheDatabaseAndWritingMakesItAndItsFolder) {

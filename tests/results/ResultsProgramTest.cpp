@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -199,6 +200,32 @@ TEST(ResultsProgram, AWritePastTheFileSizeLimitFailsWithALineInsteadOfEndingTheP
     EXPECT_EQ(folder.Read("err.txt"), "glyphtrace-results: Cannot write file \"r.html\". File too large\n");
     EXPECT_FALSE(std::filesystem::exists(folder.Path() + "/r.html"));
     EXPECT_FALSE(std::filesystem::exists(folder.Path() + "/.r.html.lock"));
+}
+
+// Neither waits for a writer: the test holds the FIFOs open itself, so that a program that did open
+// one would read nothing from it rather than hang.
+TEST(ResultsProgram, AFifoAsTheDatabaseOrAsAFileToImportIsRefusedAtOnce) {
+    TempFolder folder;
+    const std::string log = "Glyphtrace_1.0.4_Benchmark_X.txt";
+    std::vector<int> held;
+    for (const std::string& name : {std::string("fifo.sqlite"), log}) {
+        ASSERT_EQ(mkfifo((folder.Path() + "/" + name).c_str(), 0644), 0);
+        held.push_back(open((folder.Path() + "/" + name).c_str(), O_RDWR | O_NONBLOCK));
+        ASSERT_GE(held.back(), 0);
+    }
+    for (const std::string command : {"rank", "runs", "machines", "import"}) {
+        std::vector<std::string> arguments{"--db", "fifo.sqlite", command};
+        if (command == "import")
+            arguments.push_back("db.sqlite");
+        EXPECT_EQ(Results(folder, arguments), 2) << command;
+        EXPECT_EQ(folder.Read("err.txt"),
+                  "glyphtrace-results: fifo.sqlite: cannot be opened as a results database. It is a FIFO\n")
+            << command;
+    }
+    EXPECT_EQ(Results(folder, {"--db", "db.sqlite", "import", log}), 1);
+    EXPECT_EQ(folder.Read("err.txt"), log + ": cannot be read: It is a FIFO\n");
+    for (const int fd : held)
+        close(fd);
 }
 
 // Two logs of many blocks, imported by two programs at once into one fresh database.
