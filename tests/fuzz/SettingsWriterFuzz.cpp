@@ -86,7 +86,12 @@ bool OnlyTheKeyChanged(const std::vector<std::string_view>& before, const std::v
 
 } // namespace
 
+// Far more than the writes below add to a file.
+constexpr std::size_t kWrittenBytes = 256;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size > glyphtrace::kMaxProfileFileBytes - kWrittenBytes)
+        return 0; // the writer refuses a file past its limit, as it promises
     static const glyphtrace::TempFolder folder;
     const std::string name = "GlyphtraceBV.Ini";
     const std::string path = folder.Path() + "/" + name;
