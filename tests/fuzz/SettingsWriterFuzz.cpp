@@ -84,10 +84,10 @@ bool OnlyTheKeyChanged(const std::vector<std::string_view>& before, const std::v
     return sameLineAgain || keyLine || withHeader;
 }
 
-} // namespace
-
 // Far more than the writes below add to a file.
 constexpr std::size_t kWrittenBytes = 256;
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > glyphtrace::kMaxProfileFileBytes - kWrittenBytes)
