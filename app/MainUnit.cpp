@@ -28,7 +28,7 @@ void TMainForm::FormCreate() {
     BenchTimings.assign(BenchRuns, 0);
     SortFunctionEntries();
     FillFunctionSelection();
-    LoadSettings(SettingsFileName);
+    LoadSettings(StartupSettings ? *StartupSettings : ReadSettingsFile(SettingsFileName));
     ComposeCaption();
     BuildResultFileNames();
     ResultsBuffer.clear();

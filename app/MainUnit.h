@@ -10,6 +10,7 @@
 #include "ReferenceCalibration.h"
 #include "ReportView.h"
 #include "ResultsJson.h"
+#include "SettingsFile.h"
 #include "SubBenchmarks.h"
 #include "TestSets.h"
 #include "UnattendedToolkit.h"
@@ -103,6 +104,9 @@ public:
     // Where and how the benchmark commands measure; its settings are read with the others at start-up
     // (switches P and R stand in for "auto" and "relative" for one run).
     TBenchmarkSession BenchmarkSession;
+    // The settings file as the program's main block read it before the candidate libraries loaded;
+    // none (as in the tests): FormCreate reads it.
+    std::optional<TSettingsReading> StartupSettings;
     // Where the reference's calibration is kept; a bare name lives beside the settings file.
     std::string CalibrationFileName = kCalibrationFileName;
     // What the last benchmark command measured with: its method and, with "relative", the reference's
@@ -119,7 +123,7 @@ public:
     void ComposeCaption();
     void BuildResultFileNames();
 
-    void LoadSettings(const std::string& fileName);
+    void LoadSettings(const TSettingsReading& settings);
     void SaveSettings(const std::string& fileName);
 
     void ValidateButtonClick();

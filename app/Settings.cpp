@@ -36,15 +36,12 @@ std::vector<unsigned> UsableProcessors() {
 }
 } // namespace
 
-void TMainForm::LoadSettings(const std::string& fileName) {
-    // Read once; a file that cannot be read is said (on standard error in an unattended run), and
-    // the defaults hold as for no file.
-    TProfile profile;
-    try {
-        profile = TProfile::Load(fileName);
-    } catch (const std::exception& error) {
-        toolkit_.ReportError(std::string(error.what()) + ". The settings are the defaults for this run");
-    }
+void TMainForm::LoadSettings(const TSettingsReading& settings) {
+    // A file that could not be read is said (on standard error in an unattended run), and the defaults
+    // hold as for no file.
+    if (!settings.Problem.empty())
+        toolkit_.ReportError(settings.Problem);
+    const TProfile& profile = settings.Profile;
     FunctionSelectionRadioGroup.SetItemIndex(profile.Integer(kSettingsSection, kSelectedFunctionKey, 0));
     const std::vector<unsigned> usable = UsableProcessors();
     BenchmarkSession.Settings = ResolveBenchmarkSettings(

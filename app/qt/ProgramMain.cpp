@@ -6,27 +6,14 @@
 #include "FileSizeSignal.h"
 #include "MainUnit.h"
 #include "QtApplication.h"
+#include "SettingsFile.h"
 #include "StartupSequence.h"
 #include "X87Control.h"
 
-#include <exception>
 #include <string>
 #include <vector>
 
 namespace glyphtrace {
-
-namespace {
-
-// The settings, or none when the file cannot be read: the form says why at its start.
-TProfile ReadableSettings(const std::string& fileName) {
-    try {
-        return TProfile::Load(fileName);
-    } catch (const std::exception&) {
-        return TProfile();
-    }
-}
-
-} // namespace
 
 int GlyphtraceMain(int argc, char** argv, const std::function<void()>& afterBuiltInUnits) {
     LetWritesPastTheFileSizeLimitFail();
@@ -35,12 +22,13 @@ int GlyphtraceMain(int argc, char** argv, const std::function<void()>& afterBuil
     InitialiseUnits();
     if (afterBuiltInUnits)
         afterBuiltInUnits();
-    // A library's list function runs under the stored limit too; the form reports a bad value, and a
-    // settings file it cannot read, with which the default holds here.
-    ApplyCallTimeLimitSetting(ReadableSettings(SettingsFileName));
+    // Read once: a library's list function runs under the stored limit too, and the form takes the rest
+    // (and reports a bad value, or a settings file that could not be read, with which the defaults hold here).
+    const TSettingsReading settings = ReadSettingsFile(SettingsFileName);
+    ApplyCallTimeLimitSetting(settings.Profile);
     // After the built-in units, before the window orders the registry.
     const auto libraryRefusals = LoadCandidateLibraries(std::vector<std::string>(argv + 1, argv + argc));
-    const int exitCode = RunGlyphtraceApplication(argc, argv, libraryRefusals);
+    const int exitCode = RunGlyphtraceApplication(argc, argv, libraryRefusals, settings);
     FinaliseUnits();
     return exitCode;
 }

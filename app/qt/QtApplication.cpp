@@ -12,7 +12,8 @@
 
 namespace glyphtrace {
 
-int RunGlyphtraceApplication(int argc, char** argv, const std::vector<std::string>& libraryRefusals) {
+int RunGlyphtraceApplication(int argc, char** argv, const std::vector<std::string>& libraryRefusals,
+                             const TSettingsReading& settings) {
     QApplication application(argc, argv); // takes Qt's own options out of argc and argv
     QApplication::setWindowIcon(ProgramIcon());
     QGuiApplication::setDesktopFileName("glyphtrace-bv"); // lets the desktop match the window to its menu entry
@@ -20,6 +21,7 @@ int RunGlyphtraceApplication(int argc, char** argv, const std::vector<std::strin
     QtMainWindow window;
     TMainForm form(window, arguments);
     form.LibraryRefusals = libraryRefusals;
+    form.StartupSettings = settings;
     window.Bind(form);
     form.HandleEvent([&form] { form.FormCreate(); });
     const TAboutForm about;

@@ -66,6 +66,19 @@ TEST_F(SettingsTest, AnUnreadableFileIsSaidOnceByNameTheDefaultsHoldAndTheCloseN
     EXPECT_EQ(StandardErrorOfUnattendedStart(), problem + "\n");
 }
 
+// The program's main block reads the file once, before the libraries load; the form takes that reading
+// and reads nothing itself, so a file that changed in between changes nothing.
+TEST_F(SettingsTest, TheFormTakesTheReadingOfTheStartAndReadsTheFileNoMore) {
+    work.Write("config/GlyphtraceBV.Ini", "[Settings]\nSelectedFunction=2\n");
+    auto form = std::make_unique<TMainForm>(toolkit);
+    form->StartupSettings = TSettingsReading{TProfile("[Settings]\nSelectedFunction=5\n[Benchmark]\nMethod=relative\n"),
+                                             "said at the start"};
+    form->HandleEvent([&form] { form->FormCreate(); });
+    EXPECT_EQ(form->FunctionSelectionRadioGroup.ItemIndex(), 5);
+    EXPECT_EQ(form->BenchmarkSession.Settings.Method, TBenchmarkMethod::Relative);
+    EXPECT_EQ(toolkit.Errors, std::vector<std::string>{"said at the start"});
+}
+
 TEST(CommandLineSwitches, SignAndLetterInAnyCaseAnywhere) {
     EXPECT_TRUE(HasSwitch({"/B"}, 'B'));
     EXPECT_TRUE(HasSwitch({"word", "-b"}, 'B'));
