@@ -30,10 +30,14 @@ struct TLogLine {
     int Number;
 };
 
+// Cut at a character's start, so that the message stays UTF-8.
 std::string Quoted(std::string_view text) {
     constexpr std::size_t kShown = 60;
+    std::size_t shown = std::min(kShown, text.size());
+    while (shown < text.size() && shown > 0 && (static_cast<unsigned char>(text[shown]) & 0xC0) == 0x80)
+        --shown;
     std::string quoted = "\"";
-    quoted.append(text.substr(0, kShown)).append(text.size() > kShown ? "...\"" : "\"");
+    quoted.append(text.substr(0, shown)).append(shown < text.size() ? "...\"" : "\"");
     return quoted;
 }
 

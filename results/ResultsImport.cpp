@@ -58,10 +58,17 @@ private:
     std::size_t read_ = 0;
 };
 
+// An editor may have saved an export with a UTF-8 byte order mark in front, which JSON passes over too.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 bool IsExport(TChunkSource& chunks) {
-    for (std::string_view chunk = chunks.Next(); !chunk.empty(); chunk = chunks.Next())
+    bool start = true;
+    for (std::string_view chunk = chunks.Next(); !chunk.empty(); chunk = chunks.Next(), start = false) {
+        if (start && chunk.starts_with(kByteOrderMark))
+            chunk.remove_prefix(kByteOrderMark.size());
         if (const std::size_t first = chunk.find_first_not_of(" \t\r\n"); first != std::string_view::npos)
             return chunk[first] == '{';
+    }
     return false;
 }
 

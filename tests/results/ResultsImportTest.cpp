@@ -212,6 +212,10 @@ TEST(ResultsImport, ADamagedFileIsRefusedWithItsLineAndNothingOfItIsStored) {
         {"wrong column count", kBenchmarkLog, Block({good, "Glyphtrace_QRV_SSE2_7_b\t4\t80\t120"}),
          "line 4: a row of 4 fields (a result row has 2, 3 or 5, separated by tabs): "
          "\"Glyphtrace_QRV_SSE2_7_b\t4\t80\t120\""},
+        // The text shown stops before a character it would cut, so that the line stays UTF-8.
+        {"a long row cut in the message", kBenchmarkLog, Block({std::string(59, 'x') + "\xC3\xA9\t4\t80\t120"}),
+         "line 3: a row of 4 fields (a result row has 2, 3 or 5, separated by tabs): \"" + std::string(59, 'x') +
+             "...\""},
         {"unknown row kind", kBenchmarkLog, Block({good, "Glyphtrace_QRV_SSE2_7_b\tPassed\t1\t2\t3"}),
          "line 4: a row of no known kind: its second field \"Passed\" is neither \"Failed\" nor an alignment digit"},
         {"unknown verdict", kBenchmarkLog, Block({"Glyphtrace_QRV_SSE2_7_b\t4\tMaybe"}),
@@ -397,6 +401,8 @@ TEST(ResultsImport, AnExportIsOneRunWithTheProcessorOfItsContextAndToleratesFiel
     ASSERT_NE(contextAt, std::string::npos);
     text.insert(contextAt + 12, "\"relative_method\": {\"constant\": 3.5, \"method\": \"ratio\"}, \"iterations\": 7, ");
     folder.Write("b.json", text);
+    folder.Write("bom.json", "\xEF\xBB\xBF" + text); // as an editor may save it
+    ASSERT_EQ(ReadResultFile(folder.Path() + "/bom.json").size(), 1u);
 
     const auto runs = ReadResultFile(folder.Path() + "/b.json");
     ASSERT_EQ(runs.size(), 1u);
