@@ -3,6 +3,7 @@
 #include "FileErrors.h"
 #include "FilePaths.h"
 #include "InputFile.h"
+#include "WriteTarget.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -13,7 +14,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <limits>
 #include <random>
 #include <stdexcept>
@@ -34,52 +34,15 @@ mode_t ModeFor(const std::string& path) {
     return 0666 & ~mask;
 }
 
-// Whether the link may be followed, by the rule of the kernel's protected symbolic links: in a
-// sticky folder that everybody may write (such as /tmp), only a link of this user or of the folder's
-// owner. Anybody may plant a link there, to any file, so following it would let them choose the file.
-bool MayFollow(const std::string& link, const struct stat& linkInfo) {
-    const std::string folder = ExtractFilePath(link);
-    struct stat folderInfo {};
-    if (stat(folder.empty() ? "." : folder.c_str(), &folderInfo) != 0)
-        return false;
-    const bool shared = (folderInfo.st_mode & S_ISVTX) != 0 && (folderInfo.st_mode & S_IWOTH) != 0;
-    return !shared || linkInfo.st_uid == geteuid() || linkInfo.st_uid == folderInfo.st_uid;
-}
-
-// The file a write replaces. A symbolic link, or a chain of them, is followed to the file it names,
-// which need not exist yet: the rename then lands on that file and the link stays a link. A file with
-// a second hard link is replaced under this name only, as any rename does; the other name keeps the
-// old content. A device, a FIFO or a socket is refused: renaming over it would put a plain file in
-// its place.
+// The file a write replaces: a link is followed as WriteTargetOf says, and the rename then lands on
+// the file it names while the link stays a link. A file with a second hard link is replaced under this
+// name only, as any rename does; the other name keeps the old content. A device, a FIFO or a socket is
+// refused: renaming over it would put a plain file in its place.
 std::string ReplacedFile(const std::string& path) {
-    constexpr int kMaxLinks = 40; // as the kernel allows in one path
-    std::string file = path;
-    for (int links = 0;; ++links) {
-        struct stat info {};
-        if (lstat(file.c_str(), &info) != 0)
-            return file;
-        if (!S_ISLNK(info.st_mode)) {
-            if (!S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) // a rename never replaces a folder
-                RaiseFileError("Cannot create file", path, NotRegularFileProblem(info.st_mode));
-            return file;
-        }
-        if (!MayFollow(file, info))
-            RaiseFileError("Cannot create file", path,
-                           file == path ? "It is a link owned by another user, in a folder that everybody may write"
-                                        : "It leads to \"" + file +
-                                              "\", a link owned by another user, in a folder that everybody may write");
-        if (links == kMaxLinks) {
-            errno = ELOOP;
-            RaiseFileError("Cannot create file", path);
-        }
-        std::error_code error;
-        const std::filesystem::path target = std::filesystem::read_symlink(file, error);
-        if (error) {
-            errno = error.value();
-            RaiseFileError("Cannot create file", path);
-        }
-        file = target.is_absolute() ? target.string() : ExtractFilePath(file) + target.string();
-    }
+    const TWriteTarget target = WriteTargetOf(path);
+    if (!target.Problem.empty())
+        RaiseFileError("Cannot create file", path, target.Problem);
+    return target.File;
 }
 
 void WriteAll(int fd, const std::string& content, const std::string& path) {

@@ -2,6 +2,7 @@
 
 #include "InputFile.h"
 #include "UserFolders.h"
+#include "WriteTarget.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -58,7 +59,11 @@ CREATE TABLE results (
 )sql";
 
 std::string CheckedPath(const std::string& path, TDatabaseAccess access) {
-    // SQLite would open a FIFO and wait for a writer, and take a device for a file.
+    // SQLite would open a FIFO and wait for a writer, and take a device for a file. A reader may write
+    // too (below), so neither follows a link that another user planted in a shared folder.
+    const TWriteTarget target = WriteTargetOf(path);
+    if (!target.Problem.empty())
+        throw EResultsDatabase(path + ": cannot be opened as a results database. " + target.Problem);
     struct stat info {};
     if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
         throw EResultsDatabase(path + ": cannot be opened as a results database. " +

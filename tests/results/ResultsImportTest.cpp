@@ -16,6 +16,7 @@
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -592,13 +593,29 @@ TEST(ResultsImport, ADatabasePathThatIsNoRegularFileIsRefusedWithWhatItIs) {
         TDatabaseAccess Access;
         const char* Problem;
     };
-    const std::vector<TCase> cases{
+    std::vector<TCase> cases{
         {fifo, TDatabaseAccess::Read, "It is a FIFO"},
         {fifo, TDatabaseAccess::Write, "It is a FIFO"},
         {folder.Path() + "/folder.sqlite", TDatabaseAccess::Read, "It is a folder"},
         {folder.Path() + "/folder.sqlite", TDatabaseAccess::Write, "It is a folder"},
-        {"/dev/null", TDatabaseAccess::Read, "It is a device"}, // never written to: no journal beside it
     };
+    std::vector<std::string> names{"fifo.sqlite", "folder.sqlite"};
+    if (geteuid() == 0) {
+        // A device node of the test's own, and another user's link in a shared folder to an empty file,
+        // which SQLite would take for an empty database and lay its tables out in.
+        ASSERT_EQ(mknod((folder.Path() + "/null.sqlite").c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+        ASSERT_EQ(mkdir((folder.Path() + "/shared").c_str(), 01777), 0);
+        ASSERT_EQ(chmod((folder.Path() + "/shared").c_str(), 01777), 0);
+        folder.Write("victim.sqlite", "");
+        const std::string link = folder.Path() + "/shared/r.sqlite";
+        ASSERT_EQ(symlink((folder.Path() + "/victim.sqlite").c_str(), link.c_str()), 0);
+        ASSERT_EQ(lchown(link.c_str(), 65534, 65534), 0);
+        for (const TDatabaseAccess access : {TDatabaseAccess::Read, TDatabaseAccess::Write}) {
+            cases.push_back({folder.Path() + "/null.sqlite", access, "It is a device"});
+            cases.push_back({link, access, "It is a link owned by another user, in a folder that everybody may write"});
+        }
+        names = {"fifo.sqlite", "folder.sqlite", "null.sqlite", "shared", "victim.sqlite"};
+    }
     for (const TCase& test : cases) {
         try {
             TResultsDatabase database(test.Path, test.Access);
@@ -609,7 +626,10 @@ TEST(ResultsImport, ADatabasePathThatIsNoRegularFileIsRefusedWithWhatItIs) {
         }
     }
     close(held);
-    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"fifo.sqlite", "folder.sqlite"}));
+    EXPECT_EQ(folder.Names(), names);
+    if (geteuid() == 0) {
+        EXPECT_EQ(folder.Read("victim.sqlite"), "");
+    }
 }
 
 TEST(ResultsImport, ReadingNeedsTheDatabaseAndWritingMakesItAndItsFolder) {
