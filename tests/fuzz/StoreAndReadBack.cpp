@@ -1,5 +1,6 @@
 #include "StoreAndReadBack.h"
 
+#include "ImportRefusal.h"
 #include "Ranking.h"
 #include "RankingFormats.h"
 #include "ResultsImport.h"
@@ -61,7 +62,16 @@ void StoreAndReadBack(const std::vector<TResultRun>& runs) {
     std::filesystem::remove(path);
     TResultsDatabase database(path, TDatabaseAccess::Write);
 
-    const TImportCount first = StoreRuns(database, runs);
+    TImportCount first;
+    try {
+        first = StoreRuns(database, runs);
+    } catch (const EImportRefused&) {
+        // Storing refuses what only it checks (a control character in a text that tells runs apart), and
+        // then nothing of the runs is kept.
+        if (StoredCounts(database) != TStoredCounts{0, 0})
+            __builtin_trap();
+        return;
+    }
     if (first.RunsAdded + first.RunsKnown != static_cast<int>(runs.size()) || first.RunsAdded == 0)
         __builtin_trap(); // a fresh database took none of the runs, or lost count of some
     const TStoredCounts stored = StoredCounts(database);
