@@ -101,23 +101,31 @@ TRelativeMeasurement TRelativeBenchmarks::Measure(TGlyphtraceFunction candidate,
     reference2.EntryPoint = &kReferenceEntry;
 
     TRelativeMeasurement measurement;
+    // What a stretch of each sub-benchmark runs, and where its stretches go; they take turns.
+    struct TSubBenchStretches {
+        TBlockOf Copy;
+        TBlockOf Reference;
+        std::uint64_t CopyBlocks;
+        std::vector<TBlockStretch>& Stretches;
+    };
+    const TSubBenchStretches subBenchmarks[] = {{{RoutineOf(&RunSubBench1Block), &copy1},
+                                                 {RoutineOf(&RunSubBench1ReferenceBlock), &reference1},
+                                                 plan.SubBench1CopyBlocks,
+                                                 measurement.SubBench1},
+                                                {{RoutineOf(&RunSubBench2Block), &copy2},
+                                                 {RoutineOf(&RunSubBench2ReferenceBlock), &reference2},
+                                                 plan.SubBench2CopyBlocks,
+                                                 measurement.SubBench2}};
     for (int s = 0; s < plan.Stretches; ++s)
-        for (std::vector<TBlockStretch>* stretches : {&measurement.SubBench1, &measurement.SubBench2}) {
+        for (const TSubBenchStretches& subBenchmark : subBenchmarks) {
             measurement.LastProcessor = chooseProcessor();
             std::optional<TPinnedCallingThread> pinned;
             if (measurement.LastProcessor)
                 pinned.emplace(*measurement.LastProcessor);
-            const bool subBench1 = stretches == &measurement.SubBench1;
-            TBlockStretch& stretch = stretches->emplace_back();
+            TBlockStretch& stretch = subBenchmark.Stretches.emplace_back();
             stretch.Reference.resize((plan.RunsPerStretch + 1) * plan.ReferenceBlocks);
-            stretch.Copy.resize(plan.RunsPerStretch *
-                                (subBench1 ? plan.SubBench1CopyBlocks : plan.SubBench2CopyBlocks));
-            if (subBench1)
-                RunStretch({RoutineOf(&RunSubBench1Block), &copy1},
-                           {RoutineOf(&RunSubBench1ReferenceBlock), &reference1}, plan.RunsPerStretch, stretch);
-            else
-                RunStretch({RoutineOf(&RunSubBench2Block), &copy2},
-                           {RoutineOf(&RunSubBench2ReferenceBlock), &reference2}, plan.RunsPerStretch, stretch);
+            stretch.Copy.resize(plan.RunsPerStretch * subBenchmark.CopyBlocks);
+            RunStretch(subBenchmark.Copy, subBenchmark.Reference, plan.RunsPerStretch, stretch);
         }
     ShowBlockResults(host_, copy1.Results);
     ShowBlockResults(host_, copy2.Results);
