@@ -1,7 +1,7 @@
 #pragma once
 // Where the timed blocks' assembly finds things: the offsets of the blocks' fields, which TimedBlocks.h
-// checks against its structures, and the slots of each routine's own stack frame. Plain #defines, so
-// that TimedBlocks.S and C++ include the same names.
+// and TimedBlockRuns.h check against their structures, and the slots of each routine's own stack frame. Plain #defines,
+// so that TimedBlocks.S and C++ include the same names.
 
 // TSubBench1Call: one (S, SearchChar) pair, 1 << SUBBENCH1_CALL_SHIFT bytes.
 #define SUBBENCH1_CALL_S 0
@@ -54,6 +54,12 @@
 #define SUBBENCH2_FRAME_RESULTS 56 // four 32-bit results
 #define SUBBENCH2_FRAME_STRINGS 88 // four pointers
 #define SUBBENCH2_FRAME_SIZE 120
+
+// TTimedBlockRun: the relative method's run of timed blocks (TimedBlockRuns.h).
+#define TIMED_BLOCK_RUN_ROUTINE 0
+#define TIMED_BLOCK_RUN_BLOCK 8
+#define TIMED_BLOCK_RUN_COUNT 16
+#define TIMED_BLOCK_RUN_TICKS 24
 
 // What the routines push before their frame (six preserved registers) and the return address: with
 // it each frame keeps rsp 16-aligned at the calls.

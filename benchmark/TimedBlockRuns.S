@@ -8,6 +8,7 @@
  */
 .intel_syntax noprefix
 #include "PreservedRegisters.inc"
+#include "TimedBlockLayout.h"
 
 /* rax = the time-stamp counter once every earlier instruction has finished; rdx is lost. */
 .macro READ_TIME_STAMP
@@ -27,15 +28,15 @@ RunTimedBlocks:
     SAVE_PRESERVED_REGISTERS
     sub rsp, 8                   /* rsp 16-aligned for the calls */
     mov rbx, rdi
-    mov r12, [rdi + 24]
-    mov r13, [rdi + 16]
+    mov r12, [rdi + TIMED_BLOCK_RUN_TICKS]
+    mov r13, [rdi + TIMED_BLOCK_RUN_COUNT]
     test r13, r13
     jz 9f
     READ_TIME_STAMP
     mov r14, rax
 1:
-    mov rdi, [rbx + 8]
-    call qword ptr [rbx]
+    mov rdi, [rbx + TIMED_BLOCK_RUN_BLOCK]
+    call qword ptr [rbx + TIMED_BLOCK_RUN_ROUTINE]
     READ_TIME_STAMP
     mov r15, rax
     sub rax, r14

@@ -5,6 +5,8 @@
 // it returns. Between blocks the loop only reads the time-stamp counter, fenced so that the reading
 // waits for the block to finish, and stores the difference.
 
+#include "TimedBlockLayout.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -19,8 +21,10 @@ struct TTimedBlockRun {
     std::uint64_t* Ticks; // Count of them
 };
 
-static_assert(offsetof(TTimedBlockRun, RunBlock) == 0 && offsetof(TTimedBlockRun, Block) == 8 &&
-              offsetof(TTimedBlockRun, Count) == 16 && offsetof(TTimedBlockRun, Ticks) == 24);
+static_assert(offsetof(TTimedBlockRun, RunBlock) == TIMED_BLOCK_RUN_ROUTINE &&
+              offsetof(TTimedBlockRun, Block) == TIMED_BLOCK_RUN_BLOCK &&
+              offsetof(TTimedBlockRun, Count) == TIMED_BLOCK_RUN_COUNT &&
+              offsetof(TTimedBlockRun, Ticks) == TIMED_BLOCK_RUN_TICKS);
 
 extern "C" void RunTimedBlocks(TTimedBlockRun* run);
 
