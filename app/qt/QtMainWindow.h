@@ -1,6 +1,7 @@
 #pragma once
-// The Qt view of TMainForm: widgets at the designed positions, clicks
-// forwarded to the form's handlers, state copied in on every repaint.
+// The Qt view of TMainForm: widgets at the designed positions (QtMainWindowBuild.cpp), clicks
+// forwarded to the form's handlers and the command thread's calls brought to the window's thread
+// (QtMainWindow.cpp), state copied in on every repaint (QtMainWindowSync.cpp).
 
 #include "ControlState.h"
 #include "FormToolkit.h"
