@@ -193,15 +193,17 @@ TEST(ResultsImport, ScoresWithACommaAsDecimalMarkReadAsWithAPoint) {
     }
 }
 
+// A file the import refuses, and the refusal's text after "<path>: ".
+struct TRefusalCase {
+    const char* What;
+    std::string FileName;
+    std::string Content;
+    std::string Refusal;
+};
+
 TEST(ResultsImport, ADamagedFileIsRefusedWithItsLineAndNothingOfItIsStored) {
-    struct TCase {
-        const char* What;
-        std::string FileName;
-        std::string Content;
-        std::string Refusal; // after "<path>: "
-    };
     const std::string good = "Glyphtrace_QRV_SSE2_7_a\t0\t80\t120\t200";
-    const std::vector<TCase> cases{
+    const std::vector<TRefusalCase> cases{
         {"cut block", kBenchmarkLog, kGoodBlock + kHeader1 + "\r\n" + kHeader2 + "\r\n" + good + "\r\n",
          "line 8: the block of line 6 is cut short: it ends without its empty line"},
         {"cut in a row", kBenchmarkLog, kGoodBlock + kHeader1 + "\r\n" + kHeader2 + "\r\nGlyphtrace_QRV_SSE2_7_a\t0\t8",
@@ -278,7 +280,7 @@ TEST(ResultsImport, ADamagedFileIsRefusedWithItsLineAndNothingOfItIsStored) {
          "\"X\xED\xA0\x80\"}, \"benchmarks\": []}",
          "is not JSON"},
     };
-    for (const TCase& test : cases) {
+    for (const TRefusalCase& test : cases) {
         TempFolder folder;
         if (test.FileName.ends_with("/"))
             ASSERT_EQ(mkdir((folder.Path() + "/" + test.FileName).c_str(), 0755), 0);
@@ -335,13 +337,7 @@ TEST(ResultsImport, TheSameRunTwiceAddsNothingUnderAnyNameOrAsTheExportBesideIts
 // The content key joins these texts with newlines and tabs: one holding such a character could
 // make two runs one ("P\n1.0.4" and "X" against "P" and "1.0.4\nX").
 TEST(ResultsImport, ARunWhoseKeyedTextsHoldAControlCharacterIsRefusedNamingTheFile) {
-    struct TCase {
-        const char* What;
-        std::string FileName;
-        std::string Content;
-        std::string Refusal; // after "<path>: "
-    };
-    const std::vector<TCase> cases{
+    const std::vector<TRefusalCase> cases{
         {"identity", "a.json", ValidationExport("P\n1.0.4", "X", "0", "Passed"),
          "the processor identity holds the control character 10"},
         {"version", "b.json", ValidationExport("P", "1.0.4\nX", "0", "Passed"),
@@ -361,7 +357,7 @@ TEST(ResultsImport, ARunWhoseKeyedTextsHoldAControlCharacterIsRefusedNamingTheFi
     TempFolder folder;
     const std::string database = folder.Path() + "/results.sqlite";
     TResultsDatabase results(database, TDatabaseAccess::Write);
-    for (const TCase& test : cases) {
+    for (const TRefusalCase& test : cases) {
         folder.Write(test.FileName, test.Content);
         const std::string path = folder.Path() + "/" + test.FileName;
         try {
