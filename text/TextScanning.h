@@ -1,6 +1,6 @@
 #pragma once
 // Scanning text: the first exact byte and decimal numbers (registry names, report rows,
-// settings, kernel releases). Lives with the candidates, which every library may use.
+// settings, kernel releases). A library of its own below all others, which every one may use.
 
 #include <cstdint>
 #include <optional>
