@@ -53,7 +53,7 @@ TMeasuredCopy TBenchmarkSession::MeasureCopy(const TBenchmarkCommand& command, T
             beforeAttempt(measured.Processor);
             measured = RelativeAttempt(command, candidate, uncertainty);
         } else {
-            measured = TenRunAttempt(candidate, beforeAttempt, measured);
+            TenRunAttempt(candidate, beforeAttempt, measured);
         }
         return measured;
     };
@@ -72,9 +72,9 @@ TMeasuredCopy TBenchmarkSession::MeasureCopy(const TBenchmarkCommand& command, T
     }
 }
 
-TCopyAttempt TBenchmarkSession::TenRunAttempt(TGlyphtraceFunction candidate,
-                                              const std::function<void(std::optional<unsigned>)>& beforeAttempt,
-                                              TCopyAttempt& measured) {
+void TBenchmarkSession::TenRunAttempt(TGlyphtraceFunction candidate,
+                                      const std::function<void(std::optional<unsigned>)>& beforeAttempt,
+                                      TCopyAttempt& measured) {
     std::optional<TProcessorTiming> choice;
     measured.Processor = Settings.Placement.Processor;
     if (Settings.Placement.Auto) {
@@ -92,7 +92,6 @@ TCopyAttempt TBenchmarkSession::TenRunAttempt(TGlyphtraceFunction candidate,
     measured.Unsteady = IsUnsteady(benchTimings_) || measured.Unsteady;
     if (choice)
         measured.SlowedDown = ProcessorSlowedDown(choice->Ticks, ProcessorProbe(choice->Processor));
-    return measured;
 }
 
 TCopyAttempt TBenchmarkSession::RelativeAttempt(const TBenchmarkCommand& command, TGlyphtraceFunction candidate,

@@ -70,9 +70,8 @@ public:
 
 private:
     // Fills `measured` as it goes, so that a failed attempt still names its processor.
-    TCopyAttempt TenRunAttempt(TGlyphtraceFunction candidate,
-                               const std::function<void(std::optional<unsigned>)>& beforeAttempt,
-                               TCopyAttempt& measured);
+    void TenRunAttempt(TGlyphtraceFunction candidate, const std::function<void(std::optional<unsigned>)>& beforeAttempt,
+                       TCopyAttempt& measured);
     TCopyAttempt RelativeAttempt(const TBenchmarkCommand& command, TGlyphtraceFunction candidate,
                                  TRowUncertainty& uncertainty);
 
