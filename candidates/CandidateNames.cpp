@@ -47,4 +47,14 @@ std::optional<std::string> CandidateNameFault(std::string_view name) {
     return std::nullopt;
 }
 
+std::optional<TCandidateNameParts> CandidateNameParts(std::string_view name) {
+    if (CandidateNameFault(name))
+        return std::nullopt;
+    const std::string_view variant = *CandidateNameField(name, 3);
+    const std::size_t familyLength = static_cast<std::size_t>(variant.data() + variant.size() - name.data());
+    return TCandidateNameParts{std::string(name.substr(0, familyLength)), std::string(*CandidateNameField(name, 1)),
+                               std::string(*CandidateNameField(name, 2)), *DecimalNumber(variant),
+                               std::string(name.substr(familyLength + 1))};
+}
+
 } // namespace glyphtrace

@@ -28,4 +28,18 @@ inline constexpr std::size_t kMaxCandidateNameLength = 255;
 // end would split report rows and log lines).
 std::optional<std::string> CandidateNameFault(std::string_view name);
 
+// The parts of a candidate name such as Glyphtrace_QRV_SSE2_7_a.
+struct TCandidateNameParts {
+    std::string Family; // the name up to its fourth underscore: Glyphtrace_QRV_SSE2_7
+    std::string Author;
+    std::string Tag;
+    int Variant = 0;
+    std::string Copy; // all after the fourth underscore; a loaded candidate's may be empty or hold underscores
+    bool operator==(const TCandidateNameParts&) const = default;
+};
+
+// The one reading of a name's parts, for the registry, the report and the results library alike:
+// none for a name that CandidateNameFault refuses, the parts of every other.
+std::optional<TCandidateNameParts> CandidateNameParts(std::string_view name);
+
 } // namespace glyphtrace

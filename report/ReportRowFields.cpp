@@ -1,10 +1,8 @@
 #include "ReportRowFields.h"
 
-#include "CandidateNames.h"
 #include "LocaleFormats.h"
 
 #include <algorithm>
-#include <charconv>
 #include <vector>
 
 namespace glyphtrace {
@@ -70,25 +68,6 @@ TRowFields ReadRowFields(std::string_view row, std::string_view decimalSeparator
         result = {TRowKind::Alignment, std::string(fields[0]), std::string(fields[1]), {}, {}, {}, {}};
     }
     return result;
-}
-
-std::optional<TCandidateNameParts> CandidateNameParts(std::string_view name) {
-    const auto author = CandidateNameField(name, 1);
-    const auto tag = CandidateNameField(name, 2);
-    const auto variantText = CandidateNameField(name, 3);
-    if (name.empty() || name.front() == '_' || !author || author->empty() || !tag || tag->empty() || !variantText)
-        return std::nullopt;
-    int variant = 0;
-    const char* const variantEnd = variantText->data() + variantText->size();
-    const auto [end, error] = std::from_chars(variantText->data(), variantEnd, variant);
-    if (error != std::errc() || end != variantEnd)
-        return std::nullopt;
-    const std::size_t familyLength = static_cast<std::size_t>(variantEnd - name.data());
-    const std::string_view copy = name.substr(familyLength + 1);
-    if (copy.empty() || copy.find('_') != std::string_view::npos)
-        return std::nullopt;
-    return TCandidateNameParts{std::string(name.substr(0, familyLength)), std::string(*author), std::string(*tag),
-                               variant, std::string(copy)};
 }
 
 } // namespace glyphtrace

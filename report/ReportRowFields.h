@@ -29,16 +29,4 @@ struct TRowFields {
 // are no scores and stay empty.
 TRowFields ReadRowFields(std::string_view row, std::string_view decimalSeparator);
 
-// The parts of a candidate name such as Glyphtrace_QRV_SSE2_7_a.
-struct TCandidateNameParts {
-    std::string Family; // the name without its copy letter: Glyphtrace_QRV_SSE2_7
-    std::string Author;
-    std::string Tag;
-    int Variant = 0;
-    std::string Copy;
-};
-
-// None unless the name has exactly five parts and a variant number.
-std::optional<TCandidateNameParts> CandidateNameParts(std::string_view name);
-
 } // namespace glyphtrace

@@ -1,5 +1,6 @@
 #include "ResultsJson.h"
 
+#include "CandidateNames.h"
 #include "Latin1Text.h"
 #include "ResultsJsonFormat.h"
 #include "TextFiles.h"

@@ -5,26 +5,36 @@
 #include "CandidateNames.h"
 
 #include <algorithm>
-#include <array>
 #include <limits>
 #include <map>
 #include <optional>
+#include <set>
 #include <tuple>
 
 namespace glyphtrace {
 
 namespace {
 
-constexpr std::array<char, 4> kCopyLetters{'a', 'b', 'c', 'd'};
+// The four copies of every built-in family, always shown in this order.
+const std::vector<std::string> kDesignedCopies{"a", "b", "c", "d"};
 
-// The copy's index 0..3 for "a" to "d".
-std::optional<std::size_t> CopyIndex(std::string_view copy) {
-    if (copy.size() != 1)
-        return std::nullopt;
-    const auto letter = std::find(kCopyLetters.begin(), kCopyLetters.end(), copy.front());
-    if (letter == kCopyLetters.end())
-        return std::nullopt;
-    return static_cast<std::size_t>(letter - kCopyLetters.begin());
+// The copy of a benchmark or failed row of a candidate, none for another row.
+std::optional<TCandidateNameParts> ChartedCandidate(const TReportRow& row) {
+    if (row.Fields.Kind != TRowKind::Benchmark && row.Fields.Kind != TRowKind::FailedBenchmark)
+        return std::nullopt; // validation, alignment and other rows carry no score
+    return CandidateNameParts(row.Fields.Name);
+}
+
+// The designed four, then every other copy that a loaded library's rows name, in order.
+std::vector<std::string> CopySlots(const std::vector<TReportRow>& rows) {
+    std::set<std::string> others;
+    for (const TReportRow& row : rows)
+        if (const auto name = ChartedCandidate(row))
+            if (std::find(kDesignedCopies.begin(), kDesignedCopies.end(), name->Copy) == kDesignedCopies.end())
+                others.insert(name->Copy);
+    std::vector<std::string> slots = kDesignedCopies;
+    slots.insert(slots.end(), others.begin(), others.end());
+    return slots;
 }
 
 struct TCopyRows {
@@ -36,7 +46,7 @@ struct TCopyRows {
 
 struct TFamily {
     TCandidateNameParts Name;
-    std::array<TCopyRows, 4> Copies;
+    std::vector<TCopyRows> Copies; // one per slot
 };
 
 // Author, tag rank, variant number: the selection list's order; unknown tags go last.
@@ -55,15 +65,21 @@ std::optional<double> ScoreOf(const TRowFields& fields, TChartScore score) {
     return fields.Bench;
 }
 
-std::string FamilyLabel(const TFamily& rows) {
-    std::string label(WithoutRoutineName(rows.Name.Family));
-    std::string failed;
-    for (std::size_t copy = 0; copy < kCopyLetters.size(); ++copy)
+// "(failed: bd)" after the name; copies of more than one letter are set apart by commas.
+std::string FamilyLabel(const TFamily& rows, const std::vector<std::string>& slots) {
+    std::vector<std::string> failed;
+    for (std::size_t copy = 0; copy < slots.size(); ++copy)
         if (rows.Copies[copy].Failed && !rows.Copies[copy].Value)
-            failed += kCopyLetters[copy];
-    if (!failed.empty())
-        label += " (failed: " + failed + ")";
-    return label;
+            failed.push_back(slots[copy]);
+    std::string label(WithoutRoutineName(rows.Name.Family));
+    if (failed.empty())
+        return label;
+    const bool letters =
+        std::all_of(failed.begin(), failed.end(), [](const std::string& copy) { return copy.size() == 1; });
+    label += " (failed: ";
+    for (std::size_t i = 0; i < failed.size(); ++i)
+        label.append(i > 0 && !letters ? ", " : "").append(failed[i]);
+    return label + ")";
 }
 
 std::string ToolTip(const TCopyRows& rows) {
@@ -105,17 +121,17 @@ std::string_view ChartScoreName(TChartScore score) {
 }
 
 TBarChart ScoreChart(const std::vector<TReportRow>& rows, TChartScore score) {
+    const std::vector<std::string> slots = CopySlots(rows);
     std::map<std::string, TFamily, std::less<>> families;
     for (const TReportRow& row : rows) {
+        const auto name = ChartedCandidate(row);
+        if (!name)
+            continue;
         const TRowFields& fields = row.Fields;
-        if (fields.Kind != TRowKind::Benchmark && fields.Kind != TRowKind::FailedBenchmark)
-            continue; // validation, alignment and other rows carry no score
-        const auto name = CandidateNameParts(fields.Name);
-        const auto copy = name ? CopyIndex(name->Copy) : std::nullopt;
-        if (!copy)
-            continue; // not a candidate's copy
-        TFamily& family = families.try_emplace(name->Family, TFamily{*name, {}}).first->second;
-        TCopyRows& copyRows = family.Copies[*copy];
+        TFamily& family =
+            families.try_emplace(name->Family, TFamily{*name, std::vector<TCopyRows>(slots.size())}).first->second;
+        const auto slot = std::find(slots.begin(), slots.end(), name->Copy) - slots.begin();
+        TCopyRows& copyRows = family.Copies[static_cast<std::size_t>(slot)];
         if (fields.Kind == TRowKind::FailedBenchmark) {
             copyRows.Failed = true;
             continue;
@@ -139,13 +155,13 @@ TBarChart ScoreChart(const std::vector<TReportRow>& rows, TChartScore score) {
     chart.Title = scoreName + " of every copy in the report view (lower is better)";
     chart.ValueTitle = scoreName + (score == TChartScore::SubBench2 ? " score (ms × 0.98)" : " score (ms)");
     chart.CategoryTitle = "Candidates, each with its copies";
-    for (const char letter : kCopyLetters) {
-        chart.SlotNames.push_back(std::string("_") + letter);
-        chart.CategoryTitle += " _" + std::string(1, letter);
+    for (const std::string& copy : slots) {
+        chart.SlotNames.push_back("_" + copy);
+        chart.CategoryTitle += " _" + copy;
     }
     chart.CategoryTitle += " from left to right";
     for (const TFamily* family : ordered) {
-        TBarCategory category{FamilyLabel(*family), family->Name.Tag, {}};
+        TBarCategory category{FamilyLabel(*family, slots), family->Name.Tag, {}};
         for (const TCopyRows& copy : family->Copies)
             category.Bars.push_back(copy.Value ? TBar{copy.Value, ToolTip(copy), IntervalOf(copy, score)} : TBar{});
         for (TBar& bar : category.Bars)

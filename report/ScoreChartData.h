@@ -1,6 +1,6 @@
 #pragma once
 // The score chart of the report view's rows: one category per candidate, its
-// copies _a to _d side by side, so that an alignment effect shows at a glance.
+// copies side by side, so that an alignment effect shows at a glance.
 
 #include "BarChart.h"
 #include "ReportRow.h"
@@ -21,7 +21,8 @@ std::string_view ChartScoreName(TChartScore score);
 // of its benchmark rows (a repeated Benchmark or Bench Test leaves several; the fastest counts, as the
 // fastest repetition does in a measurement), its tool tip that row. A copy without a benchmark row has no
 // bar: only failed rows (never drawn as 9999), no row at all, or only validation or alignment rows, which
-// carry no score. Rows whose name ends in no copy letter _a to _d are not a candidate's and are left out.
+// carry no score. The slots are the copies _a to _d, then any other copy a loaded library's rows name (_e,
+// _a_fast), in order; rows of a name the registry would refuse are no candidate's and are left out.
 // A bar whose row has an uncertainty (the relative method) gets that score's interval, and its tool tip says it.
 TBarChart ScoreChart(const std::vector<TReportRow>& rows, TChartScore score);
 

@@ -1,7 +1,6 @@
 #include "ExportFileReader.h"
 
-#include "CopyFamily.h"
-
+#include "CandidateNames.h"
 #include "ImportRefusal.h"
 #include "ResultsJson.h"
 
@@ -44,12 +43,12 @@ TResultRun ReadExportRun(const std::string& fileName, const std::string& content
         const std::optional<TRowKind> kind = RowKindNamed(score.Kind);
         if (kind == TRowKind::Other)
             continue; // a view row that is no result
-        const std::optional<std::string> family = CopyFamily(score.Name);
-        if (!family)
+        const std::optional<TCandidateNameParts> name = CandidateNameParts(score.Name);
+        if (!name)
             throw EImportRefused(fileName, 0,
                                  "row " + std::to_string(i + 1) + " (\"" + score.Name + "\") is no candidate name");
-        run.Rows.push_back({*kind, std::move(score.Name), *family, std::move(score.AlignmentDigit), score.SubBench1,
-                            score.SubBench2, score.Bench, std::move(score.Verdict)});
+        run.Rows.push_back({*kind, std::move(score.Name), name->Family, std::move(score.AlignmentDigit),
+                            score.SubBench1, score.SubBench2, score.Bench, std::move(score.Verdict)});
     }
     if (run.Rows.empty())
         throw EImportRefused(fileName, 0, "holds no result rows: its \"benchmarks\" list has none");

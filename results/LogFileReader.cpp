@@ -1,6 +1,6 @@
 #include "LogFileReader.h"
 
-#include "CopyFamily.h"
+#include "CandidateNames.h"
 #include "FilePaths.h"
 #include "ImportRefusal.h"
 #include "Latin1Text.h"
@@ -292,10 +292,10 @@ private:
                                     " (a result row has 2, 3 or 5, separated by tabs): " + Quoted(line.Text));
         TResultRow row;
         row.Name = std::string(fields[0]);
-        const std::optional<std::string> family = CopyFamily(row.Name);
-        if (!family)
+        const std::optional<TCandidateNameParts> name = CandidateNameParts(row.Name);
+        if (!name)
             Refuse(line.Number, Quoted(row.Name) + " is no candidate name (Glyphtrace_AUTHOR_TAG_NUMBER_COPY)");
-        row.Family = *family;
+        row.Family = name->Family;
         const std::string_view second = fields[1];
         if (fields.size() == 5 && second == "Failed") {
             if (!std::all_of(fields.begin() + 2, fields.end(), [](std::string_view f) { return f == kFailedScore; }))

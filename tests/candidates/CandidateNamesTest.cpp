@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 using namespace glyphtrace;
 
@@ -37,6 +38,26 @@ TEST(CandidateNames, ANameNeedsFourUnderscoresADecimalVariantAndNoControlCharact
     };
     for (const auto& [name, fault] : cases)
         EXPECT_EQ(CandidateNameFault(name), fault) << name;
+}
+
+// Whatever the registry takes has its parts, the same for the report, the chart and the results library.
+TEST(CandidateNames, EveryNameTheRegistryTakesHasItsPartsAndNoOtherHas) {
+    const std::pair<const char*, TCandidateNameParts> cases[] = {
+        {"Glyphtrace_QRV_SSE2_17_d", {"Glyphtrace_QRV_SSE2_17", "QRV", "SSE2", 17, "d"}},
+        {"Glyphtrace_XMP_AVX2_10_a_fast", {"Glyphtrace_XMP_AVX2_10", "XMP", "AVX2", 10, "a_fast"}},
+        {"Glyphtrace_XMP_AVX2_1_", {"Glyphtrace_XMP_AVX2_1", "XMP", "AVX2", 1, ""}},
+        {"Glyphtrace_XMP_AVX2_-7_e", {"Glyphtrace_XMP_AVX2_-7", "XMP", "AVX2", -7, "e"}},
+        {"Glyphtrace_QRV__7_a", {"Glyphtrace_QRV__7", "QRV", "", 7, "a"}},
+    };
+    for (const auto& [name, parts] : cases) {
+        ASSERT_FALSE(CandidateNameFault(name)) << name;
+        EXPECT_EQ(CandidateNameParts(name), parts) << name;
+    }
+    for (const char* refused : {"", "Glyphtrace_QRV_SSE2_7", "Glyphtrace_QRV_SSE2_x_a", "Glyphtrace_QRV_SSE2_7a_a",
+                                "Glyphtrace_QRV_SSE2_7_a\t4"}) {
+        ASSERT_TRUE(CandidateNameFault(refused)) << refused;
+        EXPECT_FALSE(CandidateNameParts(refused)) << refused;
+    }
 }
 
 } // namespace

@@ -49,17 +49,4 @@ TEST(ReportRowFields, EveryKindOfRowAndWhatIsNoneOfThem) {
     }
 }
 
-TEST(ReportRowFields, CandidateNameParts) {
-    const auto parts = CandidateNameParts("Glyphtrace_QRV_SSE2_17_d");
-    ASSERT_TRUE(parts);
-    EXPECT_EQ(parts->Family, "Glyphtrace_QRV_SSE2_17");
-    EXPECT_EQ(parts->Author, "QRV");
-    EXPECT_EQ(parts->Tag, "SSE2");
-    EXPECT_EQ(parts->Variant, 17);
-    EXPECT_EQ(parts->Copy, "d");
-    for (const char* notACandidate : {"", "Glyphtrace_QRV_SSE2_7", "Glyphtrace_QRV_SSE2_x_a", "Glyphtrace_QRV__7_a",
-                                      "Glyphtrace_QRV_SSE2_7_a_b", "Glyphtrace_QRV_SSE2_7a_a"})
-        EXPECT_FALSE(CandidateNameParts(notACandidate)) << notACandidate;
-}
-
 } // namespace

@@ -89,12 +89,31 @@ TEST(ScoreChartData, AMeasuredRowOutweighsAFailedOneOfTheSameCopy) {
     EXPECT_EQ(chart.Categories[0].Bars[2].Value, 150);
 }
 
+// A loaded library may name its copies otherwise: every name the registry takes gets its bar, in a slot
+// after the designed four.
+TEST(ScoreChartData, CopiesBeyondTheDesignedFourGetSlotsOfTheirOwn) {
+    const TBarChart chart =
+        ScoreChart(RowsOfText({"Glyphtrace_XMP_AVX2_1_a\t0\t10\t20\t30", "Glyphtrace_XMP_AVX2_1_e\t4\t11\t20\t31",
+                               "Glyphtrace_XMP_AVX2_1_a_fast\t8\t9\t20\t29", "Glyphtrace_XMP_AVX2_1_\tC\t12\t20\t32",
+                               "Glyphtrace_XMP_AVX2_1_f\tFailed\t9999\t9999\t9999",
+                               "Glyphtrace_QRV_SSE2_7_b\tFailed\t9999\t9999\t9999"}),
+                   TChartScore::Bench);
+    EXPECT_EQ(chart.SlotNames, (std::vector<std::string>{"_a", "_b", "_c", "_d", "_", "_a_fast", "_e", "_f"}));
+    ASSERT_EQ(chart.Categories.size(), 2u);
+    EXPECT_EQ(chart.Categories[0].Label, "QRV_SSE2_7 (failed: b)");
+    EXPECT_EQ(chart.Categories[1].Label, "XMP_AVX2_1 (failed: f)");
+    EXPECT_EQ(Values(chart.Categories[1]),
+              (std::vector<std::optional<double>>{30, none, none, none, 32, 29, 31, none}));
+    EXPECT_NE(chart.CategoryTitle.find("_d _ _a_fast _e _f from left to right"), std::string::npos)
+        << chart.CategoryTitle;
+}
+
 TEST(ScoreChartData, RowsWithoutScoresMakeAnEmptyChartThatSaysWhy) {
     const std::pair<const char*, std::vector<std::string>> cases[] = {
         {"empty view", {}},
         {"validation rows", {"Glyphtrace_QRV_SSE2_7_a\t0\tPassed", "Glyphtrace_QRV_SSE2_7_b\t4\tFailed"}},
         {"alignment rows", {"Glyphtrace_QRV_SSE2_7_a\t0", "Glyphtrace_QRV_SSE2_7_b\t4"}},
-        {"no copy letter", {"Glyphtrace_QRV_SSE2_7_x\t0\t1\t2\t3", "\tFailed\t9999\t9999\t9999", "_a\t0\t1\t2\t3"}},
+        {"no candidate name", {"Glyphtrace_QRV_SSE2_x_a\t0\t1\t2\t3", "\tFailed\t9999\t9999\t9999", "_a\t0\t1\t2\t3"}},
         {"no number", {"Glyphtrace_QRV_SSE2_7_a\t0\tmany\tmore\tmost"}},
     };
     for (const auto& [name, rows] : cases) {
