@@ -1,5 +1,6 @@
 #include "SpreadAnalysis.h"
 
+#include "ExactEquality.h"
 #include "LocaleFormats.h"
 #include "ReportRows.h"
 
@@ -54,7 +55,7 @@ std::string_view BaseName(std::string_view name) { return name.substr(0, name.si
 } // namespace
 
 std::optional<double> Spread(double x, double y) {
-    if (x == y)
+    if (ExactlyEqual(x, y))
         return 0.0;
     // Halved before adding, so two values near the largest double have a finite mean.
     const double mean = x / 2 + y / 2;

@@ -1,5 +1,7 @@
 #include "BarChart.h"
 
+#include "ExactEquality.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -46,7 +48,7 @@ void PowerOfTenTicks(TValueAxis& axis) {
     const bool steps = std::log10(axis.High / axis.Low) <= kDecadesWithSteps + 1e-9;
     for (double power = axis.Low; power <= axis.High * (1 + 1e-9); power *= 10)
         for (const double multiple : {1.0, 2.0, 5.0})
-            if ((multiple == 1 || steps) && power * multiple <= axis.High * (1 + 1e-9))
+            if ((ExactlyEqual(multiple, 1) || steps) && power * multiple <= axis.High * (1 + 1e-9))
                 axis.Ticks.push_back(power * multiple);
     axis.Decimals = DecimalsOf(axis.Low);
 }
@@ -55,7 +57,7 @@ void PowerOfTenTicks(TValueAxis& axis) {
 
 TValueAxis ChooseValueAxis(const TBarChart& chart, bool logarithmic) {
     TValueAxis axis{0, 1, {}, 0, logarithmic, chart.Baseline};
-    const bool ratios = chart.Baseline == kRatioBaseline;
+    const bool ratios = ExactlyEqual(chart.Baseline, kRatioBaseline);
     double lowest = std::numeric_limits<double>::infinity();
     double highest = ratios ? kRatioBaseline : 0;
     bool any = false;
@@ -73,7 +75,7 @@ TValueAxis ChooseValueAxis(const TBarChart& chart, bool logarithmic) {
                            : TValueAxis{0, 1, {0, 0.2, 0.4, 0.6, 0.8, 1}, 1, false, chart.Baseline};
     if (ratios && (!logarithmic || highest / lowest < 10)) {
         // Ratios near 1 read only on an axis that fits them: 0.90, 0.95, 1.00.
-        const double margin = (highest - lowest) * (kHeadroom - 1) + (highest == lowest ? 0.05 : 0);
+        const double margin = (highest - lowest) * (kHeadroom - 1) + (ExactlyEqual(highest, lowest) ? 0.05 : 0);
         return RoundStepAxis(logarithmic ? lowest - margin : std::max(0.0, lowest - margin), highest + margin, axis);
     }
     if (!logarithmic)

@@ -1,5 +1,6 @@
 // Reading an export back, for comparing two of them.
 
+#include "ExactEquality.h"
 #include "ReportRowFields.h"
 #include "ResultsJson.h"
 #include "ResultsJsonFormat.h"
@@ -258,7 +259,7 @@ private:
             return;
         TExportedScore& score = scores[row->second.Index];
         const double bench = Score(index, entry, name, "bench");
-        if (score.Bench && *score.Bench != bench)
+        if (score.Bench && !ExactlyEqual(*score.Bench, bench))
             FailEntry(index, name, "has another Bench score than its row's other entry");
         score.Bench = bench;
         const bool first = std::string_view(name).substr(slash + 1) == kSubBench1Entry.Suffix;

@@ -1,5 +1,7 @@
 #include "RankingFormats.h"
 
+#include "ExactEquality.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -10,7 +12,7 @@ std::string ScoreLabel(const std::optional<double>& score) {
         return {};
     char text[48];
     // A median of an even number of whole scores may end in .5; whole scores stay whole.
-    std::snprintf(text, sizeof text, *score == std::floor(*score) ? "%.0f" : "%.1f", *score);
+    std::snprintf(text, sizeof text, ExactlyEqual(*score, std::floor(*score)) ? "%.0f" : "%.1f", *score);
     return text;
 }
 

@@ -51,7 +51,7 @@ protected:
         const int position = category * 5 + slot; // four slots and a gap
         std::optional<std::pair<double, QBarSet*>> bar;
         for (QBarSet* set : Bars()->barSets())
-            if (set->at(position) != 0) {
+            if (set->at(position) > 0) { // no bar is a value of 0; every score is above it
                 EXPECT_FALSE(bar) << "two sets at " << position;
                 bar = std::pair{set->at(position), set};
             }

@@ -203,10 +203,11 @@ int main(int argc, char** argv) {
     for (std::size_t p = 0; p < plans.size(); ++p) {
         const std::string title = "relative, plan " + std::to_string(p + 1);
         PrintMethod(title.c_str(), relative[p]);
-        for (const double factor : {1.0, rescaled}) {
-            std::printf(factor == 1.0 ? "  over the fastest ten-run Bench of the same copy (the median relative score):"
-                                      : "  the same, with the reference's fastest ten-run in the rounds for its "
-                                        "calibration:");
+        const std::pair<double, const char*> factors[] = {
+            {1.0, "  over the fastest ten-run Bench of the same copy (the median relative score):"},
+            {rescaled, "  the same, with the reference's fastest ten-run in the rounds for its calibration:"}};
+        for (const auto& [factor, heading] : factors) {
+            std::printf("%s", heading);
             for (const auto& [name, benches] : relative[p].Benches)
                 std::printf(" %.3f", Median(benches) * factor / *std::ranges::min_element(tenRuns.Benches[name]));
             std::printf("\n");
