@@ -3,7 +3,7 @@
 # are left out. Both are run whatever the first gives; the last lines say how each went.
 # GLYPHTRACE_JOBS sets the parallel jobs of the builds and the tests (default: every processor).
 set -uo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/.." || exit
 case "${1:-}" in
 "") exclude=() ;;
 --fast) exclude=(-LE slow) ;;

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The steps that run.sh and test.sh share, as functions; sourcing this runs nothing.
 
 GLYPHTRACE_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -31,6 +32,7 @@ glyphtrace_build() {
     local log="$GLYPHTRACE_BUILD/configure.log"
     mkdir -p "$GLYPHTRACE_BUILD"
     : >"$log"
+    # shellcheck disable=SC2094 # CMake's output and the tee both append to the log, one line after another
     if ! (
         cd "$GLYPHTRACE_ROOT" || exit
         cmake --preset release ${GLYPHTRACE_WERROR:+-DGLYPHTRACE_WERROR="$GLYPHTRACE_WERROR"} 2>&1 1>&3 |

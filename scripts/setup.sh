@@ -2,6 +2,7 @@
 # Installs what a fresh Debian 12 machine lacks for building and testing, then
 # configures and builds the Release build in build/. Sourced by run.sh and test.sh.
 set -euo pipefail
+# shellcheck source=scripts/functions.sh
 source "$(dirname "${BASH_SOURCE[0]}")/functions.sh"
 
 # libqt6opengl6-dev is only recommended by qt6-base-dev, but Qt Charts' CMake package needs it.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# shellcheck disable=SC2016 # the single-quoted texts are run later, by another shell or by eval, as they stand
 # Without a display, ./run.sh with no switch B or V says how to run and fails
 # at once, before any set-up; with B or V, or with a display, it goes ahead.
 # Argument: the project's root folder.

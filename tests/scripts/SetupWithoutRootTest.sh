@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# shellcheck disable=SC2016 # the single-quoted texts are run later, by another shell or by eval, as they stand
 # Set-up as a user who is neither root nor has sudo, with a package missing:
 # one line naming the package and what to do, and a plain failure (not 127).
 # Argument: the project's root folder.
