@@ -201,6 +201,18 @@ struct TRefusalCase {
     std::string Refusal;
 };
 
+// One line, after the file's path (which may hold a line break of its own).
+void ExpectRefused(TResultsDatabase& results, const std::string& path, const TRefusalCase& test) {
+    try {
+        ImportResultFile(results, path);
+        ADD_FAILURE() << test.What << ": imported";
+    } catch (const EImportRefused& refusal) {
+        const std::string message = refusal.what();
+        EXPECT_TRUE(message.starts_with(path + ": " + test.Refusal)) << test.What << ": " << message;
+        EXPECT_EQ(message.find('\n', path.size()), std::string::npos) << test.What << ": one line";
+    }
+}
+
 TEST(ResultsImport, ADamagedFileIsRefusedWithItsLineAndNothingOfItIsStored) {
     const std::string good = "Glyphtrace_QRV_SSE2_7_a\t0\t80\t120\t200";
     const std::vector<TRefusalCase> cases{
@@ -289,14 +301,7 @@ TEST(ResultsImport, ADamagedFileIsRefusedWithItsLineAndNothingOfItIsStored) {
         const std::string path = folder.Path() + "/" + test.FileName;
         const std::string database = folder.Path() + "/results.sqlite";
         TResultsDatabase results(database, TDatabaseAccess::Write);
-        try {
-            ImportResultFile(results, path);
-            ADD_FAILURE() << test.What << ": imported";
-        } catch (const EImportRefused& refusal) {
-            const std::string message = refusal.what();
-            EXPECT_TRUE(message.starts_with(path + ": " + test.Refusal)) << test.What << ": " << message;
-            EXPECT_EQ(message.find('\n'), std::string::npos) << test.What << ": one line";
-        }
+        ExpectRefused(results, path, test);
         EXPECT_EQ(Count(database, "runs"), 0) << test.What;
         EXPECT_EQ(Count(database, "results"), 0) << test.What;
     }
@@ -360,14 +365,7 @@ TEST(ResultsImport, ARunWhoseKeyedTextsHoldAControlCharacterIsRefusedNamingTheFi
     for (const TRefusalCase& test : cases) {
         folder.Write(test.FileName, test.Content);
         const std::string path = folder.Path() + "/" + test.FileName;
-        try {
-            ImportResultFile(results, path);
-            ADD_FAILURE() << test.What << ": imported";
-        } catch (const EImportRefused& refusal) {
-            const std::string message = refusal.what();
-            EXPECT_TRUE(message.starts_with(path + ": " + test.Refusal)) << test.What << ": " << message;
-            EXPECT_EQ(message.find('\n', path.size()), std::string::npos) << test.What << ": one line";
-        }
+        ExpectRefused(results, path, test);
     }
     EXPECT_EQ(Count(database, "runs"), 0);
 }
