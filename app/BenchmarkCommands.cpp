@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <exception>
 
 namespace glyphtrace {
 
@@ -26,20 +25,19 @@ void TMainForm::ShowResult(const std::string& text) { ResultEdit.Text = text; }
 TCopyMeasurement
 TMainForm::BenchmarkCurrentCandidate(const TBenchmarkCommand& command,
                                      const std::function<std::string(std::optional<unsigned>)>& statusFor) {
-    std::string name; // stays empty when no item is selected
     const std::string method(BenchmarkMethodName(command.Method));
-    try {
-        const int index = FunctionSelectionRadioGroup.ItemIndex();
-        name = FunctionSelectionRadioGroup.Items().at(static_cast<std::size_t>(index));
-    } catch (const std::exception&) {
-        ReportRichEdit.AppendRow(FailedBenchmarkReportRow(name, method));
-        return {};
-    }
+    const int index = FunctionSelectionRadioGroup.ItemIndex();
+    const auto& items = FunctionSelectionRadioGroup.Items();
+    const bool selected = index >= 0 && static_cast<std::size_t>(index) < items.size();
+    const std::string name = selected ? items[static_cast<std::size_t>(index)] : std::string();
     const TGlyphtraceFunction candidate = CurrentFunction;
-    const TMeasuredCopy copy = BenchmarkSession.MeasureCopy(command, candidate, [&](std::optional<unsigned> processor) {
+    const auto showAttempt = [&](std::optional<unsigned> processor) {
         StatusBar1.SimpleText = statusFor(processor);
         toolkit_.Repaint();
-    });
+    };
+    // With no item selected nothing is measured: the failed row, without a name.
+    const TMeasuredCopy copy = selected ? BenchmarkSession.MeasureCopy(command, candidate, showAttempt)
+                                        : TMeasuredCopy{{}, std::nullopt, true};
     if (copy.Failed) {
         ReportRichEdit.AppendRow(FailedBenchmarkReportRow(name, method));
         return copy.Measurement;

@@ -95,6 +95,7 @@ bool TInputFile::ReadRest(std::string& content, std::size_t maxBytes) {
     content.resize(length);
     return true;
 }
+
 bool TInputFile::Rewind() { return lseek(fd_, 0, SEEK_SET) == 0; }
 
 } // namespace glyphtrace

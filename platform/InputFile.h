@@ -22,7 +22,6 @@ public:
     ~TInputFile();
 
     bool IsOpen() const { return fd_ >= 0; }
-    int Fd() const { return fd_; }
     // When not open: the errno (ENOENT when there is no such file, EISDIR for a folder, EINVAL for
     // another file that is not regular) and the reason in words.
     int Error() const { return error_; }
