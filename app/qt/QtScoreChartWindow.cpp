@@ -36,6 +36,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <stdexcept>
 
 namespace glyphtrace {
@@ -166,10 +167,15 @@ void QtScoreChartWindow::LayOutNow() {
 
 bool QtScoreChartWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == view_->viewport() && event->type() == QEvent::ToolTip && !hoveredToolTip_.isEmpty()) {
-        QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), hoveredToolTip_, view_);
+        ShowHoveredToolTip(static_cast<QHelpEvent*>(event)->globalPos());
         return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+// Qt would hide a tip after about ten seconds; a bar's row stays until the pointer leaves the bar.
+void QtScoreChartWindow::ShowHoveredToolTip(const QPoint& at) {
+    QToolTip::showText(at, hoveredToolTip_, view_, {}, std::numeric_limits<int>::max());
 }
 
 void QtScoreChartWindow::showEvent(QShowEvent* event) {
@@ -272,7 +278,7 @@ void QtScoreChartWindow::DrawBars(const TValueAxis& axis) {
         if (hoveredToolTip_.isEmpty())
             QToolTip::hideText();
         else
-            QToolTip::showText(QCursor::pos(), hoveredToolTip_, view_);
+            ShowHoveredToolTip(QCursor::pos());
     });
 
     QChart* chart = view_->chart();

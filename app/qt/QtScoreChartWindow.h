@@ -13,6 +13,7 @@
 
 class QAbstractAxis;
 class QBarSet;
+class QPoint;
 class QCategoryAxis;
 class QCheckBox;
 class QComboBox;
@@ -64,6 +65,8 @@ private:
     void ShowValueAxis(const TValueAxis& axis);
     // An I-shaped line over each bar that has an interval.
     void DrawErrorBars(const TValueAxis& axis);
+    // The tool tip of the bar under the pointer, for as long as the pointer stays on it.
+    void ShowHoveredToolTip(const QPoint& at);
     void RunSaveDialog();
     void RunCompareDialogs();
     // An export chosen for comparison; none when cancelled, or when it cannot be used (a box says why).
