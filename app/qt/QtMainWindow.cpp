@@ -11,6 +11,7 @@
 #include "QtRecentFolder.h"
 #include "QtResultsLibraryBox.h"
 #include "QtScoreChartWindow.h"
+#include "StopSignals.h"
 #include "TextFiles.h"
 
 #include <QApplication>
@@ -18,6 +19,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -33,6 +35,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QSocketNotifier>
 #include <QStatusBar>
 #include <QTextEdit>
 #include <QThread>
@@ -42,6 +45,8 @@
 #include <exception>
 #include <stdexcept>
 #include <type_traits>
+
+#include <unistd.h>
 
 namespace glyphtrace {
 
@@ -94,6 +99,33 @@ void QtMainWindow::Bind(TMainForm& form) {
 }
 
 void QtMainWindow::CreateAboutDialog(const TAboutForm& about) { aboutDialog_ = new QtAboutDialog(about, this); }
+
+void QtMainWindow::CloseOnStopSignals() {
+    CatchStopSignals();
+    const int notice = StopSignalNotice();
+    auto* notifier = new QSocketNotifier(notice, QSocketNotifier::Read, this);
+    connect(notifier, &QSocketNotifier::activated, this, [this, notice] {
+        char bytes[16];
+        while (read(notice, bytes, sizeof bytes) > 0) {}
+        CloseForStopSignal();
+    });
+}
+
+void QtMainWindow::CloseForStopSignal() {
+    // Nobody may be there to answer a box or a dialog: each open one goes as if cancelled.
+    for (QWidget* modal; (modal = QApplication::activeModalWidget()) && modal != this;) {
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+        if (QApplication::activeModalWidget() == modal)
+            break; // it will not go; closing the window still stops the run
+    }
+    if (form_->CommandRunning())
+        StopThenClose();
+    else
+        close();
+}
 
 void QtMainWindow::ForwardClick(QAbstractButton* button, std::function<void(TMainForm&)> handler) {
     connect(button, &QAbstractButton::clicked, this,
@@ -174,6 +206,13 @@ bool QtMainWindow::AskToStopForClose() {
     return QMessageBox::question(this, windowTitle(),
                                  command + " is running. Stop it after the copy in hand and close the window?",
                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) == QMessageBox::Yes;
+}
+
+void QtMainWindow::StopThenClose() {
+    closeAfterCommand_ = true;
+    form_->RequestStop();
+    ShowCommandLock();
+    CloseIfCommandEnded(); // it may have ended meanwhile
 }
 
 void QtMainWindow::CloseIfCommandEnded() {
@@ -391,12 +430,8 @@ bool QtMainWindow::eventFilter(QObject* watched, QEvent* event) {
 void QtMainWindow::closeEvent(QCloseEvent* event) {
     if (form_->CommandRunning()) {
         event->ignore(); // closed once the command has stopped, if the user wants that
-        if (!closeAfterCommand_ && AskToStopForClose()) {
-            closeAfterCommand_ = true;
-            form_->RequestStop();
-            ShowCommandLock();
-            CloseIfCommandEnded(); // it may have ended while the question was open
-        }
+        if (!closeAfterCommand_ && AskToStopForClose())
+            StopThenClose(); // the command may have ended while the question was open
         return;
     }
     form_->HandleEvent([this] { form_->FormClose(); });

@@ -41,6 +41,9 @@ public:
     void Bind(TMainForm& form);
     // The About dialog, built hidden once the form's start-up has run.
     void CreateAboutDialog(const TAboutForm& about);
+    // From now on SIGINT and SIGTERM (a desktop's log-out) close the window as the user would, without a
+    // question: a run stops after the copy in hand first, and the selection is saved.
+    void CloseOnStopSignals();
 
     void Repaint() override;
     void ProcessMessages() override;
@@ -101,6 +104,9 @@ private:
     // After a close during a run that was answered with stop: closes once the command has ended.
     void CloseIfCommandEnded();
     bool AskToStopForClose();
+    // Asks the running command to stop, and closes once it has.
+    void StopThenClose();
+    void CloseForStopSignal();
     // The tab order: down the left column, the list, the report and the buttons under it, the fields.
     void OrderTabStops();
     void ChainTabStops();
