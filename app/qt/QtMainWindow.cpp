@@ -91,7 +91,7 @@ void QtMainWindow::Bind(TMainForm& form) {
     SyncButtons();
     FitFont();
     FitCheckBoxCaption();
-    QCheckBox* addToResults = AddResultsLibraryCheckBox(*this, form);
+    QCheckBox* addToResults = AddResultsLibraryCheckBox(*canvas_, form);
     lockedControls_.push_back(addToResults);     // the command reads it
     tabStopsBeforeList_.push_back(addToResults); // under Align Check, above the list
     ChainTabStops();
@@ -416,6 +416,8 @@ bool QtMainWindow::event(QEvent* event) {
 }
 
 bool QtMainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == canvas_ && event->type() == QEvent::Resize)
+        GiveTheRoomToTheReport();
     if (event->type() == QEvent::FocusIn) {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         QAbstractButton* checked = selectionButtons_->checkedButton();

@@ -17,6 +17,7 @@
 class QAbstractButton;
 class QButtonGroup;
 class QCheckBox;
+class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -65,6 +66,9 @@ protected:
     // Tab into the list lands on the selected item, as into any radio group.
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     struct TBoundButton {
@@ -84,6 +88,11 @@ private:
     // The window's thread may read the form's state when no command runs, or while the command waits for it.
     bool MayReadForm() const;
 
+    void BuildCanvas();
+    // The designed places, with the room beyond the designed size given to the report.
+    void GiveTheRoomToTheReport();
+    // Once shown with its frame, on a screen too small for it (or with its title bar off it), it is fitted.
+    void FitOnceTheFrameIsKnown();
     void BuildCommandButtons();
     void BuildSpeedButtons();
     void BuildSelectionControls();
@@ -135,6 +144,11 @@ private:
     void SyncReportCaret();
 
     TMainForm* form_ = nullptr;
+    QScrollArea* windowScroll_ = nullptr;
+    QWidget* canvas_ = nullptr; // every control but the status line, at the designed places
+    QSize reportRoom_{0, 0};    // what the report has been given beyond its designed size
+    bool fittedToFrame_ = false;
+    QFrame* panel_ = nullptr;
     QtAboutDialog* aboutDialog_ = nullptr;
     QGroupBox* selectionGroup_ = nullptr;
     QScrollArea* selectionScroll_ = nullptr;

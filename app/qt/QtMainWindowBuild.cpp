@@ -15,13 +15,16 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMoveEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -34,6 +37,8 @@ constexpr int kClientWidth = 1028;
 constexpr int kClientHeight = 639;
 constexpr int kPanelHeight = 49;
 constexpr int kStatusBarHeight = 19;
+constexpr QSize kCanvasSize{kClientWidth, kClientHeight - kStatusBarHeight};
+constexpr QSize kSmallestSize{320, 240};
 constexpr QSize kFieldSize{121, 21};
 constexpr int kCaptionAbove = 16; // an analysis field's caption stands this far above it
 constexpr int kButtonPadding = 4; // room a caption keeps from either side of its button
@@ -81,8 +86,8 @@ QString PlatformCloseCaption() {
 } // namespace
 
 QtMainWindow::QtMainWindow() {
-    setFixedSize(kClientWidth, kClientHeight);
     setWindowIcon(ProgramIcon());
+    BuildCanvas();
     BuildSpeedButtons();
     BuildCommandButtons();
     BuildSelectionControls();
@@ -91,7 +96,66 @@ QtMainWindow::QtMainWindow() {
     BuildStatusBar();
     ConnectCommands();
     OrderTabStops();
-    CentreOnScreen(this);
+    setMinimumSize(kSmallestSize);
+    resize(kClientWidth, kClientHeight);
+    FitOnScreen(this, {kClientWidth, kClientHeight});
+}
+
+// Everything but the status line scrolls, in a window smaller than designed; the status line stays in sight.
+void QtMainWindow::BuildCanvas() {
+    windowScroll_ = new QScrollArea(this);
+    windowScroll_->setObjectName("WindowScroll");
+    windowScroll_->setFrameShape(QFrame::NoFrame);
+    windowScroll_->setFocusPolicy(Qt::NoFocus); // the controls are the stops
+    windowScroll_->setWidgetResizable(true);
+    windowScroll_->setGeometry(0, 0, kClientWidth, kClientHeight - kStatusBarHeight);
+    canvas_ = new QWidget;
+    canvas_->setObjectName("WindowCanvas");
+    canvas_->setMinimumSize(kCanvasSize);
+    canvas_->resize(kCanvasSize);
+    canvas_->installEventFilter(this);
+    windowScroll_->setWidget(canvas_);
+}
+
+void QtMainWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    windowScroll_->setGeometry(0, 0, width(), height() - kStatusBarHeight);
+    statusBar_->setGeometry(0, height() - kStatusBarHeight, width(), kStatusBarHeight);
+    FitOnceTheFrameIsKnown();
+}
+
+void QtMainWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    QTimer::singleShot(0, this, [this] { FitOnceTheFrameIsKnown(); }); // a platform may know it by then
+}
+
+void QtMainWindow::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    FitOnceTheFrameIsKnown();
+}
+
+// The desktop puts its frame round the window once it is shown, and moves the window for it.
+void QtMainWindow::FitOnceTheFrameIsKnown() {
+    if (fittedToFrame_ || !isVisible() || frameGeometry() == geometry())
+        return;
+    fittedToFrame_ = true; // where the user puts it later, it stays
+    if (!FitsOnScreen(this))
+        FitOnScreen(this, {kClientWidth, kClientHeight});
+}
+
+void QtMainWindow::GiveTheRoomToTheReport() {
+    const QSize room = (canvas_->size() - kCanvasSize).expandedTo({0, 0});
+    const QPoint change(room.width() - reportRoom_.width(), room.height() - reportRoom_.height());
+    if (change.isNull())
+        return;
+    // Whatever stands right of the report or below it keeps its distance from the window's edge.
+    for (QWidget* control : canvas_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (control != report_)
+            control->move(control->pos() + QPoint(control->x() > kReportGeometry.right() ? change.x() : 0,
+                                                  control->y() > kReportGeometry.bottom() ? change.y() : 0));
+    report_->resize(kReportGeometry.size() + room);
+    panel_->resize(canvas_->width(), kPanelHeight);
+    reportRoom_ = room;
 }
 
 void QtMainWindow::OrderTabStops() {
@@ -122,7 +186,7 @@ void QtMainWindow::ChainTabStops() {
 }
 
 QPushButton* QtMainWindow::CommandButton(const char* name, const QRect& geometry) {
-    auto* button = new QPushButton(this);
+    auto* button = new QPushButton(canvas_);
     button->setObjectName(name);
     button->setGeometry(geometry);
     return button;
@@ -150,7 +214,8 @@ void QtMainWindow::BuildCommandButtons() {
 }
 
 void QtMainWindow::BuildSpeedButtons() {
-    auto* panel = new QFrame(this);
+    panel_ = new QFrame(canvas_);
+    auto* panel = panel_;
     panel->setObjectName("Panel1");
     panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
     panel->setGeometry(0, 0, kClientWidth, kPanelHeight);
@@ -177,7 +242,7 @@ void QtMainWindow::BuildSpeedButtons() {
 }
 
 void QtMainWindow::BuildSelectionControls() {
-    selectionGroup_ = new QGroupBox(this);
+    selectionGroup_ = new QGroupBox(canvas_);
     selectionGroup_->setObjectName("FunctionSelectionRadioGroup");
     selectionGroup_->setGeometry(160, 64, 337, 553);
     auto* groupLayout = new QVBoxLayout(selectionGroup_);
@@ -191,13 +256,13 @@ void QtMainWindow::BuildSelectionControls() {
     groupLayout->addWidget(selectionScroll_);
     selectionButtons_ = new QButtonGroup(this);
 
-    showErrorDialogCheckBox_ = new QCheckBox(this);
+    showErrorDialogCheckBox_ = new QCheckBox(canvas_);
     showErrorDialogCheckBox_->setObjectName("ShowErrorDialogCheckBox");
     showErrorDialogCheckBox_->setGeometry(24, 192, 97, 17);
 }
 
 void QtMainWindow::BuildReportControls() {
-    report_ = new QTextEdit(this);
+    report_ = new QTextEdit(canvas_);
     report_->setObjectName("ReportRichEdit");
     report_->setGeometry(kReportGeometry);
     report_->setReadOnly(true);
@@ -209,11 +274,11 @@ void QtMainWindow::BuildReportControls() {
     ShowColours(report_, palette().color(QPalette::ToolTipBase));
 
     for (const auto& caption : kColumnCaptions)
-        (new QLabel(caption.Caption, this))->move(caption.Position);
+        (new QLabel(caption.Caption, canvas_))->move(caption.Position);
 }
 
 QLineEdit* QtMainWindow::Edit(TEditState TMainForm::*state, const char* name, const QRect& geometry, bool showsEnd) {
-    auto* edit = new QLineEdit(this);
+    auto* edit = new QLineEdit(canvas_);
     edit->setObjectName(name);
     edit->setGeometry(geometry);
     ShowColours(edit, palette().color(QPalette::ToolTipBase));
@@ -227,7 +292,7 @@ QLineEdit* QtMainWindow::Edit(TEditState TMainForm::*state, const char* name, co
 void QtMainWindow::BuildAnalysisFields() {
     for (const auto& field : kAnalysisFields) {
         QLineEdit* edit = Edit(field.State, field.Name, {field.Position, kFieldSize}, field.ShowsEnd);
-        auto* caption = new QLabel(field.Caption, this);
+        auto* caption = new QLabel(field.Caption, canvas_);
         caption->move(field.Position - QPoint(0, kCaptionAbove));
         caption->setBuddy(edit);
     }
@@ -239,7 +304,7 @@ void QtMainWindow::BuildStatusBar() {
     statusBar_ = new QStatusBar(this);
     statusBar_->setObjectName("StatusBar1");
     statusBar_->setGeometry(0, kClientHeight - kStatusBarHeight, kClientWidth, kStatusBarHeight);
-    statusBar_->setSizeGripEnabled(false); // the window has a fixed size
+    statusBar_->setSizeGripEnabled(true); // the window may be made larger or smaller than designed
     runningCommand_ = new QLabel(statusBar_);
     runningCommand_->setObjectName("RunningCommand");
     runningCommand_->hide();
@@ -254,7 +319,7 @@ void QtMainWindow::BuildStatusBar() {
 bool QtMainWindow::CaptionsFit(const QFontMetrics& metrics) const {
     if (metrics.height() > kCaptionAbove)
         return false;
-    for (const QPushButton* button : findChildren<QPushButton*>(Qt::FindDirectChildrenOnly)) {
+    for (const QPushButton* button : canvas_->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly)) {
         const int icon = button->icon().isNull() ? 0 : button->iconSize().width() + kButtonPadding;
         const int caption = metrics.horizontalAdvance(QString(button->text()).remove('&'));
         if (icon + caption + 2 * kButtonPadding > button->width())
@@ -284,7 +349,7 @@ void QtMainWindow::FitFont() {
     serif.setFamilies({QStringLiteral("serif")});
     serif.setStyleHint(QFont::Serif);
     validateAllButton_->setFont(serif);
-    for (QLabel* label : findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+    for (QLabel* label : canvas_->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
         label->adjustSize();
 }
 

@@ -32,6 +32,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTest>
@@ -196,6 +197,79 @@ TEST_F(QtMainWindowTest, ControlsSitAtTheirDesignedPositions) {
     EXPECT_EQ(Control<QStatusBar>("StatusBar1")->geometry().bottom(), 638);
 }
 
+// Through the platform's own screens: the window goes where it is shown, and every control there can be
+// scrolled into sight (the report, taller than such a screen, into part of it).
+TEST_F(QtMainWindowTest, OnAScreenSmallerThanTheWindowItFitsAndEveryControlCanBeReached) {
+    for (const char* name : {"ScaledTwice", "Netbook"}) {
+        QScreen* screen = nullptr;
+        for (QScreen* each : QGuiApplication::screens())
+            if (each->name() == name)
+                screen = each;
+        ASSERT_NE(screen, nullptr) << name;
+        QtMainWindow small;
+        TMainForm shown(small, {});
+        small.Bind(shown);
+        shown.HandleEvent([&] { shown.FormCreate(); });
+        small.move(screen->geometry().topLeft() + QPoint(10, 10)); // as the desktop may put it there
+        small.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&small));
+        const QRect available = screen->availableGeometry();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return available.contains(small.frameGeometry()); }, 5000))
+            << name << ": " << small.frameGeometry().x() << "," << small.frameGeometry().y() << " "
+            << small.frameGeometry().width() << "x" << small.frameGeometry().height();
+        auto* scroll = small.findChild<QScrollArea*>("WindowScroll");
+        ASSERT_NE(scroll, nullptr);
+        const auto inWindow = [&small](const QWidget* widget) {
+            return QRect(widget->mapTo(&small, QPoint(0, 0)), widget->size());
+        };
+        std::vector<QWidget*> controls;
+        for (QWidget* control : scroll->widget()->findChildren<QWidget*>())
+            if ((qobject_cast<QAbstractButton*>(control) || qobject_cast<QLineEdit*>(control)) &&
+                !control->isHidden() && !qobject_cast<QRadioButton*>(control))
+                controls.push_back(control);
+        controls.push_back(small.findChild<QTextEdit*>("ReportRichEdit"));
+        for (QWidget* control : controls) {
+            // The whole control, as a user scrolls to it (for a field Qt would bring only its caret).
+            const QRect whole(control->mapTo(scroll->widget(), QPoint(0, 0)), control->size());
+            scroll->ensureVisible(whole.center().x(), whole.center().y(), whole.width() / 2 + 1,
+                                  whole.height() / 2 + 1);
+            const QRect seen = inWindow(scroll->viewport());
+            const QRect at = inWindow(control);
+            if (at.height() <= seen.height())
+                EXPECT_TRUE(seen.contains(at)) << name << ": " << control->objectName().toStdString();
+            else
+                EXPECT_TRUE(seen.intersects(at)) << name << ": " << control->objectName().toStdString();
+        }
+        EXPECT_TRUE(small.rect().contains(inWindow(small.findChild<QStatusBar*>("StatusBar1"))))
+            << name << ": the status line stays in sight";
+    }
+}
+
+// Wider and taller than designed, the report takes the room; what is right of it or below it goes along.
+TEST_F(QtMainWindowTest, AWindowMadeLargerGivesTheRoomToTheReport) {
+    window.resize(1028 + 200, 639 + 100);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const auto inWindow = [this](const char* name) {
+        const auto* widget = Control<QWidget>(name);
+        return widget ? QRect(widget->mapTo(&window, QPoint(0, 0)), widget->size()) : QRect();
+    };
+    EXPECT_EQ(inWindow("ReportRichEdit"), QRect(503, 73, 377 + 200, 480 + 100));
+    EXPECT_EQ(inWindow("ValidateButton"), QRect(32, 88, 97, 33));
+    EXPECT_EQ(inWindow("FunctionSelectionRadioGroup"), QRect(160, 64, 337, 553));
+    EXPECT_EQ(inWindow("SpreadBench1Edit"), QRect(889 + 200, 71, 121, 21));
+    EXPECT_EQ(inWindow("BenchTestButton"), QRect(911 + 200, 447, 75, 25));
+    EXPECT_EQ(inWindow("ValidateAllButton"), QRect(616, 559 + 100, 105, 49));
+    EXPECT_EQ(inWindow("CloseBitBtn"), QRect(928 + 200, 583 + 100, 75, 25));
+    EXPECT_EQ(inWindow("Panel1"), QRect(0, 0, 1228, 49));
+    EXPECT_EQ(inWindow("StatusBar1"), QRect(0, 739 - 19, 1228, 19));
+    const QLabel* caption = Find<QLabel>("Max Spread [%]");
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->mapTo(&window, QPoint(0, 0)), QPoint(889 + 200, 191 - 16));
+    EXPECT_FALSE(Control<QScrollArea>("WindowScroll")->verticalScrollBar()->isVisible());
+    EXPECT_FALSE(Control<QScrollArea>("WindowScroll")->horizontalScrollBar()->isVisible());
+}
+
 TEST_F(QtMainWindowTest, AnalysisFieldsHaveTheirCaptionsAboveAndTheirReadOnlyFlags) {
     const struct {
         const char* Caption;
@@ -236,16 +310,17 @@ TEST_F(QtMainWindowTest, EveryCaptionFitsItsControlAndNoControlsOverlap) {
         return (label ? label->text() : widget->objectName()).toStdString();
     };
     std::vector<const QWidget*> shown;
-    for (const QWidget* widget : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    const auto* canvas = Control<QWidget>("WindowCanvas");
+    for (const QWidget* widget : canvas->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         if (!widget->isWindow() && !widget->isHidden())
             shown.push_back(widget);
     for (std::size_t i = 0; i < shown.size(); ++i)
         for (std::size_t j = i + 1; j < shown.size(); ++j)
             EXPECT_FALSE(shown[i]->geometry().intersects(shown[j]->geometry()))
                 << describe(shown[i]) << " and " << describe(shown[j]);
-    for (const QLabel* label : window.findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+    for (const QLabel* label : canvas->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
         EXPECT_GE(label->width(), label->sizeHint().width()) << describe(label);
-    for (const QPushButton* button : window.findChildren<QPushButton*>(Qt::FindDirectChildrenOnly)) {
+    for (const QPushButton* button : canvas->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly)) {
         const int icon = button->icon().isNull() ? 0 : button->iconSize().width();
         EXPECT_LT(icon + button->fontMetrics().horizontalAdvance(QString(button->text()).remove('&')), button->width())
             << button->objectName().toStdString();
@@ -745,6 +820,26 @@ TEST(QtWindowPlacement, TheChartGoesBesideTheMainWindowWhereItFitsElseWhereItCov
         const QPoint placed = PlaceBeside(test.Owner, test.Size, screen);
         EXPECT_EQ(placed, test.Expected) << test.Name;
         EXPECT_TRUE(screen.contains(QRect(placed, test.Size))) << test.Name << ": on the screen";
+    }
+}
+
+TEST(QtWindowPlacement, AWindowOpensNoLargerThanTheScreensAreaAndWithItsTitleBarOnIt) {
+    const QSize designed(1028, 639);
+    const QMargins frame(1, 24, 1, 1);
+    const struct {
+        const char* Name;
+        QRect Available;
+        QRect Expected; // the client area
+    } cases[] = {
+        {"room enough: centred at the designed size", {0, 0, 1600, 1000}, {286, 192, 1028, 639}},
+        {"a panel above: centred in what is left", {0, 30, 1600, 970}, {286, 183 + 24, 1028, 639}},
+        {"1600x1000 at a scale of 2", {1600, 0, 800, 500}, {1601, 24, 798, 475}},
+        {"1024x600", {2400, 0, 1024, 600}, {2401, 24, 1022, 575}},
+    };
+    for (const auto& test : cases) {
+        const QRect placed = FittedGeometry(designed, frame, test.Available);
+        EXPECT_EQ(placed, test.Expected) << test.Name;
+        EXPECT_TRUE(test.Available.contains(placed.marginsAdded(frame))) << test.Name << ": frame and all";
     }
 }
 
