@@ -182,6 +182,7 @@ void QtMainWindow::ShowCommandLock() {
         const bool stops = running && runningButton == &(form_->*state);
         if (stops)
             widget->setText("Stop");
+        widget->setToolTip(stops ? StopHint() : keyHints_.value(widget));
         // A stop asked for ends the command after the copy in hand; asking again would change nothing.
         widget->setEnabled(!running || (stops && !form_->StopRequested()));
     }

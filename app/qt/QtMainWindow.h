@@ -7,6 +7,7 @@
 #include "FormToolkit.h"
 #include "ReportRow.h"
 
+#include <QHash>
 #include <QWidget>
 
 #include <atomic>
@@ -100,6 +101,9 @@ private:
     void BuildAnalysisFields();
     void BuildStatusBar();
     void ConnectCommands();
+    // The keys of the commands, each shown in its button's tool tip.
+    void BindKeys();
+    static QString StopHint();
     // Clicks on `button` run `handler` on the form as an event, on the window's thread: for what only
     // shows, or changes the form's state when no command runs.
     void ForwardClick(QAbstractButton* button, std::function<void(TMainForm&)> handler);
@@ -120,6 +124,8 @@ private:
     void OrderTabStops();
     void ChainTabStops();
     QPushButton* CommandButton(const char* name, const QRect& geometry);
+    // What a screen reader says of a control, and its tool tip.
+    static void Describe(QWidget* control, const QString& name, const QString& description);
     QLineEdit* Edit(TEditState TMainForm::*state, const char* name, const QRect& geometry, bool showsEnd = false);
     // The desktop's face at the largest size, up to the desktop's own, that fits every caption.
     void FitFont();
@@ -155,6 +161,7 @@ private:
     QButtonGroup* selectionButtons_ = nullptr;
     std::vector<QRadioButton*> selectionItems_;
     std::vector<TBoundButton> buttons_;
+    QHash<const QAbstractButton*, QString> keyHints_; // each tool tip with its key
     std::vector<TBoundEdit> edits_;
     QPushButton* validateButton_ = nullptr;
     QPushButton* validateAllButton_ = nullptr;

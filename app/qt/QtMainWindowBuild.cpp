@@ -56,27 +56,81 @@ constexpr TColumnCaption kColumnCaptions[] = {{"Function Name", {503, 54}},
                                               {"Bench", {832, 55}}};
 constexpr QRect kReportGeometry{503, 73, 377, 480};
 
+constexpr const char* kRunToRun = "Run-to-run spread";
+constexpr const char* kAlignment = "Alignment spread";
 struct TAnalysisField {
     const char* Caption;
     const char* Name;
     TEditState TMainForm::*State;
     QPoint Position;
-    bool ShowsEnd = false; // holds a candidate's name
+    const char* Analysis;    // the two analyses' fields have the same captions: a screen reader says which
+    const char* Description; // the tool tip, and what a screen reader says of it
+    bool ShowsEnd = false;   // holds a candidate's name
 };
 const TAnalysisField kAnalysisFields[] = {
-    {"Benchmark 1", "SpreadBench1Edit", &TMainForm::SpreadBench1Edit, {889, 71}},
-    {"Benchmark 2", "SpreadBench2Edit", &TMainForm::SpreadBench2Edit, {889, 111}},
-    {"Function Name", "FunctionNameEdit", &TMainForm::FunctionNameEdit, {889, 151}, true},
-    {"Max Spread [%]", "MaxSpreadBenchPercentageEdit", &TMainForm::MaxSpreadBenchPercentageEdit, {889, 191}},
-    {"Benchmark 1", "AlignSpreadBench1Edit", &TMainForm::AlignSpreadBench1Edit, {888, 247}},
-    {"Benchmark 2", "AlignSpreadBench2Edit", &TMainForm::AlignSpreadBench2Edit, {888, 287}},
+    {"Benchmark 1",
+     "SpreadBench1Edit",
+     &TMainForm::SpreadBench1Edit,
+     {889, 71},
+     kRunToRun,
+     "Bench score of the first of the two rows of one copy that differ most"},
+    {"Benchmark 2",
+     "SpreadBench2Edit",
+     &TMainForm::SpreadBench2Edit,
+     {889, 111},
+     kRunToRun,
+     "Bench score of the second of the two rows of one copy that differ most"},
+    {"Function Name",
+     "FunctionNameEdit",
+     &TMainForm::FunctionNameEdit,
+     {889, 151},
+     kRunToRun,
+     "The copy whose two rows differ most from run to run",
+     true},
+    {"Max Spread [%]",
+     "MaxSpreadBenchPercentageEdit",
+     &TMainForm::MaxSpreadBenchPercentageEdit,
+     {889, 191},
+     kRunToRun,
+     "How much the two rows of that copy differ, in percent; green, yellow or red grades it"},
+    {"Benchmark 1",
+     "AlignSpreadBench1Edit",
+     &TMainForm::AlignSpreadBench1Edit,
+     {888, 247},
+     kAlignment,
+     "Bench score of the first of the two copies of one candidate that differ most"},
+    {"Benchmark 2",
+     "AlignSpreadBench2Edit",
+     &TMainForm::AlignSpreadBench2Edit,
+     {888, 287},
+     kAlignment,
+     "Bench score of the second of the two copies of one candidate that differ most"},
     {"Alignment Max Spread",
      "AlignMaxSpreadBenchPercentageEdit",
      &TMainForm::AlignMaxSpreadBenchPercentageEdit,
-     {889, 327}},
-    {"Function Name 1", "AlignFunctionName1Edit", &TMainForm::AlignFunctionName1Edit, {889, 367}, true},
-    {"Function Name 2", "AlignFunctionName2Edit", &TMainForm::AlignFunctionName2Edit, {889, 407}, true},
+     {889, 327},
+     kAlignment,
+     "How much the two copies of one candidate that differ most differ, in percent"},
+    {"Function Name 1",
+     "AlignFunctionName1Edit",
+     &TMainForm::AlignFunctionName1Edit,
+     {889, 367},
+     kAlignment,
+     "The first of the two copies of one candidate that differ most",
+     true},
+    {"Function Name 2",
+     "AlignFunctionName2Edit",
+     &TMainForm::AlignFunctionName2Edit,
+     {889, 407},
+     kAlignment,
+     "The second of the two copies of one candidate that differ most",
+     true},
 };
+constexpr const char* kAlignCheckDescription =
+    "Green and empty when every candidate's four copies lie at four alignments; red, with the name of the first "
+    "candidate whose copies share one, when not";
+constexpr const char* kReportDescription =
+    "One row per result: the copy's name, its alignment, then SubBench1, SubBench2 and Bench or the verdict";
 
 // The platform's own caption of a standard close button, mnemonic included.
 QString PlatformCloseCaption() {
@@ -95,6 +149,7 @@ QtMainWindow::QtMainWindow() {
     BuildAnalysisFields();
     BuildStatusBar();
     ConnectCommands();
+    BindKeys();
     OrderTabStops();
     setMinimumSize(kSmallestSize);
     resize(kClientWidth, kClientHeight);
@@ -224,6 +279,7 @@ void QtMainWindow::BuildSpeedButtons() {
         button->setObjectName(name);
         button->setIcon(picture);
         button->setToolTip(hint);
+        button->setAccessibleName(hint); // a picture is all the button shows
         button->setAutoRaise(true);
         button->setGeometry(left, 16, 23, 22);
         return button;
@@ -272,9 +328,16 @@ void QtMainWindow::BuildReportControls() {
     report_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     report_->setFocusPolicy(Qt::ClickFocus); // not a tab stop
     ShowColours(report_, palette().color(QPalette::ToolTipBase));
+    Describe(report_, "Report", kReportDescription);
 
     for (const auto& caption : kColumnCaptions)
         (new QLabel(caption.Caption, canvas_))->move(caption.Position);
+}
+
+void QtMainWindow::Describe(QWidget* control, const QString& name, const QString& description) {
+    control->setAccessibleName(name);
+    control->setAccessibleDescription(description);
+    control->setToolTip(description);
 }
 
 QLineEdit* QtMainWindow::Edit(TEditState TMainForm::*state, const char* name, const QRect& geometry, bool showsEnd) {
@@ -292,11 +355,13 @@ QLineEdit* QtMainWindow::Edit(TEditState TMainForm::*state, const char* name, co
 void QtMainWindow::BuildAnalysisFields() {
     for (const auto& field : kAnalysisFields) {
         QLineEdit* edit = Edit(field.State, field.Name, {field.Position, kFieldSize}, field.ShowsEnd);
+        Describe(edit, QString(field.Analysis) + ": " + field.Caption, field.Description);
         auto* caption = new QLabel(field.Caption, canvas_);
         caption->move(field.Position - QPoint(0, kCaptionAbove));
         caption->setBuddy(edit);
     }
-    Edit(&TMainForm::AlignCheckEdit, "AlignCheckEdit", {8, 233, 146, 21});
+    Describe(Edit(&TMainForm::AlignCheckEdit, "AlignCheckEdit", {8, 233, 146, 21}), "Align Check result",
+             kAlignCheckDescription);
     Edit(&TMainForm::ResultEdit, "ResultEdit", {{33, 488}, kFieldSize})->hide();
 }
 
@@ -360,6 +425,7 @@ void QtMainWindow::FitCheckBoxCaption() {
     QCheckBox* box = showErrorDialogCheckBox_;
     const QString caption = QString::fromStdString(form_->ShowErrorDialogCheckBox.Caption);
     box->setText(caption);
+    box->setAccessibleName(caption); // without the break the box may get below
     const QFontMetrics metrics = box->fontMetrics();
     const int room = selectionGroup_->x() - kControlGap - box->x();
     const int indicator = box->sizeHint().width() - metrics.horizontalAdvance(caption);

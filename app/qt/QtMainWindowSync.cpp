@@ -64,7 +64,9 @@ void QtMainWindow::SyncEdits() {
             widget->setText(text);
             // A long name shows its end, where the variant and copy are; any other text shows its start.
             widget->setCursorPosition(showsEnd ? static_cast<int>(text.size()) : 0);
-            widget->setToolTip(showsEnd ? text : QString());
+            // A name too long for the field is there whole, under what the field shows.
+            if (showsEnd)
+                widget->setToolTip(widget->accessibleDescription() + (text.isEmpty() ? QString() : '\n' + text));
         }
         widget->setReadOnly(state.ReadOnly || form_->CommandRunning());
         const auto& colour = state.Color;

@@ -13,6 +13,7 @@
 #include "TempFolder.h"
 #include "TextFiles.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -157,7 +158,7 @@ TEST_F(QtMainWindowTest, ControlsSitAtTheirDesignedPositions) {
         const auto* widget = Control<QToolButton>(button.Name);
         ASSERT_NE(widget, nullptr);
         EXPECT_EQ(widget->parentWidget(), panel) << button.Name;
-        EXPECT_EQ(widget->toolTip(), button.Hint) << button.Name;
+        EXPECT_TRUE(widget->toolTip().startsWith(button.Hint)) << button.Name; // and its key after it
         EXPECT_EQ(widget->geometry(), button.Geometry) << button.Name;
     }
 
@@ -397,7 +398,7 @@ TEST_F(QtMainWindowTest, EditsShowTheFormsTextAndColourAndTakeWhatIsTyped) {
         window.Repaint();
         const auto* field = Control<QLineEdit>(name);
         EXPECT_EQ(field->cursorPosition(), field->text().size()) << name;
-        EXPECT_EQ(field->toolTip(), "Glyphtrace_QRV_SSE2_10_a") << name;
+        EXPECT_TRUE(field->toolTip().endsWith("\nGlyphtrace_QRV_SSE2_10_a")) << name;
     }
     form.SpreadBench1Edit.Text = "1234567890123456789012345";
     window.Repaint();
@@ -660,6 +661,109 @@ TEST_F(QtMainWindowTest, TheCheckAndBenchmarkButtonsReachTheirCommandsAndTheCare
     EXPECT_EQ(report->textCursor().position(), 0);
     EXPECT_TRUE(report->viewport()->rect().contains(report->cursorRect())) << "the first row is in sight";
     window.Bind(form);
+}
+
+// Each key does what a click does, and the button's tool tip shows it. A copy that faults at once keeps
+// every command short.
+TEST_F(QtMainWindowTest, EachCommandHasAKeyThatClicksItsButtonAndItsToolTipShowsTheKey) {
+    KeepFirstEntries(0);
+    RegisterFunction("Glyphtrace_ZZZ_Pas_1_a", &Broken_FaultsAlways);
+    TMainForm faulting(window, {});
+    window.Bind(faulting);
+    faulting.HandleEvent([&] { faulting.FormCreate(); });
+    window.CreateAboutDialog(TAboutForm{});
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const QKeySequence ctrl(Qt::ControlModifier);
+    const struct {
+        const char* Name;
+        QKeySequence Key;
+        bool OpensModal;
+    } keys[] = {
+        {"ValidateButton", QKeySequence(Qt::AltModifier | Qt::Key_V), false},
+        {"BenchmarkButton", QKeySequence(Qt::AltModifier | Qt::Key_B), false},
+        {"ValidateAllButton", QKeySequence(Qt::AltModifier | Qt::Key_A), false},
+        {"BenchmarkAllButton", QKeySequence(Qt::AltModifier | Qt::Key_L), false},
+        {"SaveAsSpeedButton", QKeySequence(QKeySequence::Save), true},
+        {"PrintSpeedButton", QKeySequence(QKeySequence::Print), true},
+        {"ExportSpeedButton", QKeySequence(Qt::ControlModifier | Qt::Key_E), true},
+        {"ChartSpeedButton", QKeySequence(Qt::ControlModifier | Qt::Key_T), false},
+        {"AboutSpeedButton", QKeySequence(QKeySequence::HelpContents), true},
+        {"CloseBitBtn", QKeySequence(QKeySequence::Close), false},
+    };
+    for (const auto& key : keys) {
+        auto* button = Control<QAbstractButton>(key.Name);
+        ASSERT_NE(button, nullptr);
+        EXPECT_TRUE(button->toolTip().endsWith("(" + key.Key.toString(QKeySequence::NativeText) + ")"))
+            << key.Name << ": " << button->toolTip().toStdString();
+        int clicks = 0;
+        const auto counted = QObject::connect(button, &QAbstractButton::clicked, [&clicks] { ++clicks; });
+        if (key.OpensModal)
+            OnNextModal([](QWidget* modal) {
+                if (auto* dialog = qobject_cast<QDialog*>(modal))
+                    dialog->reject();
+            });
+        window.activateWindow(); // again, after the last key's box
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window)) << key.Name;
+        QTest::keySequence(&window, key.Key);
+        WaitForCommand(faulting);
+        QObject::disconnect(counted);
+        EXPECT_EQ(clicks, 1) << key.Name;
+        if (auto* chart = window.findChild<QWidget*>("ScoreChartWindow"))
+            chart->close();
+    }
+    EXPECT_FALSE(window.isVisible()) << "the close key closes the window";
+    EXPECT_EQ(faulting.ReportRichEdit.Lines().size(), 4u) << "Validate, Benchmark, Validate All, Benchmark All";
+    window.Bind(form);
+}
+
+// What a screen reader says of each control: a name of one line, never the same for two controls, and
+// for the fields what they show.
+TEST_F(QtMainWindowTest, EveryControlHasAnAccessibleNameOfItsOwnAndTheFieldsSayWhatTheyShow) {
+    const auto accessible = [](QWidget* widget, QAccessible::Text text) {
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+        return face ? face->text(text) : QString();
+    };
+    QStringList names;
+    for (QWidget* control : Control<QWidget>("WindowCanvas")->findChildren<QWidget*>()) {
+        if (control->isHidden() || !(qobject_cast<QAbstractButton*>(control) || qobject_cast<QLineEdit*>(control) ||
+                                     qobject_cast<QTextEdit*>(control)))
+            continue;
+        const QString name = accessible(control, QAccessible::Name);
+        EXPECT_FALSE(name.isEmpty()) << control->objectName().toStdString();
+        EXPECT_FALSE(name.contains('\n')) << control->objectName().toStdString();
+        EXPECT_FALSE(names.contains(name)) << name.toStdString() << ": twice";
+        names.append(name);
+    }
+    const struct {
+        const char* Control;
+        const char* Name;
+    } expected[] = {
+        {"SaveAsSpeedButton", "Save Results"},
+        {"PrintSpeedButton", "Print Results"},
+        {"AboutSpeedButton", "About"},
+        {"ExportSpeedButton", "Export Results"},
+        {"ChartSpeedButton", "Chart"},
+        {"ShowErrorDialogCheckBox", "ShowErrorDialogCheckBox"},
+        {"ReportRichEdit", "Report"},
+        {"AlignCheckEdit", "Align Check result"},
+        {"SpreadBench1Edit", "Run-to-run spread: Benchmark 1"},
+        {"MaxSpreadBenchPercentageEdit", "Run-to-run spread: Max Spread [%]"},
+        {"AlignSpreadBench1Edit", "Alignment spread: Benchmark 1"},
+        {"AlignFunctionName2Edit", "Alignment spread: Function Name 2"},
+    };
+    for (const auto& control : expected)
+        EXPECT_EQ(accessible(Control<QWidget>(control.Control), QAccessible::Name).toStdString(), control.Name);
+    for (const char* field :
+         {"SpreadBench1Edit", "SpreadBench2Edit", "FunctionNameEdit", "MaxSpreadBenchPercentageEdit",
+          "AlignSpreadBench1Edit", "AlignSpreadBench2Edit", "AlignMaxSpreadBenchPercentageEdit",
+          "AlignFunctionName1Edit", "AlignFunctionName2Edit", "AlignCheckEdit", "ReportRichEdit"}) {
+        auto* widget = Control<QWidget>(field);
+        const QString description = accessible(widget, QAccessible::Description);
+        EXPECT_GT(description.size(), 20) << field;
+        EXPECT_TRUE(widget->toolTip().startsWith(description)) << field << ": " << widget->toolTip().toStdString();
+    }
 }
 
 TEST_F(QtMainWindowTest, TheFailureBoxShowsTheFailingStringAsItIs) {
@@ -983,7 +1087,11 @@ TEST_F(QtCommandThreadTest, WhileACommandRunsOnlyItsStopAndWhatShowsAnswerAndSto
 TEST_F(QtCommandThreadTest, StopDuringATimedBlockLetsTheMeasurementEndAndWritesNoLogBlock) {
     auto* benchmarkAll = Control<QPushButton>("BenchmarkAllButton");
     StartAtTheGate(benchmarkAll); // inside the first copy's timed block
-    benchmarkAll->click();
+    EXPECT_EQ(benchmarkAll->toolTip(), "Stop after the copy in hand (Esc)");
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_TRUE(gated.StopRequested()) << "Esc stops as the Stop button does";
     OpenGate();
     WaitForCommand(gated);
     ASSERT_EQ(gated.ReportRichEdit.Lines().size(), 1u);
@@ -993,6 +1101,7 @@ TEST_F(QtCommandThreadTest, StopDuringATimedBlockLetsTheMeasurementEndAndWritesN
     EXPECT_EQ(Status(), "Benchmark All stopped after 1 of 3");
     EXPECT_FALSE(FileExists(gated.BenchmarkFileName));
     EXPECT_EQ(benchmarkAll->text(), "Benchmark All");
+    EXPECT_EQ(benchmarkAll->toolTip(), "Benchmark All (Alt+L)");
     EXPECT_TRUE(Control<QStatusBar>("StatusBar1")->findChild<QProgressBar*>()->isHidden());
 }
 
