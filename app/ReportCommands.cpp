@@ -3,7 +3,6 @@
 #include "MainUnit.h"
 
 #include "FilePaths.h"
-#include "ModuleFileName.h"
 #include "ReportFiles.h"
 
 namespace glyphtrace {
@@ -15,10 +14,15 @@ void TMainForm::CleanButtonClick() {
     RunToRunSpreadAnalysis();
 }
 
+// Starts where the logs go, then where the user last saved or opened a file.
 void TMainForm::SaveAsSpeedButtonClick() {
-    const TSaveDialogOptions options{kSaveDialogFilter, ExtractFilePath(ProgramFileName()), ResultsFileName};
-    if (const auto chosen = toolkit_.RunSaveDialog(options))
-        SaveReport(*chosen, ReportRichEdit.Lines());
+    TSaveDialogOptions options{kSaveDialogFilter, CurrentFolder(), ResultsFileName};
+    options.StartsInRecentFolder = true;
+    const auto chosen = toolkit_.RunSaveDialog(options);
+    if (!chosen)
+        return;
+    SaveReport(*chosen, ReportRichEdit.Lines());
+    StatusBar1.SimpleText = "Saved to " + ExtractFileName(*chosen);
 }
 
 void TMainForm::PrintSpeedButtonClick() { toolkit_.PrintReport(kPrintJobTitle); }

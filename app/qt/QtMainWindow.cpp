@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
@@ -137,8 +138,10 @@ void QtMainWindow::ForwardCommand(QAbstractButton* button, TButtonState TMainFor
     connect(button, &QAbstractButton::clicked, this, [this, button, state, handler = std::move(handler)] {
         const TButtonState* caption = state ? &(form_->*state) : nullptr;
         if (form_->CommandRunning()) {
-            if (caption && form_->RunningCommand() == caption)
+            if (caption && form_->RunningCommand() == caption) {
                 form_->RequestStop();
+                statusBar_->showMessage(StoppingText());
+            }
             ShowCommandLock();
             return;
         }
@@ -183,8 +186,8 @@ void QtMainWindow::ShowCommandLock() {
         if (stops)
             widget->setText("Stop");
         widget->setToolTip(stops ? StopHint() : keyHints_.value(widget));
-        // A stop asked for ends the command after the copy in hand; asking again would change nothing.
-        widget->setEnabled(!running || (stops && !form_->StopRequested()));
+        // Stays enabled once a stop is asked for, so that the focus stays on it; asking again changes nothing.
+        widget->setEnabled(!running || stops);
     }
     if (QWidget* items = selectionScroll_->widget())
         items->setEnabled(!running); // the list still scrolls, so the run's progress can be followed
@@ -204,14 +207,15 @@ void QtMainWindow::AfterCommand() {
 
 bool QtMainWindow::AskToStopForClose() {
     const QString command = runningCommandName_.isEmpty() ? QStringLiteral("A command") : runningCommandName_;
-    return QMessageBox::question(this, windowTitle(),
-                                 command + " is running. Stop it after the copy in hand and close the window?",
-                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) == QMessageBox::Yes;
+    return QMessageBox::question(
+               this, windowTitle(), command + " is running. Stop it after the copy in hand and close the window?",
+               QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes; // Enter keeps a long run
 }
 
 void QtMainWindow::StopThenClose() {
     closeAfterCommand_ = true;
     form_->RequestStop();
+    statusBar_->showMessage(StoppingText());
     ShowCommandLock();
     CloseIfCommandEnded(); // it may have ended meanwhile
 }
@@ -326,6 +330,7 @@ void QtMainWindow::Print(const std::string& jobTitle) {
     printer.setDocName(QString::fromStdString(jobTitle));
     if (!printer.printerName().isEmpty() && printer.isValid()) {
         report_->print(&printer);
+        form_->StatusBar1.SimpleText = "Sent to the printer " + printer.printerName().toStdString();
         return;
     }
     // Most Linux desktops have no printer: the same pages as a PDF file, titled like the job.
@@ -352,6 +357,7 @@ void QtMainWindow::Print(const std::string& jobTitle) {
     if (pages.data().isEmpty())
         throw std::runtime_error("The pages could not be written to \"" + fileName.toStdString() + "\"");
     ReplaceFileContent(QFile::encodeName(fileName).toStdString(), pages.data().toStdString());
+    form_->StatusBar1.SimpleText = "Pages written to " + QFileInfo(fileName).fileName().toStdString();
 }
 
 void QtMainWindow::ShowAboutDialog() {

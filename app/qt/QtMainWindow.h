@@ -140,6 +140,7 @@ private:
     void SyncButtons();
     void SyncEdits();
     void SyncStatusBar();
+    static QString StoppingText();
     void SyncSelectionItems();
     void SyncSelectionIndex();
     // The window's font, made smaller in half points (down to a limit) until every text fits the width.

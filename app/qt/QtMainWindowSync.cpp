@@ -77,14 +77,19 @@ void QtMainWindow::SyncEdits() {
 
 void QtMainWindow::SyncStatusBar() {
     const TStatusBarState& state = form_->StatusBar1;
-    if (statusBar_->currentMessage().toStdString() != state.SimpleText)
-        statusBar_->showMessage(QString::fromStdString(state.SimpleText));
+    // The command's own lines would hide that it is about to end.
+    const QString text =
+        form_->CommandRunning() && form_->StopRequested() ? StoppingText() : QString::fromStdString(state.SimpleText);
+    if (statusBar_->currentMessage() != text)
+        statusBar_->showMessage(text);
     progress_->setVisible(state.ProgressTotal > 0);
     if (state.ProgressTotal > 0) {
         progress_->setRange(0, state.ProgressTotal);
         progress_->setValue(std::clamp(state.ProgressDone, 0, state.ProgressTotal));
     }
 }
+
+QString QtMainWindow::StoppingText() { return QStringLiteral("Stopping after the copy in hand\u2026"); }
 
 void QtMainWindow::SyncReport() {
     const auto& rows = form_->ReportRichEdit.Rows();

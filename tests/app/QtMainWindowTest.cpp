@@ -905,6 +905,7 @@ TEST_F(QtMainWindowTest, PrintWithoutAPrinterWritesThePagesAsAPdfFileTitledLikeT
         bigEndian.append(title[i + 1]).append(title[i]);
     EXPECT_NE(written.find(bigEndian.toStdString()), std::string::npos) << "titled like the print job";
     EXPECT_EQ(work.Names(), (std::vector<std::string>{"config", "printed.pdf"})) << "nothing left beside it";
+    EXPECT_EQ(Control<QStatusBar>("StatusBar1")->currentMessage(), "Pages written to printed.pdf");
 }
 
 TEST(QtWindowPlacement, TheChartGoesBesideTheMainWindowWhereItFitsElseWhereItCoversLeast) {
@@ -1060,8 +1061,15 @@ TEST_F(QtCommandThreadTest, WhileACommandRunsOnlyItsStopAndWhatShowsAnswerAndSto
     EXPECT_TRUE(aboutShown);
     EXPECT_TRUE(gated.CommandRunning()) << "still at the gate";
 
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    validateAll->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(validateAll, Qt::Key_Space);
+    EXPECT_TRUE(gated.StopRequested());
+    EXPECT_EQ(Status(), QString::fromUtf8("Stopping after the copy in hand\u2026"));
+    EXPECT_TRUE(validateAll->hasFocus()) << "the focus stays where it was";
     validateAll->click();
-    EXPECT_FALSE(validateAll->isEnabled()) << "asked once";
+    EXPECT_EQ(Status(), QString::fromUtf8("Stopping after the copy in hand\u2026")) << "asking again changes nothing";
     OpenGate();
     WaitForCommand(gated);
     ASSERT_EQ(gated.ReportRichEdit.Lines().size(), 1u);
@@ -1114,12 +1122,13 @@ TEST_F(QtCommandThreadTest, ClosingDuringARunAsksAndYesStopsClosesAndKeepsTheUse
     OnNextModal([&](QWidget* modal) {
         auto* box = qobject_cast<QMessageBox*>(modal);
         question = box->text();
-        box->button(QMessageBox::No)->click();
+        QTest::keyClick(box, Qt::Key_Return); // Enter must not end a long run
     });
     EXPECT_FALSE(window.close());
     EXPECT_EQ(question, "Validate All is running. Stop it after the copy in hand and close the window?");
     EXPECT_TRUE(window.isVisible());
     EXPECT_TRUE(gated.CommandRunning()) << "No goes on with the run";
+    EXPECT_FALSE(gated.StopRequested()) << "Enter is No";
 
     OnNextModal([](QWidget* modal) { qobject_cast<QMessageBox*>(modal)->button(QMessageBox::Yes)->click(); });
     EXPECT_FALSE(window.close()) << "closed once the command has stopped";

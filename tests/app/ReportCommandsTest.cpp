@@ -19,13 +19,15 @@ TEST_F(ReportCommandsTest, ClearAndClean) {
     EXPECT_TRUE(form->ReportRichEdit.Lines().empty());
 }
 
+// Save starts where the logs go, then where the user last saved a file or opened one.
 TEST_F(ReportCommandsTest, SaveProposesTheResultsFileAndWritesOnlyWhenConfirmed) {
     auto form = StartForm();
     form->ReportRichEdit.AppendRow(ReportRowOfText("a\t1\tPassed", "."));
     form->HandleEvent([&] { form->SaveAsSpeedButtonClick(); });
     ASSERT_EQ(toolkit.SaveDialogs.size(), 1u);
     EXPECT_EQ(toolkit.SaveDialogs[0].Filter, "Text files (*.txt)|*.TXT");
-    EXPECT_EQ(toolkit.SaveDialogs[0].InitialFolder, ExtractFilePath(ProgramFileName()));
+    EXPECT_EQ(toolkit.SaveDialogs[0].InitialFolder, work.Path() + "/");
+    EXPECT_TRUE(toolkit.SaveDialogs[0].StartsInRecentFolder);
     EXPECT_EQ(toolkit.SaveDialogs[0].FileName, form->ResultsFileName);
     EXPECT_NE(form->ResultsFileName.find("_Results_"), std::string::npos);
     EXPECT_EQ(work.Names(), std::vector<std::string>{"config"}); // cancelled: nothing written
@@ -34,6 +36,7 @@ TEST_F(ReportCommandsTest, SaveProposesTheResultsFileAndWritesOnlyWhenConfirmed)
     work.Write("saved.txt", "older and longer content");
     form->HandleEvent([&] { form->SaveAsSpeedButtonClick(); });
     EXPECT_EQ(work.Read("saved.txt"), "a\t1\tPassed\r\n");
+    EXPECT_EQ(form->StatusBar1.SimpleText, "Saved to saved.txt");
 
     toolkit.SaveDialogAnswer = work.Path() + "/no such folder/saved.txt";
     form->HandleEvent([&] { form->SaveAsSpeedButtonClick(); });
