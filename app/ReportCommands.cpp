@@ -1,9 +1,15 @@
-// The report view's buttons: Clear, Clean, Save and Print.
+// The report view's buttons: Clear, Clean, Save and Print, and what heads each printed page.
 
 #include "MainUnit.h"
 
 #include "FilePaths.h"
+#include "LocaleFormats.h"
+#include "ModuleFileName.h"
 #include "ReportFiles.h"
+#include "ResultFileNames.h"
+#include "SystemInfoUnit.h"
+
+#include <ctime>
 
 namespace glyphtrace {
 
@@ -26,5 +32,13 @@ void TMainForm::SaveAsSpeedButtonClick() {
 }
 
 void TMainForm::PrintSpeedButtonClick() { toolkit_.PrintReport(kPrintJobTitle); }
+
+std::vector<std::string> TMainForm::PrintoutHeader() const {
+    const std::time_t now = std::time(nullptr);
+    return {std::string(kDesignedCaption) + "   (" + ExtractFileName(ProgramFileName()) + " " + ProgramVersionText() +
+                ")",
+            "Processor: " + ProcessorIdentity() + "   " + ProcessorDescription(),
+            "Printed " + ShortDateText(now) + " " + LongTimeText(now)};
+}
 
 } // namespace glyphtrace

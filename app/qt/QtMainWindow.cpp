@@ -9,6 +9,7 @@
 #include "QtAboutDialog.h"
 #include "QtCentring.h"
 #include "QtRecentFolder.h"
+#include "QtReportPrintout.h"
 #include "QtResultsLibraryBox.h"
 #include "QtScoreChartWindow.h"
 #include "StopSignals.h"
@@ -329,7 +330,7 @@ void QtMainWindow::Print(const std::string& jobTitle) {
     QPrinter printer;
     printer.setDocName(QString::fromStdString(jobTitle));
     if (!printer.printerName().isEmpty() && printer.isValid()) {
-        report_->print(&printer);
+        PrintPages(printer);
         form_->StatusBar1.SimpleText = "Sent to the printer " + printer.printerName().toStdString();
         return;
     }
@@ -353,11 +354,19 @@ void QtMainWindow::Print(const std::string& jobTitle) {
     pdf.setPageLayout(printer.pageLayout());
     pdf.setResolution(printer.resolution());
     pdf.setTitle(QString::fromStdString(jobTitle));
-    report_->print(&pdf);
+    PrintPages(pdf);
     if (pages.data().isEmpty())
         throw std::runtime_error("The pages could not be written to \"" + fileName.toStdString() + "\"");
     ReplaceFileContent(QFile::encodeName(fileName).toStdString(), pages.data().toStdString());
     form_->StatusBar1.SimpleText = "Pages written to " + QFileInfo(fileName).fileName().toStdString();
+}
+
+void QtMainWindow::PrintPages(QPagedPaintDevice& pages) {
+    QStringList header;
+    for (const std::string& line : form_->PrintoutHeader())
+        header.append(QString::fromStdString(line));
+    PaintPrintout(
+        pages, [&pages] { return pages.newPage(); }, *report_->document(), header, ColumnCaptions());
 }
 
 void QtMainWindow::ShowAboutDialog() {

@@ -22,6 +22,7 @@ class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QPagedPaintDevice;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
@@ -136,6 +137,9 @@ private:
     std::optional<std::string> SaveDialog(const TSaveDialogOptions& options);
     // Prints on the default printer; without one, offers to write the pages to a PDF file.
     void Print(const std::string& jobTitle);
+    // The report's pages, each headed by the form's printout header and the column captions.
+    void PrintPages(QPagedPaintDevice& pages);
+    static QStringList ColumnCaptions();
     void ShowChart();
     void SyncButtons();
     void SyncEdits();

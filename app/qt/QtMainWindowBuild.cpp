@@ -340,6 +340,13 @@ void QtMainWindow::Describe(QWidget* control, const QString& name, const QString
     control->setToolTip(description);
 }
 
+QStringList QtMainWindow::ColumnCaptions() {
+    QStringList captions;
+    for (const auto& caption : kColumnCaptions)
+        captions.append(caption.Caption);
+    return captions;
+}
+
 QLineEdit* QtMainWindow::Edit(TEditState TMainForm::*state, const char* name, const QRect& geometry, bool showsEnd) {
     auto* edit = new QLineEdit(canvas_);
     edit->setObjectName(name);

@@ -8,6 +8,7 @@
 #include "QtCentring.h"
 #include "QtMainWindow.h"
 #include "QtPictures.h"
+#include "QtReportPrintout.h"
 #include "QtScoreChartWindow.h"
 #include "QtTestApplication.h"
 #include "TempFolder.h"
@@ -28,6 +29,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPaintEngine>
+#include <QPainter>
 #include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
@@ -38,6 +41,7 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QTextLayout>
 #include <QTimer>
@@ -47,6 +51,7 @@
 
 #include <unistd.h>
 
+#include <climits>
 #include <cstdlib>
 #include <optional>
 
@@ -946,6 +951,117 @@ TEST(QtWindowPlacement, AWindowOpensNoLargerThanTheScreensAreaAndWithItsTitleBar
         EXPECT_EQ(placed, test.Expected) << test.Name;
         EXPECT_TRUE(test.Available.contains(placed.marginsAdded(frame))) << test.Name << ": frame and all";
     }
+}
+
+// Pages as a printer or a PDF file takes them, keeping only the texts drawn on each and where each starts.
+class TRecordedPages final : public QPaintDevice {
+public:
+    QPaintEngine* paintEngine() const override { return &engine_; }
+    bool NextPage() {
+        engine_.Pages.emplace_back();
+        return true;
+    }
+    const std::vector<QStringList>& Pages() const { return engine_.Pages; }
+    // Where `text` was drawn first on `page`; none when it was not.
+    std::optional<qreal> Left(std::size_t page, const QString& text) const {
+        const qsizetype at = engine_.Pages.at(page).indexOf(text);
+        return at < 0 ? std::nullopt : std::optional(engine_.Lefts.at(page).at(at));
+    }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override {
+        switch (metric) {
+        case PdmWidth: return 600;
+        case PdmHeight: return 800;
+        case PdmWidthMM: return 212;
+        case PdmHeightMM: return 282;
+        case PdmDepth: return 32;
+        case PdmNumColors: return INT_MAX;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return static_cast<int>(devicePixelRatioFScale());
+        default: return 72; // the resolutions
+        }
+    }
+
+private:
+    class TEngine final : public QPaintEngine {
+    public:
+        TEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState& changed) override {
+            if (changed.state() & QPaintEngine::DirtyTransform)
+                transform_ = changed.transform();
+        }
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawTextItem(const QPointF& at, const QTextItem& item) override {
+            if (Lefts.size() < Pages.size())
+                Lefts.resize(Pages.size());
+            Pages.back().append(item.text());
+            Lefts.back().append(transform_.map(at).x());
+        }
+        Type type() const override { return QPaintEngine::User; }
+        std::vector<QStringList> Pages{1};
+        std::vector<QList<qreal>> Lefts{1};
+
+    private:
+        QTransform transform_;
+    };
+    mutable TEngine engine_;
+};
+
+TEST(QtPrintout, EveryPageSaysWhatItIsAndTheRowsGoOnFromPageToPageEachOnce) {
+    StartQtTestApplication();
+    QTextDocument report;
+    QStringList rows;
+    for (int row = 0; row < 120; ++row)
+        rows.append(QString("Glyphtrace_QRV_SSE2_%1_a\t0\t100\t120\t220").arg(row));
+    report.setPlainText(rows.join('\n'));
+    QFont face = report.defaultFont(); // small enough, as the view makes it, for a name to end before the first stop
+    face.setPointSizeF(7);
+    report.setDefaultFont(face);
+    QTextBlockFormat tabStops; // as the report view's, narrower than "SubBench1" in most faces
+    tabStops.setTabPositions({QTextOption::Tab(160, QTextOption::LeftTab), QTextOption::Tab(207, QTextOption::LeftTab),
+                              QTextOption::Tab(267, QTextOption::LeftTab),
+                              QTextOption::Tab(327, QTextOption::LeftTab)});
+    QTextCursor everything(&report);
+    everything.select(QTextCursor::Document);
+    everything.mergeBlockFormat(tabStops);
+    const QStringList header = {"Glyphtrace B & V for Brennlar Version 1.0.4", "Processor: Glyphtrace_test",
+                                "Printed 1/2/2027 06:00:00"};
+    TRecordedPages paper;
+    const int pages = PaintPrintout(paper, [&paper] { return paper.NextPage(); }, report, header,
+                                    {"Function Name", "Align", "SubBench1", "SubBench2", "Bench"});
+    ASSERT_GE(pages, 2);
+    ASSERT_EQ(paper.Pages().size(), static_cast<std::size_t>(pages));
+    QStringList printedNames;
+    for (int page = 0; page < pages; ++page) {
+        const QString text = paper.Pages()[static_cast<std::size_t>(page)].join(' ');
+        for (const QString& line : header)
+            EXPECT_TRUE(text.contains(line)) << "page " << page + 1 << ": " << line.toStdString();
+        EXPECT_TRUE(text.contains(QString("Page %1 of %2").arg(page + 1).arg(pages))) << page + 1;
+        // Each caption where its column starts: over the first row's name and numbers.
+        const QStringList firstRow = {"Glyphtrace_QRV_SSE2_", "0", "100", "120", "220"};
+        const char* const captions[] = {"Function Name", "Align", "SubBench1", "SubBench2", "Bench"};
+        for (std::size_t column = 0; column < std::size(captions); ++column) {
+            const auto caption = paper.Left(static_cast<std::size_t>(page), captions[column]);
+            ASSERT_TRUE(caption) << page + 1 << captions[column];
+            const QStringList& drawn = paper.Pages()[static_cast<std::size_t>(page)];
+            const auto cell = std::find_if(drawn.begin(), drawn.end(), [&](const QString& item) {
+                return column == 0 ? item.startsWith(firstRow[0]) : item == firstRow[static_cast<qsizetype>(column)];
+            });
+            ASSERT_NE(cell, drawn.end()) << page + 1 << captions[column];
+            EXPECT_NEAR(*caption, *paper.Left(static_cast<std::size_t>(page), *cell), 0.5)
+                << "page " << page + 1 << ": " << captions[column];
+        }
+        for (const QString& item : paper.Pages()[static_cast<std::size_t>(page)])
+            if (item.startsWith("Glyphtrace_QRV_SSE2_"))
+                printedNames.append(item);
+    }
+    QStringList names;
+    for (const QString& row : rows)
+        names.append(row.section('\t', 0, 0));
+    EXPECT_EQ(printedNames.join(' ').toStdString(), names.join(' ').toStdString()) << "every row once, in order";
 }
 
 class QtSelectionTest : public QtMainWindowTest {

@@ -1,6 +1,9 @@
-#include "FilePaths.h"
 #include "FormFixture.h"
-#include "ModuleFileName.h"
+#include "LocaleFormats.h"
+#include "ResultFileNames.h"
+#include "SystemInfoUnit.h"
+
+#include <ctime>
 
 using namespace glyphtrace;
 
@@ -42,6 +45,17 @@ TEST_F(ReportCommandsTest, SaveProposesTheResultsFileAndWritesOnlyWhenConfirmed)
     form->HandleEvent([&] { form->SaveAsSpeedButtonClick(); });
     EXPECT_EQ(toolkit.Errors.size(), 1u);
     EXPECT_EQ(form->ReportRichEdit.Lines().size(), 1u);
+}
+
+// So that a printed page says what it is.
+TEST_F(ReportCommandsTest, ThePrintoutHeaderNamesTheProgramItsVersionTheProcessorAndTheDay) {
+    auto form = StartForm();
+    const std::vector<std::string> header = form->PrintoutHeader();
+    ASSERT_EQ(header.size(), 3u);
+    EXPECT_TRUE(header[0].starts_with(kDesignedCaption)) << header[0];
+    EXPECT_NE(header[0].find(ProgramVersionText()), std::string::npos) << header[0];
+    EXPECT_NE(header[1].find(ProcessorIdentity()), std::string::npos) << header[1];
+    EXPECT_NE(header[2].find(ShortDateText(std::time(nullptr))), std::string::npos) << header[2];
 }
 
 TEST_F(ReportCommandsTest, PrintIsOneJobWithTheResultsTitle) {
