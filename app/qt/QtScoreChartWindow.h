@@ -88,6 +88,7 @@ private:
     QPushButton* saveButton_ = nullptr;
     QPushButton* compareButton_ = nullptr;
     QPushButton* reportScoresButton_ = nullptr;
+    QLabel* notice_ = nullptr;      // over the chart, when the chart has something to say first
     QScrollArea* scroll_ = nullptr; // holds the chart when it is wider than the window
     QChartView* view_ = nullptr;
     QCategoryAxis* positionAxis_ = nullptr; // a position per bar slot, labelled by category
