@@ -66,8 +66,8 @@ TExportContext TMainForm::ExportContext() const {
 }
 
 void TMainForm::ExportSpeedButtonClick() {
-    TSaveDialogOptions options{kExportDialogFilter, ExtractFilePath(ProgramFileName()),
-                               ChangeFileExt(ResultsFileName, kJsonExtension)};
+    // Where the logs go first, then where the user last saved or opened a file.
+    TSaveDialogOptions options{kExportDialogFilter, CurrentFolder(), ChangeFileExt(ResultsFileName, kJsonExtension)};
     options.NameFollowsFilter = true;
     options.StartsInRecentFolder = true;
     const auto chosen = toolkit_.RunSaveDialog(options);
@@ -84,6 +84,7 @@ void TMainForm::ExportSpeedButtonClick() {
         WriteResultsCsv(*chosen, ReportRichEdit.Rows());
     else
         WriteResultsJson(*chosen, ExportContext(), ReportRichEdit.Rows());
+    StatusBar1.SimpleText = "Exported to " + ExtractFileName(*chosen);
 }
 
 void TMainForm::WriteResultsJsonBeside(const std::string& logFileName) {

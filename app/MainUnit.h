@@ -141,6 +141,9 @@ public:
     void CleanButtonClick();
     void SaveAsSpeedButtonClick();
     void PrintSpeedButtonClick();
+    // What heads each printed page, so that a page says what it is: the program and its version, the
+    // processor, the date and time of printing.
+    std::vector<std::string> PrintoutHeader() const;
     void AboutSpeedButtonClick();
     // The save dialog for JSON or CSV, then the view written in the chosen form.
     void ExportSpeedButtonClick();

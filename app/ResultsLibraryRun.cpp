@@ -27,6 +27,7 @@ void TMainForm::AddBlockToResultsLibrary(const std::string& logFileName, const s
     try {
         TResultsDatabase library(database, TDatabaseAccess::Write);
         StoreRuns(library, ReadLogRuns(logFileName, JoinCrLfLines(block)));
+        StatusBar1.SimpleText += ", added to the results library " + database;
     } catch (const std::exception& error) {
         // The log holds the block; only the library lacks it.
         toolkit_.ReportError("The run is in " + logFileName +

@@ -88,7 +88,9 @@ void TMainForm::ValidateAllButtonClick() {
             StatusBar1.ProgressDone = copy + 1;
             const bool passed = workers ? ShowValidatedCopy(*workers) : ValidateCurrentCandidate();
             TReportRow row = ValidationRowOfCurrent(passed);
-            timeLeft = TimeLeftText(SecondsSince(started), copy + 1, count);
+            // The workers run ahead of the copy shown: what they have done is what the time went on.
+            const int done = workers ? static_cast<int>(workers->CopiesDone()) : copy + 1;
+            timeLeft = TimeLeftText(SecondsSince(started), done, count);
             if (ProgressLog)
                 *ProgressLog << ValidateAllProgressLine(copy + 1, count, row.Text, timeLeft) << std::endl;
             ReportRichEdit.AppendRow(std::move(row));

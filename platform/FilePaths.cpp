@@ -1,6 +1,17 @@
 #include "FilePaths.h"
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string_view>
+
 namespace glyphtrace {
+
+std::string CurrentFolder() {
+    const std::unique_ptr<char, decltype(&std::free)> folder(getcwd(nullptr, 0), &std::free);
+    return folder ? std::string(folder.get()) + (std::string_view(folder.get()) == "/" ? "" : "/") : std::string();
+}
 
 std::string ExtractFileName(const std::string& path) {
     const std::size_t slash = path.rfind('/');

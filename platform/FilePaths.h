@@ -5,6 +5,9 @@
 
 namespace glyphtrace {
 
+// The process's current folder, where files named without a folder go, with a slash at its end;
+// empty when it cannot be told (it was removed).
+std::string CurrentFolder();
 // The last component: "/a/b/GlyphtraceBV" gives "GlyphtraceBV".
 std::string ExtractFileName(const std::string& path);
 // Everything up to and including the last slash; empty without one.

@@ -8,5 +8,8 @@ namespace glyphtrace {
 void CatchStopSignals();
 // The signal that asked to stop, or 0 when none came.
 int CaughtStopSignal();
+// A descriptor that becomes readable once a stop signal has been noted, for an event loop to watch
+// (made on the first call; the same one after).
+int StopSignalNotice();
 
 } // namespace glyphtrace

@@ -15,6 +15,7 @@ struct TBar {
     std::optional<double> Value;            // none: nothing to show in this slot
     std::string ToolTip;                    // empty when there is no value
     std::optional<TScoreInterval> Interval; // the value's uncertainty, drawn as an error bar
+    bool Marked = false;                    // drawn apart from the others, as TBarChart::MarkedLegend says why
 };
 
 struct TBarCategory {
@@ -31,6 +32,10 @@ struct TBarChart {
     std::vector<TBarCategory> Categories;
     // Said when there is nothing to draw, such as an empty view.
     std::string EmptyText;
+    // What a marked bar means, for the legend; empty when no bar is marked.
+    std::string MarkedLegend;
+    // Said above the chart: what the reader must know to read it right. Empty when there is nothing.
+    std::string Notice;
     double Baseline = 0; // kScoreBaseline or kRatioBaseline
 };
 

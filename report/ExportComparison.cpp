@@ -60,6 +60,28 @@ std::string IntervalVerdict(const TScoreRatio& ratio) {
                                       : "\nThe change is within an interval: the two may not differ";
 }
 
+// How the user knows a method: "spec" is the program's original, ten-run one.
+std::string MethodText(const std::string& method) { return method == "spec" ? "ten-run" : method; }
+
+std::string Differences(const TResultsExport& a, const TResultsExport& b) {
+    const struct {
+        const char* What;
+        std::string InA;
+        std::string InB;
+    } facts[] = {{"measuring method", MethodText(a.BenchmarkMethod), MethodText(b.BenchmarkMethod)},
+                 {"processor", a.ProcessorIdentity, b.ProcessorIdentity},
+                 {"program version", a.ProgramVersion, b.ProgramVersion}};
+    std::string differences;
+    for (const auto& fact : facts)
+        if (!fact.InA.empty() && !fact.InB.empty() && fact.InA != fact.InB)
+            differences +=
+                (differences.empty() ? "" : ", ") + std::string(fact.What) + " " + fact.InA + " and " + fact.InB;
+    if (differences.empty())
+        return {};
+    return ExtractFileName(a.FileName) + " and " + ExtractFileName(b.FileName) +
+           " differ in more than their copies: " + differences;
+}
+
 } // namespace
 
 TExportComparison CompareExports(const TResultsExport& a, const TResultsExport& b) {
@@ -69,7 +91,7 @@ TExportComparison CompareExports(const TResultsExport& a, const TResultsExport& 
         if (scores->empty())
             throw std::runtime_error(Quoted(results->FileName) +
                                      " holds no Bench score: every row in it failed or was a validation row");
-    TExportComparison comparison{a.FileName, b.FileName, {}};
+    TExportComparison comparison{a.FileName, b.FileName, {}, Differences(a, b)};
     for (const auto& [name, keptA] : scoresA)
         if (const auto inB = scoresB.find(name); inB != scoresB.end())
             comparison.Ratios.push_back({name, keptA.Bench, inB->second.Bench, inB->second.Bench / keptA.Bench,
@@ -92,6 +114,7 @@ TBarChart RatioChart(const TExportComparison& comparison) {
     chart.CategoryTitle = "Copies measured in both, by ratio";
     chart.SlotNames = {"B / A"};
     chart.Baseline = kRatioBaseline;
+    chart.Notice = comparison.Differences;
     for (const TScoreRatio& ratio : comparison.Ratios) {
         const auto parts = CandidateNameParts(ratio.Name);
         TBarCategory category{std::string(WithoutRoutineName(ratio.Name)), parts ? parts->Tag : "", {}};
@@ -99,7 +122,9 @@ TBarChart RatioChart(const TExportComparison& comparison) {
                                  ratio.Name + "\nBench " + Number(ratio.BenchA, 0) + " in " + nameA + ", " +
                                      Number(ratio.BenchB, 0) + " in " + nameB + ": ratio " + Number(ratio.Ratio, 3) +
                                      IntervalVerdict(ratio),
-                                 std::nullopt});
+                                 std::nullopt, ratio.BeyondBothIntervals.value_or(false)});
+        if (category.Bars.back().Marked)
+            chart.MarkedLegend = "change beyond both intervals";
         chart.Categories.push_back(std::move(category));
     }
     return chart;

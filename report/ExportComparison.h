@@ -25,6 +25,10 @@ struct TExportComparison {
     std::string FileA;
     std::string FileB;
     std::vector<TScoreRatio> Ratios; // ascending, equal ratios by name
+    // When the two were measured by other methods, on other processors or by other versions of the
+    // program, says so: "A.json and B.json differ in more than their copies: ..."; empty otherwise, also
+    // where an export does not say.
+    std::string Differences;
 };
 
 // Every copy with a Bench score above 0 in both exports; a copy with several rows counts with its fastest. Raises

@@ -78,6 +78,7 @@ struct TResultsExport {
     std::string ProgramVersion;
     std::string ProcessorDescription;
     std::string ProcessorIdentity;
+    std::string BenchmarkMethod; // "spec" (ten-run) or "relative"; empty in an export that does not say
     std::optional<unsigned> PinnedProcessor;
     std::vector<TExportedScore> Scores; // in the order of the view
 };

@@ -166,4 +166,12 @@ TCopyVerdict TValidationWorkers::Take() {
     return verdict;
 }
 
+std::size_t TValidationWorkers::CopiesDone() {
+    const std::lock_guard lock(mutex_);
+    std::size_t done = taken_;
+    for (std::size_t k = taken_; k < slots_.size(); ++k)
+        done += HasVerdictFromExpectedStart(k) ? 1 : 0;
+    return done;
+}
+
 } // namespace glyphtrace

@@ -72,6 +72,9 @@ public:
     // The next copy's verdict, from the state the copies taken before it left; waits for it. Copies
     // are taken in list order, each once. Raises what escaped the copy's validation.
     TCopyVerdict Take();
+    // The copies taken, and those after them whose verdict is made from their expected start: what
+    // the workers have done, ahead of the taker too.
+    std::size_t CopiesDone();
 
 private:
     struct TSlot {

@@ -26,6 +26,7 @@ int RunGlyphtraceApplication(int argc, char** argv, const std::vector<std::strin
     form.HandleEvent([&form] { form.FormCreate(); });
     const TAboutForm about;
     window.CreateAboutDialog(about);
+    window.CloseOnStopSignals();
     window.show();
     return application.exec();
 }

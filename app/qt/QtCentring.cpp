@@ -18,6 +18,39 @@ void CentreOnScreen(QWidget* window) {
     window->move(frame.topLeft()); // a window's position is its frame's
 }
 
+namespace {
+// Before the window is shown the platform knows no frame yet: none, then.
+QMargins FrameMargins(const QWidget* window) {
+    const QRect frame = window->frameGeometry();
+    const QRect client = window->geometry();
+    return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+            frame.bottom() - client.bottom()};
+}
+} // namespace
+
+QRect FittedGeometry(const QSize& size, const QMargins& frame, const QRect& available) {
+    const QSize fitted = size.boundedTo(available.size().shrunkBy(frame));
+    QRect outer(QPoint(), fitted.grownBy(frame));
+    outer.moveCenter(available.center());
+    outer.moveTopLeft({std::max(outer.left(), available.left()), std::max(outer.top(), available.top())});
+    return outer.marginsRemoved(frame);
+}
+
+void FitOnScreen(QWidget* window, const QSize& size) {
+    const QScreen* screen = window->screen();
+    if (!screen)
+        return;
+    const QMargins frame = FrameMargins(window);
+    const QRect client = FittedGeometry(size, frame, screen->availableGeometry());
+    window->resize(client.size());
+    window->move(client.topLeft() - QPoint(frame.left(), frame.top())); // a window's position is its frame's
+}
+
+bool FitsOnScreen(const QWidget* window) {
+    const QScreen* screen = window->screen();
+    return !screen || screen->availableGeometry().contains(window->frameGeometry());
+}
+
 QPoint PlaceBeside(const QRect& owner, const QSize& size, const QRect& screen) {
     // Right, left, below and above first, level with the owner; then at the screen's edges too.
     std::vector<QPoint> places = {{owner.right() + 1, owner.top()},

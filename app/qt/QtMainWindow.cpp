@@ -9,8 +9,10 @@
 #include "QtAboutDialog.h"
 #include "QtCentring.h"
 #include "QtRecentFolder.h"
+#include "QtReportPrintout.h"
 #include "QtResultsLibraryBox.h"
 #include "QtScoreChartWindow.h"
+#include "StopSignals.h"
 #include "TextFiles.h"
 
 #include <QApplication>
@@ -18,9 +20,11 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
@@ -33,6 +37,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QSocketNotifier>
 #include <QStatusBar>
 #include <QTextEdit>
 #include <QThread>
@@ -42,6 +47,8 @@
 #include <exception>
 #include <stdexcept>
 #include <type_traits>
+
+#include <unistd.h>
 
 namespace glyphtrace {
 
@@ -86,7 +93,7 @@ void QtMainWindow::Bind(TMainForm& form) {
     SyncButtons();
     FitFont();
     FitCheckBoxCaption();
-    QCheckBox* addToResults = AddResultsLibraryCheckBox(*this, form);
+    QCheckBox* addToResults = AddResultsLibraryCheckBox(*canvas_, form);
     lockedControls_.push_back(addToResults);     // the command reads it
     tabStopsBeforeList_.push_back(addToResults); // under Align Check, above the list
     ChainTabStops();
@@ -94,6 +101,33 @@ void QtMainWindow::Bind(TMainForm& form) {
 }
 
 void QtMainWindow::CreateAboutDialog(const TAboutForm& about) { aboutDialog_ = new QtAboutDialog(about, this); }
+
+void QtMainWindow::CloseOnStopSignals() {
+    CatchStopSignals();
+    const int notice = StopSignalNotice();
+    auto* notifier = new QSocketNotifier(notice, QSocketNotifier::Read, this);
+    connect(notifier, &QSocketNotifier::activated, this, [this, notice] {
+        char bytes[16];
+        while (read(notice, bytes, sizeof bytes) > 0) {}
+        CloseForStopSignal();
+    });
+}
+
+void QtMainWindow::CloseForStopSignal() {
+    // Nobody may be there to answer a box or a dialog: each open one goes as if cancelled.
+    for (QWidget* modal; (modal = QApplication::activeModalWidget()) && modal != this;) {
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+        if (QApplication::activeModalWidget() == modal)
+            break; // it will not go; closing the window still stops the run
+    }
+    if (form_->CommandRunning())
+        StopThenClose();
+    else
+        close();
+}
 
 void QtMainWindow::ForwardClick(QAbstractButton* button, std::function<void(TMainForm&)> handler) {
     connect(button, &QAbstractButton::clicked, this,
@@ -105,8 +139,10 @@ void QtMainWindow::ForwardCommand(QAbstractButton* button, TButtonState TMainFor
     connect(button, &QAbstractButton::clicked, this, [this, button, state, handler = std::move(handler)] {
         const TButtonState* caption = state ? &(form_->*state) : nullptr;
         if (form_->CommandRunning()) {
-            if (caption && form_->RunningCommand() == caption)
+            if (caption && form_->RunningCommand() == caption) {
                 form_->RequestStop();
+                statusBar_->showMessage(StoppingText());
+            }
             ShowCommandLock();
             return;
         }
@@ -150,8 +186,9 @@ void QtMainWindow::ShowCommandLock() {
         const bool stops = running && runningButton == &(form_->*state);
         if (stops)
             widget->setText("Stop");
-        // A stop asked for ends the command after the copy in hand; asking again would change nothing.
-        widget->setEnabled(!running || (stops && !form_->StopRequested()));
+        widget->setToolTip(stops ? StopHint() : keyHints_.value(widget));
+        // Stays enabled once a stop is asked for, so that the focus stays on it; asking again changes nothing.
+        widget->setEnabled(!running || stops);
     }
     if (QWidget* items = selectionScroll_->widget())
         items->setEnabled(!running); // the list still scrolls, so the run's progress can be followed
@@ -171,9 +208,17 @@ void QtMainWindow::AfterCommand() {
 
 bool QtMainWindow::AskToStopForClose() {
     const QString command = runningCommandName_.isEmpty() ? QStringLiteral("A command") : runningCommandName_;
-    return QMessageBox::question(this, windowTitle(),
-                                 command + " is running. Stop it after the copy in hand and close the window?",
-                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) == QMessageBox::Yes;
+    return QMessageBox::question(
+               this, windowTitle(), command + " is running. Stop it after the copy in hand and close the window?",
+               QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes; // Enter keeps a long run
+}
+
+void QtMainWindow::StopThenClose() {
+    closeAfterCommand_ = true;
+    form_->RequestStop();
+    statusBar_->showMessage(StoppingText());
+    ShowCommandLock();
+    CloseIfCommandEnded(); // it may have ended meanwhile
 }
 
 void QtMainWindow::CloseIfCommandEnded() {
@@ -285,7 +330,8 @@ void QtMainWindow::Print(const std::string& jobTitle) {
     QPrinter printer;
     printer.setDocName(QString::fromStdString(jobTitle));
     if (!printer.printerName().isEmpty() && printer.isValid()) {
-        report_->print(&printer);
+        PrintPages(printer);
+        form_->StatusBar1.SimpleText = "Sent to the printer " + printer.printerName().toStdString();
         return;
     }
     // Most Linux desktops have no printer: the same pages as a PDF file, titled like the job.
@@ -308,10 +354,19 @@ void QtMainWindow::Print(const std::string& jobTitle) {
     pdf.setPageLayout(printer.pageLayout());
     pdf.setResolution(printer.resolution());
     pdf.setTitle(QString::fromStdString(jobTitle));
-    report_->print(&pdf);
+    PrintPages(pdf);
     if (pages.data().isEmpty())
         throw std::runtime_error("The pages could not be written to \"" + fileName.toStdString() + "\"");
     ReplaceFileContent(QFile::encodeName(fileName).toStdString(), pages.data().toStdString());
+    form_->StatusBar1.SimpleText = "Pages written to " + QFileInfo(fileName).fileName().toStdString();
+}
+
+void QtMainWindow::PrintPages(QPagedPaintDevice& pages) {
+    QStringList header;
+    for (const std::string& line : form_->PrintoutHeader())
+        header.append(QString::fromStdString(line));
+    PaintPrintout(
+        pages, [&pages] { return pages.newPage(); }, *report_->document(), header, ColumnCaptions());
 }
 
 void QtMainWindow::ShowAboutDialog() {
@@ -377,6 +432,8 @@ bool QtMainWindow::event(QEvent* event) {
 }
 
 bool QtMainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == canvas_ && event->type() == QEvent::Resize)
+        GiveTheRoomToTheReport();
     if (event->type() == QEvent::FocusIn) {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         QAbstractButton* checked = selectionButtons_->checkedButton();
@@ -391,12 +448,8 @@ bool QtMainWindow::eventFilter(QObject* watched, QEvent* event) {
 void QtMainWindow::closeEvent(QCloseEvent* event) {
     if (form_->CommandRunning()) {
         event->ignore(); // closed once the command has stopped, if the user wants that
-        if (!closeAfterCommand_ && AskToStopForClose()) {
-            closeAfterCommand_ = true;
-            form_->RequestStop();
-            ShowCommandLock();
-            CloseIfCommandEnded(); // it may have ended while the question was open
-        }
+        if (!closeAfterCommand_ && AskToStopForClose())
+            StopThenClose(); // the command may have ended while the question was open
         return;
     }
     form_->HandleEvent([this] { form_->FormClose(); });

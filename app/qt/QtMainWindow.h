@@ -7,6 +7,7 @@
 #include "FormToolkit.h"
 #include "ReportRow.h"
 
+#include <QHash>
 #include <QWidget>
 
 #include <atomic>
@@ -17,9 +18,11 @@
 class QAbstractButton;
 class QButtonGroup;
 class QCheckBox;
+class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QPagedPaintDevice;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
@@ -41,6 +44,9 @@ public:
     void Bind(TMainForm& form);
     // The About dialog, built hidden once the form's start-up has run.
     void CreateAboutDialog(const TAboutForm& about);
+    // From now on SIGINT and SIGTERM (a desktop's log-out) close the window as the user would, without a
+    // question: a run stops after the copy in hand first, and the selection is saved.
+    void CloseOnStopSignals();
 
     void Repaint() override;
     void ProcessMessages() override;
@@ -62,6 +68,9 @@ protected:
     // Tab into the list lands on the selected item, as into any radio group.
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     struct TBoundButton {
@@ -81,6 +90,11 @@ private:
     // The window's thread may read the form's state when no command runs, or while the command waits for it.
     bool MayReadForm() const;
 
+    void BuildCanvas();
+    // The designed places, with the room beyond the designed size given to the report.
+    void GiveTheRoomToTheReport();
+    // Once shown with its frame, on a screen too small for it (or with its title bar off it), it is fitted.
+    void FitOnceTheFrameIsKnown();
     void BuildCommandButtons();
     void BuildSpeedButtons();
     void BuildSelectionControls();
@@ -88,6 +102,9 @@ private:
     void BuildAnalysisFields();
     void BuildStatusBar();
     void ConnectCommands();
+    // The keys of the commands, each shown in its button's tool tip.
+    void BindKeys();
+    static QString StopHint();
     // Clicks on `button` run `handler` on the form as an event, on the window's thread: for what only
     // shows, or changes the form's state when no command runs.
     void ForwardClick(QAbstractButton* button, std::function<void(TMainForm&)> handler);
@@ -101,10 +118,15 @@ private:
     // After a close during a run that was answered with stop: closes once the command has ended.
     void CloseIfCommandEnded();
     bool AskToStopForClose();
+    // Asks the running command to stop, and closes once it has.
+    void StopThenClose();
+    void CloseForStopSignal();
     // The tab order: down the left column, the list, the report and the buttons under it, the fields.
     void OrderTabStops();
     void ChainTabStops();
     QPushButton* CommandButton(const char* name, const QRect& geometry);
+    // What a screen reader says of a control, and its tool tip.
+    static void Describe(QWidget* control, const QString& name, const QString& description);
     QLineEdit* Edit(TEditState TMainForm::*state, const char* name, const QRect& geometry, bool showsEnd = false);
     // The desktop's face at the largest size, up to the desktop's own, that fits every caption.
     void FitFont();
@@ -115,10 +137,14 @@ private:
     std::optional<std::string> SaveDialog(const TSaveDialogOptions& options);
     // Prints on the default printer; without one, offers to write the pages to a PDF file.
     void Print(const std::string& jobTitle);
+    // The report's pages, each headed by the form's printout header and the column captions.
+    void PrintPages(QPagedPaintDevice& pages);
+    static QStringList ColumnCaptions();
     void ShowChart();
     void SyncButtons();
     void SyncEdits();
     void SyncStatusBar();
+    static QString StoppingText();
     void SyncSelectionItems();
     void SyncSelectionIndex();
     // The window's font, made smaller in half points (down to a limit) until every text fits the width.
@@ -129,12 +155,18 @@ private:
     void SyncReportCaret();
 
     TMainForm* form_ = nullptr;
+    QScrollArea* windowScroll_ = nullptr;
+    QWidget* canvas_ = nullptr; // every control but the status line, at the designed places
+    QSize reportRoom_{0, 0};    // what the report has been given beyond its designed size
+    bool fittedToFrame_ = false;
+    QFrame* panel_ = nullptr;
     QtAboutDialog* aboutDialog_ = nullptr;
     QGroupBox* selectionGroup_ = nullptr;
     QScrollArea* selectionScroll_ = nullptr;
     QButtonGroup* selectionButtons_ = nullptr;
     std::vector<QRadioButton*> selectionItems_;
     std::vector<TBoundButton> buttons_;
+    QHash<const QAbstractButton*, QString> keyHints_; // each tool tip with its key
     std::vector<TBoundEdit> edits_;
     QPushButton* validateButton_ = nullptr;
     QPushButton* validateAllButton_ = nullptr;

@@ -15,13 +15,16 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMoveEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -34,6 +37,8 @@ constexpr int kClientWidth = 1028;
 constexpr int kClientHeight = 639;
 constexpr int kPanelHeight = 49;
 constexpr int kStatusBarHeight = 19;
+constexpr QSize kCanvasSize{kClientWidth, kClientHeight - kStatusBarHeight};
+constexpr QSize kSmallestSize{320, 240};
 constexpr QSize kFieldSize{121, 21};
 constexpr int kCaptionAbove = 16; // an analysis field's caption stands this far above it
 constexpr int kButtonPadding = 4; // room a caption keeps from either side of its button
@@ -51,27 +56,81 @@ constexpr TColumnCaption kColumnCaptions[] = {{"Function Name", {503, 54}},
                                               {"Bench", {832, 55}}};
 constexpr QRect kReportGeometry{503, 73, 377, 480};
 
+constexpr const char* kRunToRun = "Run-to-run spread";
+constexpr const char* kAlignment = "Alignment spread";
 struct TAnalysisField {
     const char* Caption;
     const char* Name;
     TEditState TMainForm::*State;
     QPoint Position;
-    bool ShowsEnd = false; // holds a candidate's name
+    const char* Analysis;    // the two analyses' fields have the same captions: a screen reader says which
+    const char* Description; // the tool tip, and what a screen reader says of it
+    bool ShowsEnd = false;   // holds a candidate's name
 };
 const TAnalysisField kAnalysisFields[] = {
-    {"Benchmark 1", "SpreadBench1Edit", &TMainForm::SpreadBench1Edit, {889, 71}},
-    {"Benchmark 2", "SpreadBench2Edit", &TMainForm::SpreadBench2Edit, {889, 111}},
-    {"Function Name", "FunctionNameEdit", &TMainForm::FunctionNameEdit, {889, 151}, true},
-    {"Max Spread [%]", "MaxSpreadBenchPercentageEdit", &TMainForm::MaxSpreadBenchPercentageEdit, {889, 191}},
-    {"Benchmark 1", "AlignSpreadBench1Edit", &TMainForm::AlignSpreadBench1Edit, {888, 247}},
-    {"Benchmark 2", "AlignSpreadBench2Edit", &TMainForm::AlignSpreadBench2Edit, {888, 287}},
+    {"Benchmark 1",
+     "SpreadBench1Edit",
+     &TMainForm::SpreadBench1Edit,
+     {889, 71},
+     kRunToRun,
+     "Bench score of the first of the two rows of one copy that differ most"},
+    {"Benchmark 2",
+     "SpreadBench2Edit",
+     &TMainForm::SpreadBench2Edit,
+     {889, 111},
+     kRunToRun,
+     "Bench score of the second of the two rows of one copy that differ most"},
+    {"Function Name",
+     "FunctionNameEdit",
+     &TMainForm::FunctionNameEdit,
+     {889, 151},
+     kRunToRun,
+     "The copy whose two rows differ most from run to run",
+     true},
+    {"Max Spread [%]",
+     "MaxSpreadBenchPercentageEdit",
+     &TMainForm::MaxSpreadBenchPercentageEdit,
+     {889, 191},
+     kRunToRun,
+     "How much the two rows of that copy differ, in percent; green, yellow or red grades it"},
+    {"Benchmark 1",
+     "AlignSpreadBench1Edit",
+     &TMainForm::AlignSpreadBench1Edit,
+     {888, 247},
+     kAlignment,
+     "Bench score of the first of the two copies of one candidate that differ most"},
+    {"Benchmark 2",
+     "AlignSpreadBench2Edit",
+     &TMainForm::AlignSpreadBench2Edit,
+     {888, 287},
+     kAlignment,
+     "Bench score of the second of the two copies of one candidate that differ most"},
     {"Alignment Max Spread",
      "AlignMaxSpreadBenchPercentageEdit",
      &TMainForm::AlignMaxSpreadBenchPercentageEdit,
-     {889, 327}},
-    {"Function Name 1", "AlignFunctionName1Edit", &TMainForm::AlignFunctionName1Edit, {889, 367}, true},
-    {"Function Name 2", "AlignFunctionName2Edit", &TMainForm::AlignFunctionName2Edit, {889, 407}, true},
+     {889, 327},
+     kAlignment,
+     "How much the two copies of one candidate that differ most differ, in percent"},
+    {"Function Name 1",
+     "AlignFunctionName1Edit",
+     &TMainForm::AlignFunctionName1Edit,
+     {889, 367},
+     kAlignment,
+     "The first of the two copies of one candidate that differ most",
+     true},
+    {"Function Name 2",
+     "AlignFunctionName2Edit",
+     &TMainForm::AlignFunctionName2Edit,
+     {889, 407},
+     kAlignment,
+     "The second of the two copies of one candidate that differ most",
+     true},
 };
+constexpr const char* kAlignCheckDescription =
+    "Green and empty when every candidate's four copies lie at four alignments; red, with the name of the first "
+    "candidate whose copies share one, when not";
+constexpr const char* kReportDescription =
+    "One row per result: the copy's name, its alignment, then SubBench1, SubBench2 and Bench or the verdict";
 
 // The platform's own caption of a standard close button, mnemonic included.
 QString PlatformCloseCaption() {
@@ -81,8 +140,8 @@ QString PlatformCloseCaption() {
 } // namespace
 
 QtMainWindow::QtMainWindow() {
-    setFixedSize(kClientWidth, kClientHeight);
     setWindowIcon(ProgramIcon());
+    BuildCanvas();
     BuildSpeedButtons();
     BuildCommandButtons();
     BuildSelectionControls();
@@ -90,8 +149,68 @@ QtMainWindow::QtMainWindow() {
     BuildAnalysisFields();
     BuildStatusBar();
     ConnectCommands();
+    BindKeys();
     OrderTabStops();
-    CentreOnScreen(this);
+    setMinimumSize(kSmallestSize);
+    resize(kClientWidth, kClientHeight);
+    FitOnScreen(this, {kClientWidth, kClientHeight});
+}
+
+// Everything but the status line scrolls, in a window smaller than designed; the status line stays in sight.
+void QtMainWindow::BuildCanvas() {
+    windowScroll_ = new QScrollArea(this);
+    windowScroll_->setObjectName("WindowScroll");
+    windowScroll_->setFrameShape(QFrame::NoFrame);
+    windowScroll_->setFocusPolicy(Qt::NoFocus); // the controls are the stops
+    windowScroll_->setWidgetResizable(true);
+    windowScroll_->setGeometry(0, 0, kClientWidth, kClientHeight - kStatusBarHeight);
+    canvas_ = new QWidget;
+    canvas_->setObjectName("WindowCanvas");
+    canvas_->setMinimumSize(kCanvasSize);
+    canvas_->resize(kCanvasSize);
+    canvas_->installEventFilter(this);
+    windowScroll_->setWidget(canvas_);
+}
+
+void QtMainWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    windowScroll_->setGeometry(0, 0, width(), height() - kStatusBarHeight);
+    statusBar_->setGeometry(0, height() - kStatusBarHeight, width(), kStatusBarHeight);
+    FitOnceTheFrameIsKnown();
+}
+
+void QtMainWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    QTimer::singleShot(0, this, [this] { FitOnceTheFrameIsKnown(); }); // a platform may know it by then
+}
+
+void QtMainWindow::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    FitOnceTheFrameIsKnown();
+}
+
+// The desktop puts its frame round the window once it is shown, and moves the window for it.
+void QtMainWindow::FitOnceTheFrameIsKnown() {
+    if (fittedToFrame_ || !isVisible() || frameGeometry() == geometry())
+        return;
+    fittedToFrame_ = true; // where the user puts it later, it stays
+    if (!FitsOnScreen(this))
+        FitOnScreen(this, {kClientWidth, kClientHeight});
+}
+
+void QtMainWindow::GiveTheRoomToTheReport() {
+    const QSize room = (canvas_->size() - kCanvasSize).expandedTo({0, 0});
+    const QPoint change(room.width() - reportRoom_.width(), room.height() - reportRoom_.height());
+    if (change.isNull())
+        return;
+    // Whatever stands right of the report or below it keeps its distance from the window's edge.
+    for (QWidget* control : canvas_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (control != report_)
+            control->move(control->pos() + QPoint(control->x() > kReportGeometry.right() ? change.x() : 0,
+                                                  control->y() > kReportGeometry.bottom() ? change.y() : 0));
+    report_->resize(kReportGeometry.size() + room);
+    panel_->resize(canvas_->width(), kPanelHeight);
+    reportRoom_ = room;
 }
 
 void QtMainWindow::OrderTabStops() {
@@ -122,7 +241,7 @@ void QtMainWindow::ChainTabStops() {
 }
 
 QPushButton* QtMainWindow::CommandButton(const char* name, const QRect& geometry) {
-    auto* button = new QPushButton(this);
+    auto* button = new QPushButton(canvas_);
     button->setObjectName(name);
     button->setGeometry(geometry);
     return button;
@@ -150,7 +269,8 @@ void QtMainWindow::BuildCommandButtons() {
 }
 
 void QtMainWindow::BuildSpeedButtons() {
-    auto* panel = new QFrame(this);
+    panel_ = new QFrame(canvas_);
+    auto* panel = panel_;
     panel->setObjectName("Panel1");
     panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
     panel->setGeometry(0, 0, kClientWidth, kPanelHeight);
@@ -159,6 +279,7 @@ void QtMainWindow::BuildSpeedButtons() {
         button->setObjectName(name);
         button->setIcon(picture);
         button->setToolTip(hint);
+        button->setAccessibleName(hint); // a picture is all the button shows
         button->setAutoRaise(true);
         button->setGeometry(left, 16, 23, 22);
         return button;
@@ -177,7 +298,7 @@ void QtMainWindow::BuildSpeedButtons() {
 }
 
 void QtMainWindow::BuildSelectionControls() {
-    selectionGroup_ = new QGroupBox(this);
+    selectionGroup_ = new QGroupBox(canvas_);
     selectionGroup_->setObjectName("FunctionSelectionRadioGroup");
     selectionGroup_->setGeometry(160, 64, 337, 553);
     auto* groupLayout = new QVBoxLayout(selectionGroup_);
@@ -191,13 +312,13 @@ void QtMainWindow::BuildSelectionControls() {
     groupLayout->addWidget(selectionScroll_);
     selectionButtons_ = new QButtonGroup(this);
 
-    showErrorDialogCheckBox_ = new QCheckBox(this);
+    showErrorDialogCheckBox_ = new QCheckBox(canvas_);
     showErrorDialogCheckBox_->setObjectName("ShowErrorDialogCheckBox");
     showErrorDialogCheckBox_->setGeometry(24, 192, 97, 17);
 }
 
 void QtMainWindow::BuildReportControls() {
-    report_ = new QTextEdit(this);
+    report_ = new QTextEdit(canvas_);
     report_->setObjectName("ReportRichEdit");
     report_->setGeometry(kReportGeometry);
     report_->setReadOnly(true);
@@ -207,13 +328,27 @@ void QtMainWindow::BuildReportControls() {
     report_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     report_->setFocusPolicy(Qt::ClickFocus); // not a tab stop
     ShowColours(report_, palette().color(QPalette::ToolTipBase));
+    Describe(report_, "Report", kReportDescription);
 
     for (const auto& caption : kColumnCaptions)
-        (new QLabel(caption.Caption, this))->move(caption.Position);
+        (new QLabel(caption.Caption, canvas_))->move(caption.Position);
+}
+
+void QtMainWindow::Describe(QWidget* control, const QString& name, const QString& description) {
+    control->setAccessibleName(name);
+    control->setAccessibleDescription(description);
+    control->setToolTip(description);
+}
+
+QStringList QtMainWindow::ColumnCaptions() {
+    QStringList captions;
+    for (const auto& caption : kColumnCaptions)
+        captions.append(caption.Caption);
+    return captions;
 }
 
 QLineEdit* QtMainWindow::Edit(TEditState TMainForm::*state, const char* name, const QRect& geometry, bool showsEnd) {
-    auto* edit = new QLineEdit(this);
+    auto* edit = new QLineEdit(canvas_);
     edit->setObjectName(name);
     edit->setGeometry(geometry);
     ShowColours(edit, palette().color(QPalette::ToolTipBase));
@@ -227,11 +362,13 @@ QLineEdit* QtMainWindow::Edit(TEditState TMainForm::*state, const char* name, co
 void QtMainWindow::BuildAnalysisFields() {
     for (const auto& field : kAnalysisFields) {
         QLineEdit* edit = Edit(field.State, field.Name, {field.Position, kFieldSize}, field.ShowsEnd);
-        auto* caption = new QLabel(field.Caption, this);
+        Describe(edit, QString(field.Analysis) + ": " + field.Caption, field.Description);
+        auto* caption = new QLabel(field.Caption, canvas_);
         caption->move(field.Position - QPoint(0, kCaptionAbove));
         caption->setBuddy(edit);
     }
-    Edit(&TMainForm::AlignCheckEdit, "AlignCheckEdit", {8, 233, 146, 21});
+    Describe(Edit(&TMainForm::AlignCheckEdit, "AlignCheckEdit", {8, 233, 146, 21}), "Align Check result",
+             kAlignCheckDescription);
     Edit(&TMainForm::ResultEdit, "ResultEdit", {{33, 488}, kFieldSize})->hide();
 }
 
@@ -239,7 +376,7 @@ void QtMainWindow::BuildStatusBar() {
     statusBar_ = new QStatusBar(this);
     statusBar_->setObjectName("StatusBar1");
     statusBar_->setGeometry(0, kClientHeight - kStatusBarHeight, kClientWidth, kStatusBarHeight);
-    statusBar_->setSizeGripEnabled(false); // the window has a fixed size
+    statusBar_->setSizeGripEnabled(true); // the window may be made larger or smaller than designed
     runningCommand_ = new QLabel(statusBar_);
     runningCommand_->setObjectName("RunningCommand");
     runningCommand_->hide();
@@ -254,7 +391,7 @@ void QtMainWindow::BuildStatusBar() {
 bool QtMainWindow::CaptionsFit(const QFontMetrics& metrics) const {
     if (metrics.height() > kCaptionAbove)
         return false;
-    for (const QPushButton* button : findChildren<QPushButton*>(Qt::FindDirectChildrenOnly)) {
+    for (const QPushButton* button : canvas_->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly)) {
         const int icon = button->icon().isNull() ? 0 : button->iconSize().width() + kButtonPadding;
         const int caption = metrics.horizontalAdvance(QString(button->text()).remove('&'));
         if (icon + caption + 2 * kButtonPadding > button->width())
@@ -284,7 +421,7 @@ void QtMainWindow::FitFont() {
     serif.setFamilies({QStringLiteral("serif")});
     serif.setStyleHint(QFont::Serif);
     validateAllButton_->setFont(serif);
-    for (QLabel* label : findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+    for (QLabel* label : canvas_->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
         label->adjustSize();
 }
 
@@ -295,6 +432,7 @@ void QtMainWindow::FitCheckBoxCaption() {
     QCheckBox* box = showErrorDialogCheckBox_;
     const QString caption = QString::fromStdString(form_->ShowErrorDialogCheckBox.Caption);
     box->setText(caption);
+    box->setAccessibleName(caption); // without the break the box may get below
     const QFontMetrics metrics = box->fontMetrics();
     const int room = selectionGroup_->x() - kControlGap - box->x();
     const int indicator = box->sizeHint().width() - metrics.horizontalAdvance(caption);

@@ -64,7 +64,9 @@ void QtMainWindow::SyncEdits() {
             widget->setText(text);
             // A long name shows its end, where the variant and copy are; any other text shows its start.
             widget->setCursorPosition(showsEnd ? static_cast<int>(text.size()) : 0);
-            widget->setToolTip(showsEnd ? text : QString());
+            // A name too long for the field is there whole, under what the field shows.
+            if (showsEnd)
+                widget->setToolTip(widget->accessibleDescription() + (text.isEmpty() ? QString() : '\n' + text));
         }
         widget->setReadOnly(state.ReadOnly || form_->CommandRunning());
         const auto& colour = state.Color;
@@ -75,14 +77,19 @@ void QtMainWindow::SyncEdits() {
 
 void QtMainWindow::SyncStatusBar() {
     const TStatusBarState& state = form_->StatusBar1;
-    if (statusBar_->currentMessage().toStdString() != state.SimpleText)
-        statusBar_->showMessage(QString::fromStdString(state.SimpleText));
+    // The command's own lines would hide that it is about to end.
+    const QString text =
+        form_->CommandRunning() && form_->StopRequested() ? StoppingText() : QString::fromStdString(state.SimpleText);
+    if (statusBar_->currentMessage() != text)
+        statusBar_->showMessage(text);
     progress_->setVisible(state.ProgressTotal > 0);
     if (state.ProgressTotal > 0) {
         progress_->setRange(0, state.ProgressTotal);
         progress_->setValue(std::clamp(state.ProgressDone, 0, state.ProgressTotal));
     }
 }
+
+QString QtMainWindow::StoppingText() { return QStringLiteral("Stopping after the copy in hand\u2026"); }
 
 void QtMainWindow::SyncReport() {
     const auto& rows = form_->ReportRichEdit.Rows();

@@ -6,6 +6,7 @@
 #include "QtRecentFolder.h"
 #include "TextFiles.h"
 
+#include <QBarLegendMarker>
 #include <QBarSet>
 #include <QBuffer>
 #include <QCategoryAxis>
@@ -36,6 +37,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <stdexcept>
 
 namespace glyphtrace {
@@ -44,6 +46,7 @@ namespace {
 constexpr QSize kInitialSize{1100, 640};
 constexpr qreal kBarWidth = 0.9;      // of a position: the copies stand close together
 constexpr int kSlotLightening = 18;   // percent each later slot is lighter, so that copies stay apart
+constexpr int kMarkedDarkening = 160; // percent, as QColor::darker takes it
 constexpr int kUprightLabelsUpTo = 8; // more categories than this get their labels turned upright
 // The width an upright label needs beside the next one, and what the axes and margins take: a chart of
 // more categories than the window holds at that width grows wider and scrolls.
@@ -51,6 +54,9 @@ constexpr int kCategoryRoom = 30;
 constexpr int kChartMargins = 160;
 const char* const kPngFilter = "PNG picture (*.png)";
 const char* const kSvgFilter = "SVG drawing (*.svg)";
+
+// A marked bar: its colour, darker, crossed by lines.
+QBrush MarkedBrush(const QColor& colour) { return {colour.darker(kMarkedDarkening), Qt::DiagCrossPattern}; }
 
 QColor SlotColour(const std::string& tag, std::size_t slot) {
     const TColor colour = InstructionSetColour(tag);
@@ -121,8 +127,18 @@ void QtScoreChartWindow::BuildControls() {
     valueAxis_->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     chart->addAxis(valueAxis_, Qt::AlignLeft);
 
+    // What the reader must know to read the chart right, such as a comparison of two methods.
+    notice_ = new QLabel;
+    notice_->setObjectName("ComparisonNotice");
+    notice_->setWordWrap(true);
+    QFont bold = notice_->font();
+    bold.setBold(true);
+    notice_->setFont(bold);
+    notice_->hide();
+
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(controls);
+    layout->addWidget(notice_);
     scroll_ = new QScrollArea;
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
@@ -166,10 +182,15 @@ void QtScoreChartWindow::LayOutNow() {
 
 bool QtScoreChartWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == view_->viewport() && event->type() == QEvent::ToolTip && !hoveredToolTip_.isEmpty()) {
-        QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), hoveredToolTip_, view_);
+        ShowHoveredToolTip(static_cast<QHelpEvent*>(event)->globalPos());
         return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+// Qt would hide a tip after about ten seconds; a bar's row stays until the pointer leaves the bar.
+void QtScoreChartWindow::ShowHoveredToolTip(const QPoint& at) {
+    QToolTip::showText(at, hoveredToolTip_, view_, {}, std::numeric_limits<int>::max());
 }
 
 void QtScoreChartWindow::showEvent(QShowEvent* event) {
@@ -194,6 +215,8 @@ void QtScoreChartWindow::Redraw() {
     hoveredToolTip_.clear();
     const bool empty = shown_.Categories.empty();
     chart->setTitle(QString::fromStdString(empty ? shown_.EmptyText : shown_.Title));
+    notice_->setText(QString::fromStdString(shown_.Notice));
+    notice_->setVisible(!shown_.Notice.empty());
     setWindowTitle("Chart: " + chart->title()); // in sight when a wide chart is scrolled
     chart->legend()->setVisible(!empty);
     positionAxis_->setVisible(!empty);
@@ -251,38 +274,58 @@ void QtScoreChartWindow::DrawBars(const TValueAxis& axis) {
     std::stable_sort(tags.begin(), tags.end(), [](const std::string& a, const std::string& b) {
         return InstructionSetRank(a).value_or(SIZE_MAX) < InstructionSetRank(b).value_or(SIZE_MAX);
     });
+    std::vector<const QBarSet*> named; // the sets the legend shows: each instruction set once, and the marked bars
+    // A set per instruction set and slot, and one more for its marked bars where there are any.
     for (const std::string& tag : tags)
-        for (std::size_t slot = 0; slot < slotCount; ++slot) {
-            auto* set = new QBarSet(QString::fromStdString(tag.empty() ? "other" : tag));
-            set->setColor(SlotColour(tag, slot));
-            set->setPen(Qt::NoPen); // an empty position leaves no line on the axis
-            QList<qreal> values(static_cast<qsizetype>(positions), 0);
-            for (std::size_t category = 0; category < shown_.Categories.size(); ++category) {
-                const auto& value = shown_.Categories[category].Bars.at(slot).Value;
-                if (shown_.Categories[category].Tag == tag && value && (*value > 0 || !axis.Logarithmic))
-                    values[static_cast<qsizetype>(category * positionsPerCategory_ + slot)] =
-                        AxisPosition(axis, *value);
+        for (std::size_t slot = 0; slot < slotCount; ++slot)
+            for (const bool marked : {false, true}) {
+                QList<qreal> values(static_cast<qsizetype>(positions), 0);
+                bool any = false;
+                for (std::size_t category = 0; category < shown_.Categories.size(); ++category) {
+                    const TBar& bar = shown_.Categories[category].Bars.at(slot);
+                    if (shown_.Categories[category].Tag == tag && bar.Marked == marked && bar.Value &&
+                        (*bar.Value > 0 || !axis.Logarithmic)) {
+                        values[static_cast<qsizetype>(category * positionsPerCategory_ + slot)] =
+                            AxisPosition(axis, *bar.Value);
+                        any = true;
+                    }
+                }
+                if (marked && !any)
+                    continue;
+                auto* set = new QBarSet(QString::fromStdString(tag.empty() ? "other" : tag));
+                set->setBrush(marked ? MarkedBrush(SlotColour(tag, slot)) : QBrush(SlotColour(tag, slot)));
+                set->setPen(Qt::NoPen); // an empty position leaves no line on the axis
+                set->append(values);
+                series->append(set);
+                drawnSets_.push_back({set, slot, tag});
+                if (!marked && slot == 0)
+                    named.push_back(set);
             }
-            set->append(values);
-            series->append(set);
-            drawnSets_.push_back({set, slot, tag});
-        }
+    if (!shown_.MarkedLegend.empty()) {
+        // Its only bars are in the legend: what the pattern of a marked bar means.
+        auto* legend = new QBarSet(QString::fromStdString(shown_.MarkedLegend));
+        legend->setBrush(MarkedBrush(Qt::darkGray));
+        legend->setPen(Qt::NoPen);
+        legend->append(QList<qreal>(static_cast<qsizetype>(positions), 0));
+        series->append(legend);
+        named.push_back(legend);
+    }
     connect(series, &QStackedBarSeries::hovered, this, [this](bool entered, int position, QBarSet* set) {
         hoveredToolTip_ = entered ? BarToolTip(set, position) : QString();
         if (hoveredToolTip_.isEmpty())
             QToolTip::hideText();
         else
-            QToolTip::showText(QCursor::pos(), hoveredToolTip_, view_);
+            ShowHoveredToolTip(QCursor::pos());
     });
 
     QChart* chart = view_->chart();
     chart->addSeries(series);
     series->attachAxis(positionAxis_);
     series->attachAxis(valueAxis_);
-    // The legend names each instruction set once.
-    const QList<QLegendMarker*> markers = chart->legend()->markers(series);
-    for (qsizetype marker = 0; marker < markers.size(); ++marker)
-        markers[marker]->setVisible(marker % static_cast<qsizetype>(slotCount) == 0);
+    for (QLegendMarker* marker : chart->legend()->markers(series)) {
+        auto* bar = qobject_cast<QBarLegendMarker*>(marker);
+        marker->setVisible(bar && std::find(named.begin(), named.end(), bar->barset()) != named.end());
+    }
 }
 
 void QtScoreChartWindow::DrawErrorBars(const TValueAxis& axis) {

@@ -13,6 +13,7 @@
 
 class QAbstractAxis;
 class QBarSet;
+class QPoint;
 class QCategoryAxis;
 class QCheckBox;
 class QComboBox;
@@ -64,6 +65,8 @@ private:
     void ShowValueAxis(const TValueAxis& axis);
     // An I-shaped line over each bar that has an interval.
     void DrawErrorBars(const TValueAxis& axis);
+    // The tool tip of the bar under the pointer, for as long as the pointer stays on it.
+    void ShowHoveredToolTip(const QPoint& at);
     void RunSaveDialog();
     void RunCompareDialogs();
     // An export chosen for comparison; none when cancelled, or when it cannot be used (a box says why).
@@ -85,6 +88,7 @@ private:
     QPushButton* saveButton_ = nullptr;
     QPushButton* compareButton_ = nullptr;
     QPushButton* reportScoresButton_ = nullptr;
+    QLabel* notice_ = nullptr;      // over the chart, when the chart has something to say first
     QScrollArea* scroll_ = nullptr; // holds the chart when it is wider than the window
     QChartView* view_ = nullptr;
     QCategoryAxis* positionAxis_ = nullptr; // a position per bar slot, labelled by category

@@ -38,7 +38,8 @@ TEST_F(ExportCommandsTest, TheDialogProposesTheResultsNameAsJsonAndACancelWrites
     ASSERT_EQ(toolkit.SaveDialogs.size(), 1u);
     const TSaveDialogOptions& options = toolkit.SaveDialogs[0];
     EXPECT_EQ(options.Filter, "JSON files (*.json)|*.json|CSV files (*.csv)|*.csv");
-    EXPECT_EQ(options.InitialFolder, ExtractFilePath(ProgramFileName()));
+    EXPECT_EQ(options.InitialFolder, work.Path() + "/") << "where the logs go";
+    EXPECT_TRUE(options.StartsInRecentFolder);
     ASSERT_TRUE(form->ResultsFileName.ends_with(".txt"));
     EXPECT_EQ(options.FileName, form->ResultsFileName.substr(0, form->ResultsFileName.size() - 4) + ".json");
     EXPECT_TRUE(options.NameFollowsFilter);
@@ -50,8 +51,11 @@ TEST_F(ExportCommandsTest, TheExtensionChoosesTheFormAndAnyOtherIsRefused) {
     auto form = StartForm();
     LeaveRows(*form);
     Export(*form, "results.json");
+    EXPECT_EQ(form->StatusBar1.SimpleText, "Exported to results.json");
     Export(*form, "results.CSV");
+    EXPECT_EQ(form->StatusBar1.SimpleText, "Exported to results.CSV");
     Export(*form, "results.txt");
+    EXPECT_EQ(form->StatusBar1.SimpleText, "Exported to results.CSV") << "nothing exported, nothing said";
     EXPECT_EQ(work.Names(), (std::vector<std::string>{"config", "results.CSV", "results.json"}));
     EXPECT_EQ(ReadResultsExport(work.Path() + "/results.json").Scores.size(), 4u);
     const auto csv = ReadTextLines(work.Path() + "/results.CSV");

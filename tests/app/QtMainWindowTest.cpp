@@ -8,11 +8,13 @@
 #include "QtCentring.h"
 #include "QtMainWindow.h"
 #include "QtPictures.h"
+#include "QtReportPrintout.h"
 #include "QtScoreChartWindow.h"
 #include "QtTestApplication.h"
 #include "TempFolder.h"
 #include "TextFiles.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -27,15 +29,19 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPaintEngine>
+#include <QPainter>
 #include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QTextLayout>
 #include <QTimer>
@@ -45,6 +51,7 @@
 
 #include <unistd.h>
 
+#include <climits>
 #include <cstdlib>
 #include <optional>
 
@@ -156,7 +163,7 @@ TEST_F(QtMainWindowTest, ControlsSitAtTheirDesignedPositions) {
         const auto* widget = Control<QToolButton>(button.Name);
         ASSERT_NE(widget, nullptr);
         EXPECT_EQ(widget->parentWidget(), panel) << button.Name;
-        EXPECT_EQ(widget->toolTip(), button.Hint) << button.Name;
+        EXPECT_TRUE(widget->toolTip().startsWith(button.Hint)) << button.Name; // and its key after it
         EXPECT_EQ(widget->geometry(), button.Geometry) << button.Name;
     }
 
@@ -194,6 +201,79 @@ TEST_F(QtMainWindowTest, ControlsSitAtTheirDesignedPositions) {
     EXPECT_EQ(result->geometry(), QRect(33, 488, 121, 21));
     EXPECT_TRUE(result->isHidden());
     EXPECT_EQ(Control<QStatusBar>("StatusBar1")->geometry().bottom(), 638);
+}
+
+// Through the platform's own screens: the window goes where it is shown, and every control there can be
+// scrolled into sight (the report, taller than such a screen, into part of it).
+TEST_F(QtMainWindowTest, OnAScreenSmallerThanTheWindowItFitsAndEveryControlCanBeReached) {
+    for (const char* name : {"ScaledTwice", "Netbook"}) {
+        QScreen* screen = nullptr;
+        for (QScreen* each : QGuiApplication::screens())
+            if (each->name() == name)
+                screen = each;
+        ASSERT_NE(screen, nullptr) << name;
+        QtMainWindow small;
+        TMainForm shown(small, {});
+        small.Bind(shown);
+        shown.HandleEvent([&] { shown.FormCreate(); });
+        small.move(screen->geometry().topLeft() + QPoint(10, 10)); // as the desktop may put it there
+        small.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&small));
+        const QRect available = screen->availableGeometry();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return available.contains(small.frameGeometry()); }, 5000))
+            << name << ": " << small.frameGeometry().x() << "," << small.frameGeometry().y() << " "
+            << small.frameGeometry().width() << "x" << small.frameGeometry().height();
+        auto* scroll = small.findChild<QScrollArea*>("WindowScroll");
+        ASSERT_NE(scroll, nullptr);
+        const auto inWindow = [&small](const QWidget* widget) {
+            return QRect(widget->mapTo(&small, QPoint(0, 0)), widget->size());
+        };
+        std::vector<QWidget*> controls;
+        for (QWidget* control : scroll->widget()->findChildren<QWidget*>())
+            if ((qobject_cast<QAbstractButton*>(control) || qobject_cast<QLineEdit*>(control)) &&
+                !control->isHidden() && !qobject_cast<QRadioButton*>(control))
+                controls.push_back(control);
+        controls.push_back(small.findChild<QTextEdit*>("ReportRichEdit"));
+        for (QWidget* control : controls) {
+            // The whole control, as a user scrolls to it (for a field Qt would bring only its caret).
+            const QRect whole(control->mapTo(scroll->widget(), QPoint(0, 0)), control->size());
+            scroll->ensureVisible(whole.center().x(), whole.center().y(), whole.width() / 2 + 1,
+                                  whole.height() / 2 + 1);
+            const QRect seen = inWindow(scroll->viewport());
+            const QRect at = inWindow(control);
+            if (at.height() <= seen.height())
+                EXPECT_TRUE(seen.contains(at)) << name << ": " << control->objectName().toStdString();
+            else
+                EXPECT_TRUE(seen.intersects(at)) << name << ": " << control->objectName().toStdString();
+        }
+        EXPECT_TRUE(small.rect().contains(inWindow(small.findChild<QStatusBar*>("StatusBar1"))))
+            << name << ": the status line stays in sight";
+    }
+}
+
+// Wider and taller than designed, the report takes the room; what is right of it or below it goes along.
+TEST_F(QtMainWindowTest, AWindowMadeLargerGivesTheRoomToTheReport) {
+    window.resize(1028 + 200, 639 + 100);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const auto inWindow = [this](const char* name) {
+        const auto* widget = Control<QWidget>(name);
+        return widget ? QRect(widget->mapTo(&window, QPoint(0, 0)), widget->size()) : QRect();
+    };
+    EXPECT_EQ(inWindow("ReportRichEdit"), QRect(503, 73, 377 + 200, 480 + 100));
+    EXPECT_EQ(inWindow("ValidateButton"), QRect(32, 88, 97, 33));
+    EXPECT_EQ(inWindow("FunctionSelectionRadioGroup"), QRect(160, 64, 337, 553));
+    EXPECT_EQ(inWindow("SpreadBench1Edit"), QRect(889 + 200, 71, 121, 21));
+    EXPECT_EQ(inWindow("BenchTestButton"), QRect(911 + 200, 447, 75, 25));
+    EXPECT_EQ(inWindow("ValidateAllButton"), QRect(616, 559 + 100, 105, 49));
+    EXPECT_EQ(inWindow("CloseBitBtn"), QRect(928 + 200, 583 + 100, 75, 25));
+    EXPECT_EQ(inWindow("Panel1"), QRect(0, 0, 1228, 49));
+    EXPECT_EQ(inWindow("StatusBar1"), QRect(0, 739 - 19, 1228, 19));
+    const QLabel* caption = Find<QLabel>("Max Spread [%]");
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->mapTo(&window, QPoint(0, 0)), QPoint(889 + 200, 191 - 16));
+    EXPECT_FALSE(Control<QScrollArea>("WindowScroll")->verticalScrollBar()->isVisible());
+    EXPECT_FALSE(Control<QScrollArea>("WindowScroll")->horizontalScrollBar()->isVisible());
 }
 
 TEST_F(QtMainWindowTest, AnalysisFieldsHaveTheirCaptionsAboveAndTheirReadOnlyFlags) {
@@ -236,16 +316,17 @@ TEST_F(QtMainWindowTest, EveryCaptionFitsItsControlAndNoControlsOverlap) {
         return (label ? label->text() : widget->objectName()).toStdString();
     };
     std::vector<const QWidget*> shown;
-    for (const QWidget* widget : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    const auto* canvas = Control<QWidget>("WindowCanvas");
+    for (const QWidget* widget : canvas->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         if (!widget->isWindow() && !widget->isHidden())
             shown.push_back(widget);
     for (std::size_t i = 0; i < shown.size(); ++i)
         for (std::size_t j = i + 1; j < shown.size(); ++j)
             EXPECT_FALSE(shown[i]->geometry().intersects(shown[j]->geometry()))
                 << describe(shown[i]) << " and " << describe(shown[j]);
-    for (const QLabel* label : window.findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+    for (const QLabel* label : canvas->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
         EXPECT_GE(label->width(), label->sizeHint().width()) << describe(label);
-    for (const QPushButton* button : window.findChildren<QPushButton*>(Qt::FindDirectChildrenOnly)) {
+    for (const QPushButton* button : canvas->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly)) {
         const int icon = button->icon().isNull() ? 0 : button->iconSize().width();
         EXPECT_LT(icon + button->fontMetrics().horizontalAdvance(QString(button->text()).remove('&')), button->width())
             << button->objectName().toStdString();
@@ -322,7 +403,7 @@ TEST_F(QtMainWindowTest, EditsShowTheFormsTextAndColourAndTakeWhatIsTyped) {
         window.Repaint();
         const auto* field = Control<QLineEdit>(name);
         EXPECT_EQ(field->cursorPosition(), field->text().size()) << name;
-        EXPECT_EQ(field->toolTip(), "Glyphtrace_QRV_SSE2_10_a") << name;
+        EXPECT_TRUE(field->toolTip().endsWith("\nGlyphtrace_QRV_SSE2_10_a")) << name;
     }
     form.SpreadBench1Edit.Text = "1234567890123456789012345";
     window.Repaint();
@@ -587,6 +668,109 @@ TEST_F(QtMainWindowTest, TheCheckAndBenchmarkButtonsReachTheirCommandsAndTheCare
     window.Bind(form);
 }
 
+// Each key does what a click does, and the button's tool tip shows it. A copy that faults at once keeps
+// every command short.
+TEST_F(QtMainWindowTest, EachCommandHasAKeyThatClicksItsButtonAndItsToolTipShowsTheKey) {
+    KeepFirstEntries(0);
+    RegisterFunction("Glyphtrace_ZZZ_Pas_1_a", &Broken_FaultsAlways);
+    TMainForm faulting(window, {});
+    window.Bind(faulting);
+    faulting.HandleEvent([&] { faulting.FormCreate(); });
+    window.CreateAboutDialog(TAboutForm{});
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const QKeySequence ctrl(Qt::ControlModifier);
+    const struct {
+        const char* Name;
+        QKeySequence Key;
+        bool OpensModal;
+    } keys[] = {
+        {"ValidateButton", QKeySequence(Qt::AltModifier | Qt::Key_V), false},
+        {"BenchmarkButton", QKeySequence(Qt::AltModifier | Qt::Key_B), false},
+        {"ValidateAllButton", QKeySequence(Qt::AltModifier | Qt::Key_A), false},
+        {"BenchmarkAllButton", QKeySequence(Qt::AltModifier | Qt::Key_L), false},
+        {"SaveAsSpeedButton", QKeySequence(QKeySequence::Save), true},
+        {"PrintSpeedButton", QKeySequence(QKeySequence::Print), true},
+        {"ExportSpeedButton", QKeySequence(Qt::ControlModifier | Qt::Key_E), true},
+        {"ChartSpeedButton", QKeySequence(Qt::ControlModifier | Qt::Key_T), false},
+        {"AboutSpeedButton", QKeySequence(QKeySequence::HelpContents), true},
+        {"CloseBitBtn", QKeySequence(QKeySequence::Close), false},
+    };
+    for (const auto& key : keys) {
+        auto* button = Control<QAbstractButton>(key.Name);
+        ASSERT_NE(button, nullptr);
+        EXPECT_TRUE(button->toolTip().endsWith("(" + key.Key.toString(QKeySequence::NativeText) + ")"))
+            << key.Name << ": " << button->toolTip().toStdString();
+        int clicks = 0;
+        const auto counted = QObject::connect(button, &QAbstractButton::clicked, [&clicks] { ++clicks; });
+        if (key.OpensModal)
+            OnNextModal([](QWidget* modal) {
+                if (auto* dialog = qobject_cast<QDialog*>(modal))
+                    dialog->reject();
+            });
+        window.activateWindow(); // again, after the last key's box
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window)) << key.Name;
+        QTest::keySequence(&window, key.Key);
+        WaitForCommand(faulting);
+        QObject::disconnect(counted);
+        EXPECT_EQ(clicks, 1) << key.Name;
+        if (auto* chart = window.findChild<QWidget*>("ScoreChartWindow"))
+            chart->close();
+    }
+    EXPECT_FALSE(window.isVisible()) << "the close key closes the window";
+    EXPECT_EQ(faulting.ReportRichEdit.Lines().size(), 4u) << "Validate, Benchmark, Validate All, Benchmark All";
+    window.Bind(form);
+}
+
+// What a screen reader says of each control: a name of one line, never the same for two controls, and
+// for the fields what they show.
+TEST_F(QtMainWindowTest, EveryControlHasAnAccessibleNameOfItsOwnAndTheFieldsSayWhatTheyShow) {
+    const auto accessible = [](QWidget* widget, QAccessible::Text text) {
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+        return face ? face->text(text) : QString();
+    };
+    QStringList names;
+    for (QWidget* control : Control<QWidget>("WindowCanvas")->findChildren<QWidget*>()) {
+        if (control->isHidden() || !(qobject_cast<QAbstractButton*>(control) || qobject_cast<QLineEdit*>(control) ||
+                                     qobject_cast<QTextEdit*>(control)))
+            continue;
+        const QString name = accessible(control, QAccessible::Name);
+        EXPECT_FALSE(name.isEmpty()) << control->objectName().toStdString();
+        EXPECT_FALSE(name.contains('\n')) << control->objectName().toStdString();
+        EXPECT_FALSE(names.contains(name)) << name.toStdString() << ": twice";
+        names.append(name);
+    }
+    const struct {
+        const char* Control;
+        const char* Name;
+    } expected[] = {
+        {"SaveAsSpeedButton", "Save Results"},
+        {"PrintSpeedButton", "Print Results"},
+        {"AboutSpeedButton", "About"},
+        {"ExportSpeedButton", "Export Results"},
+        {"ChartSpeedButton", "Chart"},
+        {"ShowErrorDialogCheckBox", "ShowErrorDialogCheckBox"},
+        {"ReportRichEdit", "Report"},
+        {"AlignCheckEdit", "Align Check result"},
+        {"SpreadBench1Edit", "Run-to-run spread: Benchmark 1"},
+        {"MaxSpreadBenchPercentageEdit", "Run-to-run spread: Max Spread [%]"},
+        {"AlignSpreadBench1Edit", "Alignment spread: Benchmark 1"},
+        {"AlignFunctionName2Edit", "Alignment spread: Function Name 2"},
+    };
+    for (const auto& control : expected)
+        EXPECT_EQ(accessible(Control<QWidget>(control.Control), QAccessible::Name).toStdString(), control.Name);
+    for (const char* field :
+         {"SpreadBench1Edit", "SpreadBench2Edit", "FunctionNameEdit", "MaxSpreadBenchPercentageEdit",
+          "AlignSpreadBench1Edit", "AlignSpreadBench2Edit", "AlignMaxSpreadBenchPercentageEdit",
+          "AlignFunctionName1Edit", "AlignFunctionName2Edit", "AlignCheckEdit", "ReportRichEdit"}) {
+        auto* widget = Control<QWidget>(field);
+        const QString description = accessible(widget, QAccessible::Description);
+        EXPECT_GT(description.size(), 20) << field;
+        EXPECT_TRUE(widget->toolTip().startsWith(description)) << field << ": " << widget->toolTip().toStdString();
+    }
+}
+
 TEST_F(QtMainWindowTest, TheFailureBoxShowsTheFailingStringAsItIs) {
     // A failing string may hold anything, markup included.
     const std::string text = "Function failed in Validate11 SearchChar: a String: <b>w\xE9 Offset: 0";
@@ -726,6 +910,7 @@ TEST_F(QtMainWindowTest, PrintWithoutAPrinterWritesThePagesAsAPdfFileTitledLikeT
         bigEndian.append(title[i + 1]).append(title[i]);
     EXPECT_NE(written.find(bigEndian.toStdString()), std::string::npos) << "titled like the print job";
     EXPECT_EQ(work.Names(), (std::vector<std::string>{"config", "printed.pdf"})) << "nothing left beside it";
+    EXPECT_EQ(Control<QStatusBar>("StatusBar1")->currentMessage(), "Pages written to printed.pdf");
 }
 
 TEST(QtWindowPlacement, TheChartGoesBesideTheMainWindowWhereItFitsElseWhereItCoversLeast) {
@@ -746,6 +931,137 @@ TEST(QtWindowPlacement, TheChartGoesBesideTheMainWindowWhereItFitsElseWhereItCov
         EXPECT_EQ(placed, test.Expected) << test.Name;
         EXPECT_TRUE(screen.contains(QRect(placed, test.Size))) << test.Name << ": on the screen";
     }
+}
+
+TEST(QtWindowPlacement, AWindowOpensNoLargerThanTheScreensAreaAndWithItsTitleBarOnIt) {
+    const QSize designed(1028, 639);
+    const QMargins frame(1, 24, 1, 1);
+    const struct {
+        const char* Name;
+        QRect Available;
+        QRect Expected; // the client area
+    } cases[] = {
+        {"room enough: centred at the designed size", {0, 0, 1600, 1000}, {286, 192, 1028, 639}},
+        {"a panel above: centred in what is left", {0, 30, 1600, 970}, {286, 183 + 24, 1028, 639}},
+        {"1600x1000 at a scale of 2", {1600, 0, 800, 500}, {1601, 24, 798, 475}},
+        {"1024x600", {2400, 0, 1024, 600}, {2401, 24, 1022, 575}},
+    };
+    for (const auto& test : cases) {
+        const QRect placed = FittedGeometry(designed, frame, test.Available);
+        EXPECT_EQ(placed, test.Expected) << test.Name;
+        EXPECT_TRUE(test.Available.contains(placed.marginsAdded(frame))) << test.Name << ": frame and all";
+    }
+}
+
+// Pages as a printer or a PDF file takes them, keeping only the texts drawn on each and where each starts.
+class TRecordedPages final : public QPaintDevice {
+public:
+    QPaintEngine* paintEngine() const override { return &engine_; }
+    bool NextPage() {
+        engine_.Pages.emplace_back();
+        return true;
+    }
+    const std::vector<QStringList>& Pages() const { return engine_.Pages; }
+    // Where `text` was drawn first on `page`; none when it was not.
+    std::optional<qreal> Left(std::size_t page, const QString& text) const {
+        const qsizetype at = engine_.Pages.at(page).indexOf(text);
+        return at < 0 ? std::nullopt : std::optional(engine_.Lefts.at(page).at(at));
+    }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override {
+        switch (metric) {
+        case PdmWidth: return 600;
+        case PdmHeight: return 800;
+        case PdmWidthMM: return 212;
+        case PdmHeightMM: return 282;
+        case PdmDepth: return 32;
+        case PdmNumColors: return INT_MAX;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return static_cast<int>(devicePixelRatioFScale());
+        default: return 72; // the resolutions
+        }
+    }
+
+private:
+    class TEngine final : public QPaintEngine {
+    public:
+        TEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState& changed) override {
+            if (changed.state() & QPaintEngine::DirtyTransform)
+                transform_ = changed.transform();
+        }
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawTextItem(const QPointF& at, const QTextItem& item) override {
+            if (Lefts.size() < Pages.size())
+                Lefts.resize(Pages.size());
+            Pages.back().append(item.text());
+            Lefts.back().append(transform_.map(at).x());
+        }
+        Type type() const override { return QPaintEngine::User; }
+        std::vector<QStringList> Pages{1};
+        std::vector<QList<qreal>> Lefts{1};
+
+    private:
+        QTransform transform_;
+    };
+    mutable TEngine engine_;
+};
+
+TEST(QtPrintout, EveryPageSaysWhatItIsAndTheRowsGoOnFromPageToPageEachOnce) {
+    StartQtTestApplication();
+    QTextDocument report;
+    QStringList rows;
+    for (int row = 0; row < 120; ++row)
+        rows.append(QString("Glyphtrace_QRV_SSE2_%1_a\t0\t100\t120\t220").arg(row));
+    report.setPlainText(rows.join('\n'));
+    QFont face = report.defaultFont(); // small enough, as the view makes it, for a name to end before the first stop
+    face.setPointSizeF(7);
+    report.setDefaultFont(face);
+    QTextBlockFormat tabStops; // as the report view's, narrower than "SubBench1" in most faces
+    tabStops.setTabPositions({QTextOption::Tab(160, QTextOption::LeftTab), QTextOption::Tab(207, QTextOption::LeftTab),
+                              QTextOption::Tab(267, QTextOption::LeftTab),
+                              QTextOption::Tab(327, QTextOption::LeftTab)});
+    QTextCursor everything(&report);
+    everything.select(QTextCursor::Document);
+    everything.mergeBlockFormat(tabStops);
+    const QStringList header = {"Glyphtrace B & V for Brennlar Version 1.0.4", "Processor: Glyphtrace_test",
+                                "Printed 1/2/2027 06:00:00"};
+    TRecordedPages paper;
+    const int pages = PaintPrintout(paper, [&paper] { return paper.NextPage(); }, report, header,
+                                    {"Function Name", "Align", "SubBench1", "SubBench2", "Bench"});
+    ASSERT_GE(pages, 2);
+    ASSERT_EQ(paper.Pages().size(), static_cast<std::size_t>(pages));
+    QStringList printedNames;
+    for (int page = 0; page < pages; ++page) {
+        const QString text = paper.Pages()[static_cast<std::size_t>(page)].join(' ');
+        for (const QString& line : header)
+            EXPECT_TRUE(text.contains(line)) << "page " << page + 1 << ": " << line.toStdString();
+        EXPECT_TRUE(text.contains(QString("Page %1 of %2").arg(page + 1).arg(pages))) << page + 1;
+        // Each caption where its column starts: over the first row's name and numbers.
+        const QStringList firstRow = {"Glyphtrace_QRV_SSE2_", "0", "100", "120", "220"};
+        const char* const captions[] = {"Function Name", "Align", "SubBench1", "SubBench2", "Bench"};
+        for (std::size_t column = 0; column < std::size(captions); ++column) {
+            const auto caption = paper.Left(static_cast<std::size_t>(page), captions[column]);
+            ASSERT_TRUE(caption) << page + 1 << captions[column];
+            const QStringList& drawn = paper.Pages()[static_cast<std::size_t>(page)];
+            const auto cell = std::find_if(drawn.begin(), drawn.end(), [&](const QString& item) {
+                return column == 0 ? item.startsWith(firstRow[0]) : item == firstRow[static_cast<qsizetype>(column)];
+            });
+            ASSERT_NE(cell, drawn.end()) << page + 1 << captions[column];
+            EXPECT_NEAR(*caption, *paper.Left(static_cast<std::size_t>(page), *cell), 0.5)
+                << "page " << page + 1 << ": " << captions[column];
+        }
+        for (const QString& item : paper.Pages()[static_cast<std::size_t>(page)])
+            if (item.startsWith("Glyphtrace_QRV_SSE2_"))
+                printedNames.append(item);
+    }
+    QStringList names;
+    for (const QString& row : rows)
+        names.append(row.section('\t', 0, 0));
+    EXPECT_EQ(printedNames.join(' ').toStdString(), names.join(' ').toStdString()) << "every row once, in order";
 }
 
 class QtSelectionTest : public QtMainWindowTest {
@@ -861,8 +1177,15 @@ TEST_F(QtCommandThreadTest, WhileACommandRunsOnlyItsStopAndWhatShowsAnswerAndSto
     EXPECT_TRUE(aboutShown);
     EXPECT_TRUE(gated.CommandRunning()) << "still at the gate";
 
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    validateAll->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(validateAll, Qt::Key_Space);
+    EXPECT_TRUE(gated.StopRequested());
+    EXPECT_EQ(Status(), QString::fromUtf8("Stopping after the copy in hand\u2026"));
+    EXPECT_TRUE(validateAll->hasFocus()) << "the focus stays where it was";
     validateAll->click();
-    EXPECT_FALSE(validateAll->isEnabled()) << "asked once";
+    EXPECT_EQ(Status(), QString::fromUtf8("Stopping after the copy in hand\u2026")) << "asking again changes nothing";
     OpenGate();
     WaitForCommand(gated);
     ASSERT_EQ(gated.ReportRichEdit.Lines().size(), 1u);
@@ -888,7 +1211,11 @@ TEST_F(QtCommandThreadTest, WhileACommandRunsOnlyItsStopAndWhatShowsAnswerAndSto
 TEST_F(QtCommandThreadTest, StopDuringATimedBlockLetsTheMeasurementEndAndWritesNoLogBlock) {
     auto* benchmarkAll = Control<QPushButton>("BenchmarkAllButton");
     StartAtTheGate(benchmarkAll); // inside the first copy's timed block
-    benchmarkAll->click();
+    EXPECT_EQ(benchmarkAll->toolTip(), "Stop after the copy in hand (Esc)");
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_TRUE(gated.StopRequested()) << "Esc stops as the Stop button does";
     OpenGate();
     WaitForCommand(gated);
     ASSERT_EQ(gated.ReportRichEdit.Lines().size(), 1u);
@@ -898,6 +1225,7 @@ TEST_F(QtCommandThreadTest, StopDuringATimedBlockLetsTheMeasurementEndAndWritesN
     EXPECT_EQ(Status(), "Benchmark All stopped after 1 of 3");
     EXPECT_FALSE(FileExists(gated.BenchmarkFileName));
     EXPECT_EQ(benchmarkAll->text(), "Benchmark All");
+    EXPECT_EQ(benchmarkAll->toolTip(), "Benchmark All (Alt+L)");
     EXPECT_TRUE(Control<QStatusBar>("StatusBar1")->findChild<QProgressBar*>()->isHidden());
 }
 
@@ -910,12 +1238,13 @@ TEST_F(QtCommandThreadTest, ClosingDuringARunAsksAndYesStopsClosesAndKeepsTheUse
     OnNextModal([&](QWidget* modal) {
         auto* box = qobject_cast<QMessageBox*>(modal);
         question = box->text();
-        box->button(QMessageBox::No)->click();
+        QTest::keyClick(box, Qt::Key_Return); // Enter must not end a long run
     });
     EXPECT_FALSE(window.close());
     EXPECT_EQ(question, "Validate All is running. Stop it after the copy in hand and close the window?");
     EXPECT_TRUE(window.isVisible());
     EXPECT_TRUE(gated.CommandRunning()) << "No goes on with the run";
+    EXPECT_FALSE(gated.StopRequested()) << "Enter is No";
 
     OnNextModal([](QWidget* modal) { qobject_cast<QMessageBox*>(modal)->button(QMessageBox::Yes)->click(); });
     EXPECT_FALSE(window.close()) << "closed once the command has stopped";

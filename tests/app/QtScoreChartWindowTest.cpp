@@ -17,6 +17,9 @@
 #include <QFileDialog>
 #include <QHelpEvent>
 #include <QImage>
+#include <QLabel>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QLineSeries>
 #include <QMessageBox>
 #include <QPushButton>
@@ -255,6 +258,53 @@ TEST_F(QtScoreChartWindowTest, ComparesTwoExportsAndABadOneLeavesTheChartAsItWas
     reportScores->click();
     EXPECT_EQ(Categories(), (QStringList{"QRV_Pas_10", "QRV_SSE2_7 (failed: c)"}));
     EXPECT_TRUE(scoreChoice->isEnabled());
+}
+
+// Two methods' exports: the chart says so above it, and a change beyond both intervals stands out, with a legend.
+TEST_F(QtScoreChartWindowTest, ACompareOfTwoMethodsSaysSoAndMarksTheChangesBeyondBothIntervals) {
+    const TempFolder folder;
+    const auto exported = [&folder](const char* name, const char* method, double bench) {
+        TExportContext context;
+        context.BenchmarkMethod = method;
+        std::vector<TReportRow> relative =
+            RowsOfText({"Glyphtrace_QRV_SSE2_7_a\t0\t50\t50\t" + std::to_string(static_cast<int>(bench)),
+                        "Glyphtrace_QRV_SSE2_7_b\t0\t50\t50\t" + std::to_string(static_cast<int>(bench) / 25 + 100)});
+        // The first copy changes beyond both intervals; the second's change is within them.
+        relative[0].Uncertainty = TRowUncertainty{{49, 51}, {49, 51}, {bench - 1, bench + 1}, bench};
+        relative[1].Uncertainty = TRowUncertainty{{49, 51}, {49, 51}, {90, 115}, 100};
+        const std::string path = folder.Path() + "/" + name;
+        WriteResultsJson(path, context, relative);
+        return QString::fromStdString(path);
+    };
+    window.show();
+    ASSERT_TRUE(window.CompareExports(exported("A.json", "spec", 100), exported("B.json", "relative", 150)));
+    const auto* notice = window.findChild<QLabel*>("ComparisonNotice");
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_EQ(notice->text().toStdString(),
+              "A.json and B.json differ in more than their copies: measuring method ten-run and relative");
+    // By ratio: _b (106 / 104) first, then _a (150 / 100); a category is its one slot.
+    EXPECT_EQ(Categories(), (QStringList{"QRV_SSE2_7_b", "QRV_SSE2_7_a"}));
+    const auto setAt = [this](int position) {
+        for (QBarSet* set : Bars()->barSets())
+            if (set->at(position) > 0) // every ratio here is above 1
+                return set;
+        return static_cast<QBarSet*>(nullptr);
+    };
+    const QBarSet* within = setAt(0);
+    const QBarSet* beyond = setAt(1);
+    ASSERT_TRUE(within && beyond);
+    EXPECT_NE(beyond->brush().style(), within->brush().style()) << "drawn apart";
+    EXPECT_EQ(within->brush().style(), Qt::SolidPattern);
+    QStringList legend;
+    QCoreApplication::processEvents(); // the legend lays its markers out on a posted request
+    for (QLegendMarker* marker : window.Chart()->legend()->markers())
+        if (marker->isVisible())
+            legend.append(marker->label());
+    EXPECT_EQ(legend, (QStringList{"SSE2", "change beyond both intervals"}));
+
+    ASSERT_TRUE(window.CompareExports(exported("A.json", "spec", 100), exported("C.json", "spec", 100)));
+    EXPECT_FALSE(notice->isVisible()) << "alike exports: nothing to say";
 }
 
 // Ratios just below 1, which an axis from 0 (0, 1, 2) or between powers of ten (only "1") cannot tell apart.

@@ -1,5 +1,7 @@
 #pragma once
-// The one QApplication of a Qt test program, on the offscreen platform.
+// The one QApplication of a Qt test program, on the offscreen platform with the screens of
+// OffscreenScreens.json: a 1600x1000 desktop first, then that desktop at a scale factor of 2 (800x500)
+// and a 1024x600 one, for the windows that must fit them.
 
 #include <QApplication>
 
@@ -8,7 +10,7 @@
 namespace glyphtrace {
 
 inline void StartQtTestApplication() {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    setenv("QT_QPA_PLATFORM", "offscreen:configfile=" GLYPHTRACE_OFFSCREEN_SCREENS, 1);
     static int argc = 1;
     static char name[] = "glyphtrace_qt_test";
     static char* argv[] = {name, nullptr};

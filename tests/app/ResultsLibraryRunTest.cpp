@@ -39,6 +39,7 @@ TEST_F(ResultsLibraryRunTest, ATickedValidateAllAddsTheBlockItLoggedSoImportingT
     form->HandleEvent([&] { form->ValidateAllButtonClick(); });
     ASSERT_TRUE(toolkit.Errors.empty()) << toolkit.Errors[0];
     EXPECT_EQ(StoredRows(), 1);
+    EXPECT_EQ(form->StatusBar1.SimpleText, "Validate All Completed, added to the results library " + library);
 
     TResultsDatabase database(library, TDatabaseAccess::Write);
     const TImportCount count = ImportResultFile(database, form->ValidationFileName);
@@ -58,6 +59,7 @@ TEST_F(ResultsLibraryRunTest, UntickedNothingIsAdded) {
     form->AddToResultsLibraryCheckBox.Checked = false;
     form->HandleEvent([&] { form->ValidateAllButtonClick(); });
     EXPECT_FALSE(FileExists(library));
+    EXPECT_EQ(form->StatusBar1.SimpleText, "Validate All Completed");
 }
 
 TEST_F(ResultsLibraryRunTest, ALibraryThatRefusesTheRunIsReportedAndTheLogKeepsTheBlock) {
@@ -70,6 +72,7 @@ TEST_F(ResultsLibraryRunTest, ALibraryThatRefusesTheRunIsReportedAndTheLogKeepsT
                                      " but was not added to the results library: " + work.Path() +
                                      "/not-a-database: file is not a database");
     EXPECT_EQ(ReadTextLines(form->ValidationFileName).size(), 4u);
+    EXPECT_EQ(form->StatusBar1.SimpleText, "Validate All Completed") << "no word of an addition that failed";
 }
 
 } // namespace

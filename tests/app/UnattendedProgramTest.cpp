@@ -1,4 +1,4 @@
-// Runs the real program unattended, without a display, and reads what it left behind.
+// Runs the real program without a display, unattended or with its window, and reads what it left behind.
 
 #include "BrennlarCPUID.h"
 #include "CandidateFamilies.h"
@@ -26,6 +26,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <fstream>
 #include <functional>
 #include <thread>
 
@@ -384,6 +385,34 @@ TEST(UnattendedProgram, SigintOrSigtermStopsBenchmarkAllAfterTheCopyInHandWithou
         EXPECT_TRUE(std::regex_search(said, std::regex("\nBenchmark All stopped after [12] of 3\n"))) << said;
         for (const std::string& name : work.Names())
             EXPECT_TRUE(name == "errors.txt" || name == "config") << name << ": no log block, no JSON";
+    }
+}
+
+// Whether `child` catches `signal` yet, as the kernel tells: before that, the signal would end it at once.
+bool Catches(pid_t child, int signal) {
+    std::ifstream status("/proc/" + std::to_string(child) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("SigCgt:"))
+            return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1) & 1) != 0;
+    return false;
+}
+
+// A desktop sends SIGTERM at log-out: the window closes as if the user had closed it, saving the selection.
+TEST(WindowProgram, SigintOrSigtermClosesTheWindowCleanlyAndSavesTheSelection) {
+    for (const int signal : {SIGINT, SIGTERM}) {
+        TempFolder work;
+        ASSERT_EQ(mkdir((work.Path() + "/config").c_str(), 0755), 0);
+        const std::string config = work.Path() + "/config";
+        work.Write("config/GlyphtraceBV.Ini", "[Settings]\nSelectedFunction=2\n");
+        const pid_t child =
+            StartProgram(GLYPHTRACE_FEW_COPIES_PROGRAM, {}, {work.Path(), config, config + "/data", {}, {}, {}});
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!Catches(child, signal) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ASSERT_EQ(unlink((config + "/GlyphtraceBV.Ini").c_str()), 0); // read at start; closing writes it anew
+        kill(child, signal);
+        EXPECT_EQ(WaitForProgram(child), 0) << signal;
+        EXPECT_NE(work.Read("config/GlyphtraceBV.Ini").find("SelectedFunction=2"), std::string::npos) << signal;
     }
 }
 

@@ -126,6 +126,36 @@ TEST(ExportComparison, NothingToCompareNamesTheFileAtFault) {
 
 namespace {
 
+// Ratios of two methods, processors or versions compare more than the copies: the chart says so above it.
+TEST(ExportComparison, ExportsOfAnotherMethodProcessorOrVersionAreSaidToDiffer) {
+    const auto made = [](std::string fileName, std::string method, std::string processor, std::string version) {
+        TResultsExport results = Export(std::move(fileName), {{"Glyphtrace_QRV_SSE2_7_a", 200}});
+        results.BenchmarkMethod = std::move(method);
+        results.ProcessorIdentity = std::move(processor);
+        results.ProgramVersion = std::move(version);
+        return results;
+    };
+    const TResultsExport a = made("/m1/A.json", "spec", "Blended_SSE2_AMD_F26_M2", "1.0.4");
+    const struct {
+        const char* Name;
+        TResultsExport B;
+        const char* Notice;
+    } cases[] = {
+        {"alike", made("B.json", "spec", "Blended_SSE2_AMD_F26_M2", "1.0.4"), ""},
+        {"another method", made("B.json", "relative", "Blended_SSE2_AMD_F26_M2", "1.0.4"),
+         "A.json and B.json differ in more than their copies: measuring method ten-run and relative"},
+        {"another processor and version", made("B.json", "spec", "Blended_SSE2_Intel_F6_M158", "1.0.5"),
+         "A.json and B.json differ in more than their copies: processor Blended_SSE2_AMD_F26_M2 and "
+         "Blended_SSE2_Intel_F6_M158, program version 1.0.4 and 1.0.5"},
+        {"an older export that does not say", made("B.json", "", "", ""), ""},
+    };
+    for (const auto& test : cases) {
+        const TExportComparison comparison = CompareExports(a, test.B);
+        EXPECT_EQ(comparison.Differences, test.Notice) << test.Name;
+        EXPECT_EQ(RatioChart(comparison).Notice, test.Notice) << test.Name;
+    }
+}
+
 TEST(ExportComparison, WithIntervalsOnBothSidesItSaysWhetherTheChangeIsBeyondBoth) {
     const auto withIntervals =
         [](std::string fileName,
@@ -168,6 +198,17 @@ TEST(ExportComparison, WithIntervalsOnBothSidesItSaysWhetherTheChangeIsBeyondBot
     EXPECT_NE(tips["A_Pas_1_a"].find("beyond both intervals"), std::string::npos) << tips["A_Pas_1_a"];
     EXPECT_NE(tips["A_Pas_2_a"].find("within an interval"), std::string::npos) << tips["A_Pas_2_a"];
     EXPECT_EQ(tips["A_Pas_4_a"].find("interval"), std::string::npos) << tips["A_Pas_4_a"];
+    // Drawn apart, and the legend says why.
+    std::map<std::string, bool> marked;
+    for (const TBarCategory& category : chart.Categories)
+        marked[category.Label] = category.Bars[0].Marked;
+    EXPECT_EQ(marked, (std::map<std::string, bool>{{"A_Pas_1_a", true},
+                                                   {"A_Pas_2_a", false},
+                                                   {"A_Pas_3_a", false},
+                                                   {"A_Pas_4_a", false},
+                                                   {"A_Pas_5_a", true}}));
+    EXPECT_EQ(chart.MarkedLegend, "change beyond both intervals");
+    EXPECT_EQ(RatioChart(CompareExports(a, a)).MarkedLegend, "") << "no bar marked, no legend for it";
 }
 
 } // namespace

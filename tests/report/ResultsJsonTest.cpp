@@ -369,6 +369,8 @@ TEST(ResultsJson, ARelativeRunRecordsItsMethodAndReferenceAndEachRowsIntervalsAn
     rows[2].Uncertainty = TRowUncertainty{{205, 215}, {395, 405}, {600, 620}, 610};
     const json uncalibrated = json::parse(ResultsJsonText(context, rows));
     EXPECT_EQ(uncalibrated["context"]["benchmark_method"], "relative");
+    EXPECT_EQ(ReadResultsExportText("relative.json", uncalibrated.dump()).BenchmarkMethod, "relative")
+        << "read back, for a comparison to tell methods apart";
     EXPECT_EQ(uncalibrated["context"]["reference_subbench1"], 162);
     EXPECT_EQ(uncalibrated["context"]["reference_subbench2"], 304.5);
     EXPECT_EQ(uncalibrated["context"]["reference_calibrated"], false);

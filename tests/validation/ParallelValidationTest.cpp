@@ -4,6 +4,7 @@
 #include "CallWatchdog.h"
 #include "CandidateFamilies.h"
 #include "FaultGuard.h"
+#include "GatedCandidate.h"
 #include "GlyphtraceRefUnit.h"
 #include "RandomBelow.h"
 #include "ValidationCases.h"
@@ -161,6 +162,30 @@ TEST_F(ParallelValidationTest, WorkersLeftBeforeTheLastCopyIsTakenEndWithTheCopi
     const TCopyVerdict second = workers.Take();
     EXPECT_FALSE(second.Passed);
     EXPECT_TRUE(second.Boxes.empty()) << "no box when the check box is not ticked";
+}
+
+// Validate All's estimate of the time left rests on this count: while the copy in hand is still
+// being validated, the copies the other workers finished ahead of it count as done.
+TEST_F(ParallelValidationTest, CopiesValidatedAheadCountAsDoneBeforeTheyAreTaken) {
+    const TGlyphtraceFunction passing = CandidateFamilies()[0].Copies[0];
+    const std::vector<TCopyToValidate> copies = {
+        {&Gated_WaitsThenAnswersRight, false}, {passing, false}, {passing, false}, {passing, false}};
+    SetCallTimeLimit(120s); // the copy at the gate is no hang
+    ShutGate();
+    TValidationWorkers workers(testSets, copies, kStart, false, 2);
+    const auto waitFor = [&workers](std::size_t done) {
+        for (int tries = 0; tries < 2000 && workers.CopiesDone() < done; ++tries)
+            std::this_thread::sleep_for(10ms);
+        return workers.CopiesDone();
+    };
+    EXPECT_EQ(waitFor(3), 3u) << "the three after the copy at the gate";
+    EXPECT_TRUE(GateReached());
+    OpenGate();
+    workers.Take();
+    EXPECT_EQ(workers.CopiesDone(), 4u);
+    for (int k = 1; k < 4; ++k)
+        workers.Take();
+    EXPECT_EQ(workers.CopiesDone(), 4u);
 }
 
 } // namespace
