@@ -120,8 +120,10 @@ TRelativeMeasurement TRelativeBenchmarks::Measure(TGlyphtraceFunction candidate,
         for (const TSubBenchStretches& subBenchmark : subBenchmarks) {
             measurement.LastProcessor = chooseProcessor();
             std::optional<TPinnedCallingThread> pinned;
-            if (measurement.LastProcessor)
+            if (measurement.LastProcessor) {
                 pinned.emplace(*measurement.LastProcessor);
+                measurement.Processors.insert(*measurement.LastProcessor);
+            }
             TBlockStretch& stretch = subBenchmark.Stretches.emplace_back();
             stretch.Reference.resize((plan.RunsPerStretch + 1) * plan.ReferenceBlocks);
             stretch.Copy.resize(plan.RunsPerStretch * subBenchmark.CopyBlocks);

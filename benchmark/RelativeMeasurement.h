@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace glyphtrace {
@@ -37,10 +38,9 @@ struct TRelativePlan {
 // percentile outside 0 to 1. The counts divide the blocks' times, outside any fault guard.
 void CheckRelativePlan(const TRelativePlan& plan);
 
-struct TRelativeMeasurement {
-    std::vector<TBlockStretch> SubBench1;
-    std::vector<TBlockStretch> SubBench2;
+struct TRelativeMeasurement : TRelativeVisit {
     std::optional<unsigned> LastProcessor; // where the last stretch ran; none: anywhere
+    std::set<unsigned> Processors;         // where its stretches ran; empty: anywhere
 };
 
 // The workload and where its results are shown, as for the ten-run sub-benchmarks.

@@ -7,6 +7,7 @@
 #include "ReportRows.h"
 #include "ResultFileNames.h"
 #include "TestCallTimeLimit.h"
+#include "TextFiles.h"
 #include "ThreadAffinity.h"
 #include "X87Control.h"
 
@@ -78,8 +79,12 @@ TEST_F(RelativeBenchmarkTest, SwitchRMeasuresEveryCopyAgainstTheCalibratedRefere
                           std::regex("^Benchmark All Completed.* - the first ten rows form [12] rank groups?$")))
         << form->StatusBar1.SimpleText;
     EXPECT_TRUE(toolkit.Errors.empty());
-    // The log block holds the rows as the ten-run method writes them.
-    EXPECT_NE(work.Read(form->BenchmarkFileName).find(rows[0] + "\r\n"), std::string::npos);
+    // The block goes to the relative log, never among the ten-run blocks; its rows read as the ten-run ones.
+    EXPECT_EQ(form->RelativeBenchmarkFileName, "Glyphtrace_1.0.4_RelativeBenchmark_" + ProcessorIdentity() + ".txt");
+    EXPECT_FALSE(FileExists(form->BenchmarkFileName));
+    const std::string log = work.Read(form->RelativeBenchmarkFileName);
+    EXPECT_NE(log.find(" relative benchmark version "), std::string::npos) << log.substr(0, 200);
+    EXPECT_NE(log.find(rows[0] + "\r\n"), std::string::npos);
 
     // The export says how the rows were measured, and what they rest on.
     toolkit.SaveDialogAnswer = work.Path() + "/relative.json";
