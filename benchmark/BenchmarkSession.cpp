@@ -100,15 +100,14 @@ void TBenchmarkSession::TenRunAttempt(TGlyphtraceFunction candidate,
 
 TCopyAttempt TBenchmarkSession::RelativeAttempt(const TBenchmarkCommand& command, TGlyphtraceFunction candidate,
                                                 TRowUncertainty& uncertainty, bool& wantsAnotherVisit) {
-    // A number pins every stretch there; otherwise each stretch goes to the processor that runs a
-    // reference block fastest just before it.
-    TStretchProcessorChoice choice(CallingThreadProcessors(), [this](unsigned) {
-        return static_cast<std::int64_t>(relative_.TimeReferenceBlock(RelativePlan.SubBench1BlockPasses));
-    });
+    // A number pins every stretch there; otherwise each stretch goes to the processor that runs the copy's
+    // block fastest just before it.
+    TStretchProcessorChoice choice(CallingThreadProcessors());
     const std::optional<unsigned> pinned = Settings.Placement.Processor;
-    TRelativeMeasurement measurement = relative_.Measure(candidate, RelativePlan, [&]() -> std::optional<unsigned> {
-        return pinned ? pinned : std::optional(choice.Next());
-    });
+    TRelativeMeasurement measurement = relative_.Measure(
+        candidate, RelativePlan, [&](const std::function<std::int64_t()>& timeCopyBlock) -> std::optional<unsigned> {
+            return pinned ? pinned : std::optional(choice.Next([&timeCopyBlock](unsigned) { return timeCopyBlock(); }));
+        });
     ProcessorsUsed.insert(measurement.Processors.begin(), measurement.Processors.end());
     const std::optional<unsigned> lastProcessor = measurement.LastProcessor;
     TCopyVisits& visits = visits_[candidate];

@@ -156,6 +156,7 @@ private:
             // A 95 % interval; rows of one rank group cannot be told apart.
             entry["real_time_low"] = measured->Interval->Low * measured->MillisecondsPerScore;
             entry["real_time_high"] = measured->Interval->High * measured->MillisecondsPerScore;
+            entry["bench_unrounded"] = standing_->Uncertainty.UnroundedBench;
             entry["bench_low"] = standing_->Uncertainty.Bench.Low;
             entry["bench_high"] = standing_->Uncertainty.Bench.High;
             entry["rank_group"] = standing_->RankGroup;
