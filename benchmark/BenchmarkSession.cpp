@@ -61,7 +61,7 @@ TMeasuredCopy TBenchmarkSession::MeasureCopy(const TBenchmarkCommand& command, T
     };
     try {
         // A number or anywhere is measured once, as the user set it; "auto" is there for steady scores.
-        // The relative method is measured once: its interval says how far the row may be off.
+        // A relative visit is measured once: the visits, and the interval over them, say how far the row may be off.
         const TCopyMeasurement measurement =
             MeasureUntilSteady(Settings.Placement.Auto && !relative ? kMaxCopyAttempts : 1, attempt);
         if (measurement.Kept.Processor)
