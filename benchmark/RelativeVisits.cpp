@@ -37,20 +37,21 @@ bool TCopyVisits::WantsAnotherVisit(const TVisitRule& rule, double fraction, dou
     if (visits < 2)
         return true;
     std::vector<double> benches;
-    double widest = 0;
-    for (const TRelativeVisit& visit : visits_) {
-        const TRelativeFigures alone = RelativeFigures(std::span(&visit, 1), fraction, weight1, weight2, seed);
-        benches.push_back(BenchOf(alone, weight1, weight2));
-        widest = std::max(widest, alone.Bench.High - alone.Bench.Low);
-    }
+    for (const TRelativeVisit& visit : visits_)
+        benches.push_back(PercentileRatio(visit.SubBench1, fraction) * weight1 +
+                          PercentileRatio(visit.SubBench2, fraction) * weight2);
     const auto [lowest, highest] = std::ranges::minmax(benches);
     const double close = rule.CloseAgreement * (highest + lowest) / 2;
     if (visits == 2)
         return highest - lowest > close;
     if (visits < rule.UsualVisits)
         return true;
+    for (std::size_t v = ownWidths_.size(); v < visits_.size(); ++v) {
+        const TRelativeFigures alone = RelativeFigures(std::span(&visits_[v], 1), fraction, weight1, weight2, seed);
+        ownWidths_.push_back(alone.Bench.High - alone.Bench.Low);
+    }
     // Moments that disagree beyond what each visit's own stretches allow: one more moment tells more.
-    return highest - lowest > std::max(widest, close);
+    return highest - lowest > std::max(*std::ranges::max_element(ownWidths_), close);
 }
 
 } // namespace glyphtrace

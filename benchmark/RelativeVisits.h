@@ -48,6 +48,9 @@ private:
                            std::uint64_t seed) const;
 
     std::vector<TRelativeVisit> visits_;
+    // Each visit's own interval's width, once asked for: the same for every later question, since a
+    // command's figures are all asked with the same fraction, weights and seed.
+    mutable std::vector<double> ownWidths_;
 };
 
 } // namespace glyphtrace
