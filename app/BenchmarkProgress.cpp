@@ -53,6 +53,8 @@ std::string BenchmarkAllStatusText(int number, int total, std::string_view name,
         "Benchmark All: " + CountText(number, total) + ", " + std::string(name) + ProcessorText(processor), timeLeft);
 }
 
+std::string VisitText(int visit) { return visit > 1 ? ", visit " + std::to_string(visit) : std::string(); }
+
 std::string BenchmarkAllProgressLine(int number, int total, std::string_view row, std::optional<unsigned> processor,
                                      int attempts, bool unsteady, std::string_view timeLeft) {
     return WithTimeLeft(CountText(number, total) + ": " + std::string(row) + ProcessorText(processor) +

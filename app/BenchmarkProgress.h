@@ -26,6 +26,9 @@ std::string ProcessorsText(const std::set<unsigned>& used);
 std::string BenchmarkAllStatusText(int number, int total, std::string_view name, std::optional<unsigned> processor,
                                    std::string_view timeLeft);
 
+// ", visit 2" for a copy's second or later visit of a relative Benchmark All; empty for its first.
+std::string VisitText(int visit);
+
 // What the status line adds while it shows a copy whose runs were unsteady.
 inline constexpr const char* kUnsteadyStatusMark = " - unsteady: its runs spread over 5 %";
 

@@ -54,7 +54,13 @@ TExportContext TMainForm::ExportContext() const {
     context.OsDescription = OsDescription();
     context.Extensions = ExtensionsText();
     context.ProcessorIdentity = ProcessorIdentity();
-    context.PinnedProcessor = BenchmarkSession.LastProcessor;
+    const TProcessorResolution& placement = BenchmarkSession.Settings.Placement;
+    context.PinnedProcessor = placement.Processor;
+    context.Placement = placement.Processor                                         ? "pinned"
+                        : LastBenchmarkCommand.Method == TBenchmarkMethod::Relative ? "fastest per stretch"
+                        : placement.Auto                                            ? "fastest per copy"
+                                                                                    : "anywhere";
+    context.ProcessorsUsed.assign(BenchmarkSession.ProcessorsUsed.begin(), BenchmarkSession.ProcessorsUsed.end());
     context.SubBench1CallsPerRepetition = kSubBench1CallsPerRun;
     context.SubBench2CallsPerRepetition = kSubBench2CallsPerRun;
     context.Repetitions = BenchRuns;

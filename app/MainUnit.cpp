@@ -64,6 +64,7 @@ void TMainForm::BuildResultFileNames() {
     const std::string identity = ProcessorIdentity();
     ValidationFileName = ResultFileName(TResultFile::Validation, version, identity);
     BenchmarkFileName = ResultFileName(TResultFile::Benchmark, version, identity);
+    RelativeBenchmarkFileName = ResultFileName(TResultFile::RelativeBenchmark, version, identity);
     ResultsFileName = ResultFileName(TResultFile::Results, version, identity);
 }
 

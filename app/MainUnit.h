@@ -53,6 +53,7 @@ public:
     // The result files of this processor, named once at start-up.
     std::string ValidationFileName;
     std::string BenchmarkFileName;
+    std::string RelativeBenchmarkFileName;
     std::string ResultsFileName;
 
     TRadioGroupState FunctionSelectionRadioGroup{"Function Selection"};
@@ -178,17 +179,27 @@ private:
     void ShowErrorBox(const std::string& text) override;
     void ShowResult(const std::string& text) override;
 
-    // Appends the current candidate's benchmark row, or its failed row, measured as `command` says;
-    // never raises. The status line shows statusFor(the processor) during each measurement, and says
-    // so when the row's runs were unsteady. Returns the row's measurement (for a failed row: the
-    // failed attempt's processor, never unsteady).
-    TCopyMeasurement BenchmarkCurrentCandidate(const TBenchmarkCommand& command,
-                                               const std::function<std::string(std::optional<unsigned>)>& statusFor);
-    // Benchmark All's measurements and analyses, adding the copies found unsteady to `unsteady` and
-    // the processors their rows were measured on to `used`. Returns how many copies were measured:
-    // fewer than all when a stop was asked for.
-    int BenchmarkAllCopies(const TBenchmarkCommand& command, std::vector<std::string>& unsteady,
-                           std::set<unsigned>& used);
+    // Measures the current candidate as `command` says and gives it its benchmark row, or its failed row:
+    // in place of `previous` (its row of an earlier visit) when there is one, else appended; never raises.
+    // The status line shows statusFor(the processor) during each measurement, and says so when the row's
+    // runs were unsteady. Returns the measurement (for a failed row: the failed attempt's processor, never
+    // unsteady) and the row.
+    struct TBenchmarkedCopy {
+        TMeasuredCopy Copy;
+        TReportRow Row;
+    };
+    TBenchmarkedCopy BenchmarkCurrentCandidate(const TBenchmarkCommand& command,
+                                               const std::function<std::string(std::optional<unsigned>)>& statusFor,
+                                               const std::optional<TReportRow>& previous = std::nullopt);
+    // Benchmark All's measurements and analyses, adding the copies found unsteady to `unsteady`. With
+    // "relative", passes over the list visit each copy at different moments, as long as its visits want
+    // another. Returns how many visits were made (with the ten-run method: copies measured) of how many
+    // there are, as the progress bar counts them: fewer when a stop was asked for.
+    struct TVisitCount {
+        int Done = 0;
+        int Total = 0;
+    };
+    TVisitCount BenchmarkAllCopies(const TBenchmarkCommand& command, std::vector<std::string>& unsteady);
     // The start of a benchmark command: with "relative", the reference's scores from the calibration,
     // or measured now, and the status line and the progress log say so.
     TBenchmarkCommand BeginBenchmarkCommand();

@@ -50,7 +50,7 @@ bool TMainForm::EndedByStop() {
 void TMainForm::UnattendedRunMessage() {
     if (HasSwitch(CommandLine, 'C')) {
         // A log that cannot be deleted stays; the run goes on regardless.
-        for (const std::string* log : {&ValidationFileName, &BenchmarkFileName})
+        for (const std::string* log : {&ValidationFileName, &BenchmarkFileName, &RelativeBenchmarkFileName})
             if (FileExists(*log))
                 DeleteFile(*log);
     }
@@ -84,7 +84,10 @@ void TMainForm::UnattendedRunMessage() {
     if (EndedByStop())
         return;
     const bool exportWritten = !HasSwitch(CommandLine, 'J') || Succeeds(toolkit_, [&] {
-        WriteResultsJsonBeside(benchmark ? BenchmarkFileName : ValidationFileName);
+        const bool relative = LastBenchmarkCommand.Method == TBenchmarkMethod::Relative;
+        WriteResultsJsonBeside(!benchmark ? ValidationFileName
+                               : relative ? RelativeBenchmarkFileName
+                                          : BenchmarkFileName);
     });
     toolkit_.EndProgram(UnattendedExitCode(logWritten, exportWritten, !runNotAddedToResults_));
 }

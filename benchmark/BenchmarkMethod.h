@@ -23,18 +23,18 @@ TBenchmarkMethodResolution ResolveBenchmarkMethod(std::string_view value);
 // The method's name as the setting and the exports spell it.
 std::string_view BenchmarkMethodName(TBenchmarkMethod method);
 
-// The relative method's cut, chosen by measurement on a shared virtual machine (tests/perf/RelativeSpread.cpp,
-// docs/relative-method.md): every copy block between two reference blocks, about 0.15 ms each, 200 copy
-// blocks a stretch, 30 stretches of each sub-benchmark, the 10th percentile. Long runs of the copy moved
-// more from run to run and came no nearer the ten-run method's figures; 40 stretches moved less but take
-// more than one and a half times the ten-run method's time.
+// The relative method's cut of one visit, chosen by measurement on a shared virtual machine
+// (tests/perf/RelativeSpread.cpp, docs/relative-method.md): every copy block between two reference
+// blocks, about 0.15 ms each, 200 copy blocks a stretch, the 10th percentile. Long runs of the copy moved
+// more from run to run and came no nearer the ten-run method's figures. A copy measured once had 30
+// stretches of each sub-benchmark; it now has 10 a visit, and usually three visits.
 inline constexpr TRelativePlan kRelativePlan{.SubBench1BlockPasses = 100,
                                              .SubBench2BlockPasses = 50,
                                              .SubBench1CopyBlocks = 1,
                                              .SubBench2CopyBlocks = 1,
                                              .ReferenceBlocks = 1,
                                              .RunsPerStretch = 200,
-                                             .Stretches = 30,
+                                             .Stretches = 10,
                                              .Percentile = 0.10};
 
 } // namespace glyphtrace

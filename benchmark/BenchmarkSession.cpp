@@ -25,7 +25,8 @@ TBenchmarkSession::TBenchmarkSession(TSubBenchmarks& benchmark, TRelativeBenchma
 
 TBenchmarkCommand TBenchmarkSession::BeginCommand(const std::optional<TReferenceCalibration>& calibration,
                                                   const std::function<void()>& measuringReference) {
-    LastProcessor = Settings.Placement.Processor; // "auto" names its processor once it has measured
+    ProcessorsUsed.clear();
+    ForgetVisits();
     TBenchmarkCommand command{Settings.Method, {}, {}};
     if (command.Method != TBenchmarkMethod::Relative)
         return command;
@@ -45,13 +46,14 @@ TMeasuredCopy TBenchmarkSession::MeasureCopy(const TBenchmarkCommand& command, T
     int attempts = 0;
     const bool relative = command.Method == TBenchmarkMethod::Relative;
     TRowUncertainty uncertainty;
+    bool wantsAnotherVisit = false;
     const auto attempt = [&] {
         measured = {};
         ++attempts;
         if (relative) {
             measured.Processor = Settings.Placement.Processor;
             beforeAttempt(measured.Processor);
-            measured = RelativeAttempt(command, candidate, uncertainty);
+            measured = RelativeAttempt(command, candidate, uncertainty, wantsAnotherVisit);
         } else {
             TenRunAttempt(candidate, beforeAttempt, measured);
         }
@@ -59,16 +61,18 @@ TMeasuredCopy TBenchmarkSession::MeasureCopy(const TBenchmarkCommand& command, T
     };
     try {
         // A number or anywhere is measured once, as the user set it; "auto" is there for steady scores.
-        // The relative method is measured once: its interval says how far the row may be off.
+        // A relative visit is measured once: the visits, and the interval over them, say how far the row may be off.
         const TCopyMeasurement measurement =
             MeasureUntilSteady(Settings.Placement.Auto && !relative ? kMaxCopyAttempts : 1, attempt);
-        LastProcessor = measurement.Kept.Processor;
-        return {measurement, relative ? std::optional(uncertainty) : std::nullopt, false};
+        if (measurement.Kept.Processor)
+            ProcessorsUsed.insert(*measurement.Kept.Processor);
+        return {measurement, relative ? std::optional(uncertainty) : std::nullopt, false, wantsAnotherVisit};
     } catch (const std::exception&) {
         // A fault inside the candidate or a timing error: the message is not shown.
         measured.Unsteady = false; // a failed row has no runs to judge
-        LastProcessor = measured.Processor;
-        return {{measured, attempts}, std::nullopt, true};
+        if (measured.Processor)
+            ProcessorsUsed.insert(*measured.Processor);
+        return {{measured, attempts}, std::nullopt, true, false};
     }
 }
 
@@ -95,27 +99,35 @@ void TBenchmarkSession::TenRunAttempt(TGlyphtraceFunction candidate,
 }
 
 TCopyAttempt TBenchmarkSession::RelativeAttempt(const TBenchmarkCommand& command, TGlyphtraceFunction candidate,
-                                                TRowUncertainty& uncertainty) {
-    // A number pins every stretch there; otherwise each stretch goes to the processor that runs a
-    // reference block fastest just before it.
-    TStretchProcessorChoice choice(CallingThreadProcessors(), [this](unsigned) {
-        return static_cast<std::int64_t>(relative_.TimeReferenceBlock(RelativePlan.SubBench1BlockPasses));
-    });
+                                                TRowUncertainty& uncertainty, bool& wantsAnotherVisit) {
+    // A number pins every stretch there; otherwise each stretch goes to the processor that runs the copy's
+    // block fastest just before it.
+    TStretchProcessorChoice choice(CallingThreadProcessors());
     const std::optional<unsigned> pinned = Settings.Placement.Processor;
-    const TRelativeMeasurement measurement =
-        relative_.Measure(candidate, RelativePlan,
-                          [&]() -> std::optional<unsigned> { return pinned ? pinned : std::optional(choice.Next()); });
+    TRelativeMeasurement measurement = relative_.Measure(
+        candidate, RelativePlan, [&](const std::function<std::int64_t()>& timeCopyBlock) -> std::optional<unsigned> {
+            return pinned ? pinned : std::optional(choice.Next([&timeCopyBlock](unsigned) { return timeCopyBlock(); }));
+        });
+    ProcessorsUsed.insert(measurement.Processors.begin(), measurement.Processors.end());
+    const std::optional<unsigned> lastProcessor = measurement.LastProcessor;
+    TCopyVisits& visits = visits_[candidate];
+    visits.Add(std::move(measurement));
     const TReferenceScores& reference = command.Reference;
-    const TRelativeFigures figures =
-        RelativeFigures(measurement.SubBench1, measurement.SubBench2, RelativePlan.Percentile, reference.SubBench1,
-                        reference.SubBench2, reinterpret_cast<std::uintptr_t>(candidate));
+    const TVisitFigures visitFigures = visits.Figures(VisitRule, RelativePlan.Percentile, reference.SubBench1,
+                                                      reference.SubBench2, reinterpret_cast<std::uintptr_t>(candidate));
+    const TRelativeFigures& figures = visitFigures.Figures;
+    wantsAnotherVisit = visitFigures.WantsAnotherVisit;
+    const int stretches = visits.Count() * RelativePlan.Stretches;
+    const auto blocks = static_cast<std::uint64_t>(stretches) * RelativePlan.RunsPerStretch;
+    const TRelativeTally tally{visits.Count(), stretches, blocks * RelativePlan.SubBench1CopyBlocks,
+                               blocks * RelativePlan.SubBench2CopyBlocks};
     uncertainty = {Scaled(figures.SubBench1, reference.SubBench1), Scaled(figures.SubBench2, reference.SubBench2),
                    figures.Bench,
-                   figures.SubBench1Ratio * reference.SubBench1 + figures.SubBench2Ratio * reference.SubBench2};
+                   figures.SubBench1Ratio * reference.SubBench1 + figures.SubBench2Ratio * reference.SubBench2, tally};
     TCopyAttempt attempt;
     attempt.SubBench1 = WholeScore(figures.SubBench1Ratio * reference.SubBench1);
     attempt.SubBench2 = WholeScore(figures.SubBench2Ratio * reference.SubBench2);
-    attempt.Processor = measurement.LastProcessor;
+    attempt.Processor = lastProcessor;
     return attempt;
 }
 

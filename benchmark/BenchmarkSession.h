@@ -7,13 +7,16 @@
 #include "ProcessorChoice.h"
 #include "ReferenceCalibration.h"
 #include "RelativeMeasurement.h"
+#include "RelativeVisits.h"
 #include "RowUncertainty.h"
 #include "SteadyAttempts.h"
 #include "SubBenchmarks.h"
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,11 +31,13 @@ struct TBenchmarkCommand {
     std::optional<std::string> CalibrationDate;
 };
 
-// One copy measured: the attempt its row keeps, how many were made, and with "relative" the row's intervals.
+// One copy measured: the attempt its row keeps, how many were made, and with "relative" the row's intervals
+// over the copy's visits so far.
 struct TMeasuredCopy {
     TCopyMeasurement Measurement; // of a failed copy: the failed attempt, never unsteady
     std::optional<TRowUncertainty> Uncertainty;
-    bool Failed = false; // a fault in the candidate, a call past the time limit or a timing error
+    bool Failed = false;            // a fault in the candidate, a call past the time limit or a timing error
+    bool WantsAnotherVisit = false; // "relative": its visits so far do not settle its figure
 };
 
 class TBenchmarkSession {
@@ -42,14 +47,14 @@ public:
                       const std::vector<std::int64_t>& benchTimings, TCounter& counter);
 
     TBenchmarkSettings Settings;
-    TRelativePlan RelativePlan = kRelativePlan;
+    TRelativePlan RelativePlan = kRelativePlan; // one visit's measurement
+    TVisitRule VisitRule = kVisitRule;
     int CalibrationRounds = kCalibrationRounds;
     // Times the fixed loop that "auto" compares processors by, and checks the chosen one by after each
     // measurement; called pinned to the processor it is given.
     std::function<std::int64_t(unsigned)> ProcessorProbe;
-    // Where the last command pinned its measurements: none when it did not, or before the first. With
-    // "auto", which chooses before every measurement, the processor of its last measurement.
-    std::optional<unsigned> LastProcessor;
+    // Every processor the last command's measurements (or stretches) ran on; empty when they ran anywhere.
+    std::set<unsigned> ProcessorsUsed;
 
     // Begins a command. With "relative", the reference's scores are `calibration`'s, or, without one,
     // measured now, after `measuringReference()` has said so.
@@ -57,9 +62,12 @@ public:
                                    const std::function<void()>& measuringReference);
     // Measures `candidate` as `command` says, where the settings say; beforeAttempt(processor) runs before
     // each attempt is timed. With "auto" and the ten-run method, a copy whose runs were disturbed is measured
-    // again on a freshly chosen processor. Only the measurement is pinned. Never raises.
+    // again on a freshly chosen processor. With "relative", one visit, whose figures join the copy's earlier
+    // visits since the last ForgetVisits. Only the measurement is pinned. Never raises.
     TMeasuredCopy MeasureCopy(const TBenchmarkCommand& command, TGlyphtraceFunction candidate,
                               const std::function<void(std::optional<unsigned>)>& beforeAttempt);
+    // A new run over the copies: their earlier visits no longer count.
+    void ForgetVisits() { visits_.clear(); }
     // The reference's ten-run scores, measured once where `placement` says (with "auto" on the fastest processor).
     TReferenceScores MeasureReferenceScores(const TProcessorResolution& placement);
     // The reference's quiet scores for a calibration: the lowest of CalibrationRounds measurements, each
@@ -73,11 +81,12 @@ private:
     void TenRunAttempt(TGlyphtraceFunction candidate, const std::function<void(std::optional<unsigned>)>& beforeAttempt,
                        TCopyAttempt& measured);
     TCopyAttempt RelativeAttempt(const TBenchmarkCommand& command, TGlyphtraceFunction candidate,
-                                 TRowUncertainty& uncertainty);
+                                 TRowUncertainty& uncertainty, bool& wantsAnotherVisit);
 
     TSubBenchmarks& benchmark_;
     TRelativeBenchmarks& relative_;
     const std::vector<std::int64_t>& benchTimings_;
+    std::map<TGlyphtraceFunction, TCopyVisits> visits_;
 };
 
 } // namespace glyphtrace

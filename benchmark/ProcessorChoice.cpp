@@ -61,11 +61,10 @@ std::vector<TProcessorTiming> TimeEachProcessor(const std::vector<unsigned>& pro
     return timings;
 }
 
-TStretchProcessorChoice::TStretchProcessorChoice(std::vector<unsigned> processors,
-                                                 std::function<std::int64_t(unsigned)> probe)
-    : processors_(std::move(processors)), probe_(std::move(probe)) {}
+TStretchProcessorChoice::TStretchProcessorChoice(std::vector<unsigned> processors)
+    : processors_(std::move(processors)) {}
 
-unsigned TStretchProcessorChoice::Next() {
+unsigned TStretchProcessorChoice::Next(const std::function<std::int64_t(unsigned)>& probe) {
     std::vector<unsigned> probed;
     if (previous_)
         probed.push_back(*previous_);
@@ -74,7 +73,7 @@ unsigned TStretchProcessorChoice::Next() {
         if (processor != previous_)
             probed.push_back(processor);
     }
-    previous_ = FastestProcessor(TimeEachProcessor(probed, probe_)).Processor;
+    previous_ = FastestProcessor(TimeEachProcessor(probed, probe)).Processor;
     return *previous_;
 }
 

@@ -30,18 +30,19 @@ std::vector<TProcessorTiming> TimeEachProcessor(const std::vector<unsigned>& pro
                                                 const std::function<std::int64_t(unsigned)>& probe);
 
 // The processor of each stretch of one copy's relative measurement, chosen afresh before each: any
-// processor slows down and recovers within seconds. Moving the thread onto a busy processor waits for
-// the scheduler, so each choice probes the last stretch's processor and the next few of the others in
-// turn, not all of them, and takes the fastest.
+// processor slows down and recovers within seconds, and on a shared host some slow branchy copies by a
+// third for seconds while the reference, and the probe loop, run as fast as ever, so the probe is the
+// copy's own block. Moving the thread onto a busy processor waits for the scheduler, so each choice
+// probes the last stretch's processor and the next few of the others in turn, not all of them, and takes
+// the fastest.
 class TStretchProcessorChoice {
 public:
-    // `processors` is not empty; `probe` is called pinned to the processor it is given.
-    TStretchProcessorChoice(std::vector<unsigned> processors, std::function<std::int64_t(unsigned)> probe);
-    unsigned Next();
+    explicit TStretchProcessorChoice(std::vector<unsigned> processors); // not empty
+    // `probe` is called pinned to the processor it is given.
+    unsigned Next(const std::function<std::int64_t(unsigned)>& probe);
 
 private:
     std::vector<unsigned> processors_;
-    std::function<std::int64_t(unsigned)> probe_;
     std::optional<unsigned> previous_;
     std::size_t nextProbed_ = 0;
 };

@@ -51,6 +51,13 @@ void RunStretch(const TBlockOf& copy, const TBlockOf& reference, std::size_t run
     });
 }
 
+// The faster of two blocks, on the calling thread.
+std::uint64_t FasterOfTwoBlocks(const TBlockOf& block) {
+    std::uint64_t ticks[2] = {};
+    Guarded([&] { RunBlocks(block.Routine, block.Block, ticks, 2); });
+    return std::min(ticks[0], ticks[1]);
+}
+
 template <class Block>
 TBlockRoutine RoutineOf(void (*routine)(Block*)) {
     // Called only from the assembly loop, which passes the block it was given.
@@ -80,8 +87,9 @@ TRelativeBenchmarks::TRelativeBenchmarks(TBenchmarkHost& host, const std::vector
                                          const std::vector<TCandidateString>& subBench2Strings)
     : host_(host), subBench1Table_(subBench1Table), subBench2Strings_(subBench2Strings) {}
 
-TRelativeMeasurement TRelativeBenchmarks::Measure(TGlyphtraceFunction candidate, const TRelativePlan& plan,
-                                                  const std::function<std::optional<unsigned>()>& chooseProcessor) {
+TRelativeMeasurement TRelativeBenchmarks::Measure(
+    TGlyphtraceFunction candidate, const TRelativePlan& plan,
+    const std::function<std::optional<unsigned>(const std::function<std::int64_t()>&)>& chooseProcessor) {
     CheckRelativePlan(plan);
     const TGlyphtraceFunction copyEntry = candidate;
     const std::vector<TSubBench1Call> calls = SubBench1Calls(subBench1Table_);
@@ -118,10 +126,13 @@ TRelativeMeasurement TRelativeBenchmarks::Measure(TGlyphtraceFunction candidate,
                                                  measurement.SubBench2}};
     for (int s = 0; s < plan.Stretches; ++s)
         for (const TSubBenchStretches& subBenchmark : subBenchmarks) {
-            measurement.LastProcessor = chooseProcessor();
+            measurement.LastProcessor = chooseProcessor(
+                [&subBenchmark] { return static_cast<std::int64_t>(FasterOfTwoBlocks(subBenchmark.Copy)); });
             std::optional<TPinnedCallingThread> pinned;
-            if (measurement.LastProcessor)
+            if (measurement.LastProcessor) {
                 pinned.emplace(*measurement.LastProcessor);
+                measurement.Processors.insert(*measurement.LastProcessor);
+            }
             TBlockStretch& stretch = subBenchmark.Stretches.emplace_back();
             stretch.Reference.resize((plan.RunsPerStretch + 1) * plan.ReferenceBlocks);
             stretch.Copy.resize(plan.RunsPerStretch * subBenchmark.CopyBlocks);
@@ -135,9 +146,7 @@ TRelativeMeasurement TRelativeBenchmarks::Measure(TGlyphtraceFunction candidate,
 std::uint64_t TRelativeBenchmarks::TimeReferenceBlock(std::uint64_t passes) {
     const std::vector<TSubBench1Call> calls = SubBench1Calls(subBench1Table_);
     TSubBench1Block block = SubBench1Block(calls, passes, &kReferenceEntry);
-    std::uint64_t ticks[2] = {};
-    Guarded([&] { RunBlocks(RoutineOf(&RunSubBench1ReferenceBlock), &block, ticks, 2); });
-    return std::min(ticks[0], ticks[1]);
+    return FasterOfTwoBlocks({RoutineOf(&RunSubBench1ReferenceBlock), &block});
 }
 
 } // namespace glyphtrace

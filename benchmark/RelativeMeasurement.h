@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace glyphtrace {
@@ -37,10 +38,9 @@ struct TRelativePlan {
 // percentile outside 0 to 1. The counts divide the blocks' times, outside any fault guard.
 void CheckRelativePlan(const TRelativePlan& plan);
 
-struct TRelativeMeasurement {
-    std::vector<TBlockStretch> SubBench1;
-    std::vector<TBlockStretch> SubBench2;
+struct TRelativeMeasurement : TRelativeVisit {
     std::optional<unsigned> LastProcessor; // where the last stretch ran; none: anywhere
+    std::set<unsigned> Processors;         // where its stretches ran; empty: anywhere
 };
 
 // The workload and where its results are shown, as for the ten-run sub-benchmarks.
@@ -49,12 +49,15 @@ public:
     TRelativeBenchmarks(TBenchmarkHost& host, const std::vector<TSubBench1Entry>& subBench1Table,
                         const std::vector<TCandidateString>& subBench2Strings);
 
-    // Measures `candidate` as `plan` says, which CheckRelativePlan checks first. chooseProcessor() is called before
-    // each stretch and the stretch is pinned to the processor it names (none: anywhere, the thread's own affinity).
+    // Measures `candidate` as `plan` says, which CheckRelativePlan checks first. chooseProcessor(timeCopyBlock) is
+    // called before each stretch and the stretch is pinned to the processor it names (none: anywhere, the thread's
+    // own affinity); timeCopyBlock() gives the ticks of the faster of two of the copy's blocks of that stretch on the
+    // calling thread, to choose by.
     // Each stretch runs under a fault guard of its own, so the time limit holds per stretch; a fault, a run past the
     // limit or a processor that cannot be used raises. The copy's last results are shown.
-    TRelativeMeasurement Measure(TGlyphtraceFunction candidate, const TRelativePlan& plan,
-                                 const std::function<std::optional<unsigned>()>& chooseProcessor);
+    TRelativeMeasurement
+    Measure(TGlyphtraceFunction candidate, const TRelativePlan& plan,
+            const std::function<std::optional<unsigned>(const std::function<std::int64_t()>&)>& chooseProcessor);
 
     // Time-stamp ticks of the fastest of two reference blocks of SubBench1 (`passes` passes) on the
     // calling thread: the probe by which stretches choose their processor.

@@ -62,22 +62,51 @@ double PercentileRatio(std::span<const TBlockStretch> stretches, double fraction
     return RatioOf(stretches, all, fraction, copy, reference);
 }
 
-TRelativeFigures RelativeFigures(std::span<const TBlockStretch> subBench1, std::span<const TBlockStretch> subBench2,
-                                 double fraction, double weight1, double weight2, std::uint64_t seed) {
+namespace {
+
+// Every visit's stretches of one sub-benchmark in one list, and where each visit's begin.
+struct TPooledStretches {
+    std::vector<TBlockStretch> Stretches;
+    std::vector<std::size_t> VisitStarts; // one more than there are visits: the last is the end
+
+    TPooledStretches(std::span<const TRelativeVisit> visits, std::vector<TBlockStretch> TRelativeVisit::*subBench) {
+        for (const TRelativeVisit& visit : visits) {
+            VisitStarts.push_back(Stretches.size());
+            Stretches.insert(Stretches.end(), (visit.*subBench).begin(), (visit.*subBench).end());
+        }
+        VisitStarts.push_back(Stretches.size());
+    }
+    // The stretches of the drawn visits, each drawn again within its visit.
+    void Draw(std::span<const std::size_t> visitPicks, TSplitMix& generator, std::vector<std::size_t>& picks) const {
+        picks.clear();
+        for (const std::size_t visit : visitPicks) {
+            const std::size_t begin = VisitStarts[visit], count = VisitStarts[visit + 1] - begin;
+            for (std::size_t i = 0; i < count; ++i)
+                picks.push_back(begin + generator.Below(count));
+        }
+    }
+};
+
+} // namespace
+
+TRelativeFigures RelativeFigures(std::span<const TRelativeVisit> visits, double fraction, double weight1,
+                                 double weight2, std::uint64_t seed) {
+    const TPooledStretches pooled1(visits, &TRelativeVisit::SubBench1);
+    const TPooledStretches pooled2(visits, &TRelativeVisit::SubBench2);
     TRelativeFigures figures;
-    figures.SubBench1Ratio = PercentileRatio(subBench1, fraction);
-    figures.SubBench2Ratio = PercentileRatio(subBench2, fraction);
+    figures.SubBench1Ratio = PercentileRatio(pooled1.Stretches, fraction);
+    figures.SubBench2Ratio = PercentileRatio(pooled2.Stretches, fraction);
     TSplitMix generator(seed);
-    std::vector<std::size_t> picks1(subBench1.size()), picks2(subBench2.size());
+    std::vector<std::size_t> visitPicks(visits.size()), picks1, picks2;
     std::vector<std::uint64_t> copy, reference;
     std::vector<double> ratios1, ratios2, benches;
     for (int resample = 0; resample < kBootstrapResamples; ++resample) {
-        for (std::size_t& pick : picks1)
-            pick = generator.Below(subBench1.size());
-        for (std::size_t& pick : picks2)
-            pick = generator.Below(subBench2.size());
-        const double ratio1 = RatioOf(subBench1, picks1, fraction, copy, reference);
-        const double ratio2 = RatioOf(subBench2, picks2, fraction, copy, reference);
+        for (std::size_t& pick : visitPicks)
+            pick = generator.Below(visits.size());
+        pooled1.Draw(visitPicks, generator, picks1);
+        pooled2.Draw(visitPicks, generator, picks2);
+        const double ratio1 = RatioOf(pooled1.Stretches, picks1, fraction, copy, reference);
+        const double ratio2 = RatioOf(pooled2.Stretches, picks2, fraction, copy, reference);
         ratios1.push_back(ratio1);
         ratios2.push_back(ratio2);
         benches.push_back(ratio1 * weight1 + ratio2 * weight2);

@@ -1,7 +1,7 @@
 #pragma once
 // The statistics of the relative method: a copy's figure is a low percentile of its blocks' times
 // over the same percentile of the reference's blocks, its uncertainty an interval from resampling
-// the stretches.
+// its visits and, within each, the stretches.
 
 #include "RowUncertainty.h"
 
@@ -19,6 +19,12 @@ struct TBlockStretch {
     std::vector<std::uint64_t> Copy;
 };
 
+// A copy's stretches of one visit, made at one moment of a run.
+struct TRelativeVisit {
+    std::vector<TBlockStretch> SubBench1;
+    std::vector<TBlockStretch> SubBench2;
+};
+
 // Resamples for an interval, and its two tails (a 95 % interval).
 inline constexpr int kBootstrapResamples = 400;
 inline constexpr double kIntervalTail = 0.025;
@@ -31,9 +37,12 @@ std::uint64_t LowPercentile(std::vector<std::uint64_t>& values, double fraction)
 // one block of each).
 double PercentileRatio(std::span<const TBlockStretch> stretches, double fraction);
 
-// The ratios of both sub-benchmarks and their weighted sum (a row's Bench, with the reference's
-// scores as weights), each with its interval: resamples draw as many stretches as were measured,
-// with replacement, from each sub-benchmark independently. The draws are fixed by the seed.
+// The ratios of both sub-benchmarks over every stretch of every visit, and their weighted sum (a row's
+// Bench, with the reference's scores as weights), each with its interval: a resample draws as many
+// visits as were made, with replacement, and within each drawn visit as many stretches as it has, with
+// replacement, from each sub-benchmark independently. So a copy measured at moments that disagree gets
+// an interval as wide as they disagree, which one visit's stretches alone cannot show. The draws are
+// fixed by the seed.
 struct TRelativeFigures {
     double SubBench1Ratio = 0;
     double SubBench2Ratio = 0;
@@ -41,7 +50,7 @@ struct TRelativeFigures {
     TScoreInterval SubBench2;
     TScoreInterval Bench; // of SubBench1Ratio * weight1 + SubBench2Ratio * weight2
 };
-TRelativeFigures RelativeFigures(std::span<const TBlockStretch> subBench1, std::span<const TBlockStretch> subBench2,
-                                 double fraction, double weight1, double weight2, std::uint64_t seed);
+TRelativeFigures RelativeFigures(std::span<const TRelativeVisit> visits, double fraction, double weight1,
+                                 double weight2, std::uint64_t seed);
 
 } // namespace glyphtrace

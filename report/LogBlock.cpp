@@ -5,7 +5,9 @@
 namespace glyphtrace {
 
 std::vector<std::string> LogHeaderLines(TLogKind kind, const TLogHeaderTexts& texts) {
-    const char* run = kind == TLogKind::Validation ? "validation" : "benchmark";
+    const char* run = kind == TLogKind::Validation  ? "validation"
+                      : kind == TLogKind::Benchmark ? "benchmark"
+                                                    : "relative benchmark";
     return {
         "[" + texts.ShortDate + " " + texts.LongTime + "] Running \"" + texts.ProgramFileName + "\" " + run +
             " version " + texts.ProgramVersion + " with compiler settings: \"" + texts.BuildSettings + "\".",

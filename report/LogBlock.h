@@ -18,7 +18,8 @@ struct TLogHeaderTexts {
     std::string Extensions;
 };
 
-enum class TLogKind { Validation, Benchmark };
+// RelativeBenchmark: a block of the relative method, whose first line says "relative benchmark".
+enum class TLogKind { Validation, Benchmark, RelativeBenchmark };
 
 // The two header lines of a block.
 std::vector<std::string> LogHeaderLines(TLogKind kind, const TLogHeaderTexts& texts);

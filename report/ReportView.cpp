@@ -20,6 +20,17 @@ void TReportViewState::AppendRow(TReportRow row) {
     rows_.push_back(std::move(row));
 }
 
+void TReportViewState::ReplaceRow(const TReportRow& previous, TReportRow row) {
+    const auto found = std::find(rows_.rbegin(), rows_.rend(), previous);
+    if (found == rows_.rend()) {
+        AppendRow(std::move(row));
+        return;
+    }
+    const auto at = static_cast<std::size_t>(std::distance(found, rows_.rend()) - 1);
+    lines_[at] = row.Text;
+    rows_[at] = std::move(row);
+}
+
 void TReportViewState::Clear() {
     rows_.clear();
     lines_.clear();

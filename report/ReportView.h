@@ -22,6 +22,9 @@ public:
     // The view as start-up leaves it: empty, with the four tab stops.
     void Prepare();
     void AppendRow(TReportRow row);
+    // Puts `row` in the place of the last row equal to `previous`, or appends it when there is none: a
+    // copy's row measured again, wherever the ordering has moved it.
+    void ReplaceRow(const TReportRow& previous, TReportRow row);
     void Clear();
     // Sorts ascending by the number in the last column (the rows' order values); equal values keep their
     // order. Rows whose last column is no number go after every number, in their own order.

@@ -13,9 +13,10 @@ std::string ProcessorIdentity(BuildTarget target, const ProcessorFacts& facts) {
 std::string ProcessorIdentity() { return ProcessorIdentity(DetectedTarget, DetectedProcessor); }
 
 std::string ResultFileName(TResultFile file, std::string_view programVersion, std::string_view processorIdentity) {
-    const char* kind = file == TResultFile::Validation  ? "Validation"
-                       : file == TResultFile::Benchmark ? "Benchmark"
-                                                        : "Results";
+    const char* kind = file == TResultFile::Validation          ? "Validation"
+                       : file == TResultFile::Benchmark         ? "Benchmark"
+                       : file == TResultFile::RelativeBenchmark ? "RelativeBenchmark"
+                                                                : "Results";
     return "Glyphtrace_" + std::string(programVersion) + "_" + kind + "_" + std::string(processorIdentity) + ".txt";
 }
 

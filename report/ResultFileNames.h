@@ -1,6 +1,6 @@
 #pragma once
-// The processor identity and the names of the three result files, which
-// carry no directory.
+// The processor identity and the names of the result files, which carry
+// no directory.
 
 #include "BrennlarCPUID.h"
 
@@ -14,9 +14,11 @@ namespace glyphtrace {
 std::string ProcessorIdentity(BuildTarget target, const ProcessorFacts& facts);
 std::string ProcessorIdentity();
 
-enum class TResultFile { Validation, Benchmark, Results };
+// RelativeBenchmark: the log of the relative method's Benchmark All, kept apart from the ten-run
+// method's so that no reader takes one method's block for the other's.
+enum class TResultFile { Validation, Benchmark, RelativeBenchmark, Results };
 
-// "Glyphtrace_<version>_<Validation|Benchmark|Results>_<identity>.txt".
+// "Glyphtrace_<version>_<Validation|Benchmark|RelativeBenchmark|Results>_<identity>.txt".
 std::string ResultFileName(TResultFile file, std::string_view programVersion, std::string_view processorIdentity);
 
 } // namespace glyphtrace

@@ -44,6 +44,8 @@ TJson ContextJson(const TExportContext& context) {
             {"processor_identity", Latin1ToUtf8(context.ProcessorIdentity)},
             {"benchmark_processor_pinned", context.PinnedProcessor.has_value()},
             {"benchmark_processor", pinned},
+            {"benchmark_placement", context.Placement},
+            {"benchmark_processors_used", context.ProcessorsUsed},
             {"benchmark_method", context.BenchmarkMethod}};
 }
 
@@ -116,7 +118,7 @@ private:
                        {"per_family_instance_index", kind.Instance},
                        {"run_name", name},
                        {"run_type", "iteration"},
-                       {"repetitions", context_.Repetitions},
+                       {"repetitions", standing_ ? standing_->Uncertainty.Tally.Visits : context_.Repetitions},
                        {"repetition_index", repetitions_[name]++},
                        {"threads", 1}};
         const auto* measured = std::get_if<TMeasurement>(&outcome);
@@ -154,9 +156,14 @@ private:
             // A 95 % interval; rows of one rank group cannot be told apart.
             entry["real_time_low"] = measured->Interval->Low * measured->MillisecondsPerScore;
             entry["real_time_high"] = measured->Interval->High * measured->MillisecondsPerScore;
+            entry["bench_unrounded"] = standing_->Uncertainty.UnroundedBench;
             entry["bench_low"] = standing_->Uncertainty.Bench.Low;
             entry["bench_high"] = standing_->Uncertainty.Bench.High;
             entry["rank_group"] = standing_->RankGroup;
+            const TRelativeTally& tally = standing_->Uncertainty.Tally;
+            entry["stretches"] = tally.Stretches;
+            entry["block_pairs"] =
+                kind.Instance == kSubBench1Entry.Instance ? tally.SubBench1Pairs : tally.SubBench2Pairs;
         }
         benchmarks_.push_back(std::move(entry));
     }

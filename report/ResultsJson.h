@@ -34,8 +34,13 @@ struct TExportContext {
     std::string OsDescription;
     std::string Extensions;
     std::string ProcessorIdentity;
-    // The processor the last benchmark command pinned its measurements to; none when unpinned or none ran.
+    // The processor the settings pin every measurement to; none when they do not.
     std::optional<unsigned> PinnedProcessor;
+    // Where the measurements went: "anywhere", "pinned", "fastest per copy" (the ten-run method with
+    // "auto") or "fastest per stretch" (the relative method unless pinned), and the processors the last
+    // benchmark command's measurements ran on (ascending; empty when anywhere or none ran).
+    std::string Placement = "anywhere";
+    std::vector<unsigned> ProcessorsUsed;
     // The candidate's calls per timed repetition of each sub-benchmark, and the repetitions whose fastest
     // one is the score: the benchmark's own figures, given by the caller since the export cannot see them.
     std::int64_t SubBench1CallsPerRepetition = 0;
@@ -53,7 +58,8 @@ struct TExportContext {
 // The rows as the export's text: two entries per benchmark row (SubBench1, SubBench2), and one entry
 // with an error, as Google Benchmark marks a run that did not measure, per failed row (two), validation
 // row, alignment row or row of no known kind. A relative row's entries carry its intervals and its rank
-// group, which follows from the intervals and the rows' order.
+// group, which follows from the intervals and the rows' order, and how many visits, stretches and block
+// pairs it rests on (its "repetitions" are its visits).
 std::string ResultsJsonText(const TExportContext& context, const std::vector<TReportRow>& rows);
 // Replaces the file with the export through a temporary file; raises the operating-system error.
 void WriteResultsJson(const std::string& fileName, const TExportContext& context, const std::vector<TReportRow>& rows);

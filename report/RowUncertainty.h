@@ -2,6 +2,7 @@
 // What the relative method knows of a benchmark row beyond its text: how far each score may be
 // off (an interval in the row's units) and which copies it cannot be told apart from.
 
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -13,11 +14,21 @@ struct TScoreInterval {
     bool operator==(const TScoreInterval&) const = default;
 };
 
+// What a relative row's figures rest on.
+struct TRelativeTally {
+    int Visits = 0;
+    int Stretches = 0;                // of each sub-benchmark, over every visit
+    std::uint64_t SubBench1Pairs = 0; // copy blocks timed, each after blocks of the reference
+    std::uint64_t SubBench2Pairs = 0;
+    bool operator==(const TRelativeTally&) const = default;
+};
+
 struct TRowUncertainty {
     TScoreInterval SubBench1;
     TScoreInterval SubBench2;
     TScoreInterval Bench;
     double UnroundedBench = 0; // the row's whole numbers hide differences below one
+    TRelativeTally Tally;
     bool operator==(const TRowUncertainty&) const = default;
 };
 

@@ -307,7 +307,8 @@ TEST_F(BenchmarkProcessorTest, AutoMeasuresADisturbedCopyAgainOnAFreshChoiceAndK
     EXPECT_TRUE(shown(first + at(allowed.front()), at(allowed.front())));
     EXPECT_TRUE(shown(second + at(allowed.front()) + ", about ", " left - unsteady: its runs spread over 5 %"))
         << "the kept measurement's processor, marked";
-    EXPECT_EQ(form->BenchmarkSession.LastProcessor, allowed.front()) << "the last measurement's, for the export";
+    EXPECT_EQ(form->BenchmarkSession.ProcessorsUsed, (std::set<unsigned>{allowed.back(), allowed.front()}))
+        << "the kept measurements', for the export";
     EXPECT_EQ(form->StatusBar1.SimpleText, "Benchmark All Completed" +
                                                ProcessorsText({allowed.back(), allowed.front()}) +
                                                ", 1 copy unsteady: Glyphtrace_ZZZ_Pas_2_a");

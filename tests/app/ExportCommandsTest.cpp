@@ -97,17 +97,18 @@ TEST_F(ExportCommandsTest, AMeasuredRowCountsTheCallsAndRepetitionsTheSubBenchma
         EXPECT_EQ(entry["repetitions"], BenchRuns) << entry["name"];
 }
 
-TEST_F(ExportCommandsTest, TheContextNamesTheProcessorTheLastBenchmarkPinnedTo) {
+TEST_F(ExportCommandsTest, TheContextNamesTheProcessorTheSettingsPinTo) {
     const unsigned processor = CallingThreadProcessors().back();
     work.Write("config/GlyphtraceBV.Ini", "[Benchmark]\nProcessor=" + std::to_string(processor) + "\n");
     KeepFirstEntries(0);
     RegisterFunction("Glyphtrace_ZZZ_Pas_1_a", &Broken_FaultsAlways);
     auto form = StartForm();
     form->HandleEvent([&] { form->BenchmarkButtonClick(); });
-    EXPECT_EQ(form->BenchmarkSession.LastProcessor, processor);
     Export(*form, "results.json");
     const TResultsExport results = ReadResultsExport(work.Path() + "/results.json");
     EXPECT_EQ(results.PinnedProcessor, processor);
+    const json context = json::parse(work.Read("results.json"))["context"];
+    EXPECT_EQ(context["benchmark_placement"], "pinned");
     ASSERT_EQ(results.Scores.size(), 1u);
     EXPECT_EQ(results.Scores[0].Kind, "failed");
     EXPECT_FALSE(results.Scores[0].Bench) << "a failed row is missing, not 9999";

@@ -389,7 +389,7 @@ TEST(QtScoreChartErrorBars, EachBarWithAnIntervalGetsALineFromItsLowToItsHighEnd
     QtScoreChartWindow window{&owner, "Glyphtrace_Results_Test_Chart"};
     std::vector<TReportRow> rows =
         RowsOfText({"Glyphtrace_QRV_SSE2_7_b\t4\t100\t120\t220", "Glyphtrace_QRV_SSE2_7_a\t0\t130\t140\t270"});
-    rows[0].Uncertainty = TRowUncertainty{{99, 101}, {119, 121}, {215, 226}, 220};
+    rows[0].Uncertainty = TRowUncertainty{{99, 101}, {119, 121}, {215, 226}, 220, {}};
     window.ShowRows(rows);
     window.show();
     std::vector<QLineSeries*> lines;

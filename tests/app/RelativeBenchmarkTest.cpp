@@ -7,6 +7,7 @@
 #include "ReportRows.h"
 #include "ResultFileNames.h"
 #include "TestCallTimeLimit.h"
+#include "TextFiles.h"
 #include "ThreadAffinity.h"
 #include "X87Control.h"
 
@@ -55,6 +56,10 @@ TEST_F(RelativeBenchmarkTest, SwitchRMeasuresEveryCopyAgainstTheCalibratedRefere
     RegisterCopies();
     StoreCalibration();
     auto form = StartRelativeForm({"/R"});
+    // Every measured copy three times: two visits never agree exactly.
+    form->BenchmarkSession.VisitRule = {.UsualVisits = 3, .MostVisits = 3, .CloseAgreement = 0};
+    std::ostringstream progress;
+    form->ProgressLog = &progress;
     form->HandleEvent([&] { form->BenchmarkAllButtonClick(&form->BenchmarkAllButton); });
 
     const std::vector<std::string>& rows = form->ReportRichEdit.Lines();
@@ -71,6 +76,16 @@ TEST_F(RelativeBenchmarkTest, SwitchRMeasuresEveryCopyAgainstTheCalibratedRefere
         EXPECT_NEAR(row.Uncertainty->UnroundedBench, std::stoi(match[3]), 1.0);
     }
     EXPECT_FALSE(form->ReportRichEdit.Rows().back().Uncertainty);
+    // Passes over the list: each copy's row stands for its visits so far; the failed copy is not visited again.
+    const std::string lines = progress.str();
+    EXPECT_TRUE(std::regex_search(lines, std::regex("^1 of 3: Glyphtrace_\\w+\t")));
+    EXPECT_TRUE(
+        std::regex_search(lines, std::regex("\n3 of 3: Glyphtrace_ZZZ_Pas_1_a\tFailed[^\n]*\n1 of 3: [^\n]*, visit 2")))
+        << lines;
+    EXPECT_TRUE(std::regex_search(lines, std::regex("\n2 of 3: [^\n]*, visit 3[^\n]*\n$"))) << lines;
+    EXPECT_EQ(std::ranges::count(lines, '\n'), 7);
+    EXPECT_EQ(form->ReportRichEdit.Rows()[0].Uncertainty->Tally,
+              (TRelativeTally{.Visits = 3, .Stretches = 6, .SubBench1Pairs = 6 * 10, .SubBench2Pairs = 6 * 10}));
     EXPECT_EQ(form->LastBenchmarkCommand.Reference.SubBench1, 160);
     EXPECT_EQ(form->LastBenchmarkCommand.CalibrationDate, "2026-12-25T05:00:00+00:00");
     EXPECT_TRUE(
@@ -78,8 +93,12 @@ TEST_F(RelativeBenchmarkTest, SwitchRMeasuresEveryCopyAgainstTheCalibratedRefere
                           std::regex("^Benchmark All Completed.* - the first ten rows form [12] rank groups?$")))
         << form->StatusBar1.SimpleText;
     EXPECT_TRUE(toolkit.Errors.empty());
-    // The log block holds the rows as the ten-run method writes them.
-    EXPECT_NE(work.Read(form->BenchmarkFileName).find(rows[0] + "\r\n"), std::string::npos);
+    // The block goes to the relative log, never among the ten-run blocks; its rows read as the ten-run ones.
+    EXPECT_EQ(form->RelativeBenchmarkFileName, "Glyphtrace_1.0.4_RelativeBenchmark_" + ProcessorIdentity() + ".txt");
+    EXPECT_FALSE(FileExists(form->BenchmarkFileName));
+    const std::string log = work.Read(form->RelativeBenchmarkFileName);
+    EXPECT_NE(log.find(" relative benchmark version "), std::string::npos) << log.substr(0, 200);
+    EXPECT_NE(log.find(rows[0] + "\r\n"), std::string::npos);
 
     // The export says how the rows were measured, and what they rest on.
     toolkit.SaveDialogAnswer = work.Path() + "/relative.json";
@@ -91,6 +110,12 @@ TEST_F(RelativeBenchmarkTest, SwitchRMeasuresEveryCopyAgainstTheCalibratedRefere
     EXPECT_EQ(exported["benchmarks"][0]["rank_group"], 1);
     EXPECT_TRUE(exported["benchmarks"][0].contains("bench_low"));
     EXPECT_EQ(exported["benchmarks"][0]["benchmark_method"], "relative");
+    EXPECT_EQ(exported["benchmarks"][0]["repetitions"], 3) << "the visits";
+    EXPECT_EQ(exported["benchmarks"][0]["stretches"], 6);
+    EXPECT_EQ(exported["benchmarks"][1]["block_pairs"], 60);
+    EXPECT_EQ(exported["context"]["benchmark_placement"], "fastest per stretch");
+    EXPECT_FALSE(exported["context"]["benchmark_processor_pinned"]) << "each stretch chose its processor";
+    EXPECT_FALSE(exported["context"]["benchmark_processors_used"].empty());
 }
 
 TEST_F(RelativeBenchmarkTest, WithoutACalibrationTheReferenceIsMeasuredAndTheStatusSaysSo) {
@@ -104,7 +129,8 @@ TEST_F(RelativeBenchmarkTest, WithoutACalibrationTheReferenceIsMeasuredAndTheSta
     std::ostringstream log; // an unattended run's standard error
     form->ProgressLog = &log;
     form->HandleEvent([&] { form->BenchmarkButtonClick(); });
-    ASSERT_EQ(form->ReportRichEdit.Lines().size(), 1u);
+    ASSERT_EQ(form->ReportRichEdit.Lines().size(), 1u) << "one row for the copy's visits, one after the other";
+    EXPECT_GE(form->ReportRichEdit.Rows()[0].Uncertainty->Tally.Visits, 2);
     EXPECT_NE(log.str().find("scores are relative to this run's reference, SubBench1 "), std::string::npos)
         << log.str();
     EXPECT_GT(form->LastBenchmarkCommand.Reference.SubBench1, 0);

@@ -91,9 +91,10 @@ TEST(CommandLineSwitches, SignAndLetterInAnyCaseAnywhere) {
 
 class UnattendedRunTest : public FormFixture {
 protected:
-    void WriteBothLogs(const TMainForm& form) {
+    void WriteEveryLog(const TMainForm& form) {
         work.Write(form.ValidationFileName, "old validation\r\n");
         work.Write(form.BenchmarkFileName, "old benchmark\r\n");
+        work.Write(form.RelativeBenchmarkFileName, "old relative benchmark\r\n");
     }
 };
 
@@ -108,7 +109,7 @@ TEST_F(UnattendedRunTest, VValidatesAllWithTheWindowShownThenEndsWithoutSavingSe
     KeepFirstEntries(2);
     work.Write("config/GlyphtraceBV.Ini", "[Other]\nA=1\n[Settings]\nSelectedFunction=1\n");
     auto form = StartForm({"/C", "/v"});
-    WriteBothLogs(*form);
+    WriteEveryLog(*form);
     form->HandleEvent([&] { form->UnattendedRunMessage(); });
     EXPECT_EQ(toolkit.Calls,
               (std::vector<std::string>{"ShowWindow", "Disable", "ProcessMessages", "Enable", "EndProgram"}));
@@ -116,6 +117,7 @@ TEST_F(UnattendedRunTest, VValidatesAllWithTheWindowShownThenEndsWithoutSavingSe
     ASSERT_EQ(log.size(), 5u); // the old log went first: only the new block
     EXPECT_EQ(log[2].substr(log[2].size() - 6), "Passed");
     EXPECT_FALSE(FileExists(form->BenchmarkFileName));
+    EXPECT_FALSE(FileExists(form->RelativeBenchmarkFileName));
     EXPECT_EQ(SettingsText(), "[Other]\nA=1\n[Settings]\nSelectedFunction=1\n");
 }
 
@@ -126,7 +128,7 @@ TEST_F(UnattendedRunTest, CThenBBenchmarksAllIntoAFreshLogAndBWinsOverV) {
         RegisterFunction("Glyphtrace_ZZZ_Pas_1_a", &Broken_FaultsAlways); // measured at once
         work.Write("config/GlyphtraceBV.Ini", "[Settings]\nSelectedFunction=0\n");
         auto form = StartForm(arguments);
-        WriteBothLogs(*form);
+        WriteEveryLog(*form);
         form->HandleEvent([&] { form->UnattendedRunMessage(); });
         EXPECT_EQ(toolkit.Calls,
                   (std::vector<std::string>{"ShowWindow", "Disable", "ProcessMessages", "Enable", "EndProgram"}));
@@ -142,7 +144,7 @@ TEST_F(UnattendedRunTest, CThenBBenchmarksAllIntoAFreshLogAndBWinsOverV) {
 
 TEST_F(UnattendedRunTest, CAloneDeletesBothLogsAndLeavesTheWindowOpen) {
     auto form = StartForm({"-c"});
-    WriteBothLogs(*form);
+    WriteEveryLog(*form);
     form->UnattendedRunMessage();
     EXPECT_FALSE(FileExists(form->ValidationFileName));
     EXPECT_FALSE(FileExists(form->BenchmarkFileName));
@@ -154,7 +156,7 @@ TEST_F(UnattendedRunTest, CAloneDeletesBothLogsAndLeavesTheWindowOpen) {
 TEST_F(UnattendedRunTest, AnArgumentThatIsNoSwitchDoesNothing) {
     for (const char* argument : {"plain", "/Vx", "V", "B", "-Bx"}) {
         auto form = StartForm({argument});
-        WriteBothLogs(*form);
+        WriteEveryLog(*form);
         form->UnattendedRunMessage();
         EXPECT_TRUE(toolkit.Calls.empty()) << argument;
         EXPECT_TRUE(FileExists(form->ValidationFileName)) << argument;

@@ -66,15 +66,16 @@ TEST(ProcessorChoice, AStretchProbesItsPredecessorsProcessorAndTheNextFewInTurn)
     const std::vector<unsigned> allowed = CallingThreadProcessors();
     std::vector<unsigned> probed;
     // The higher the number, the faster: each choice is the highest it probed.
-    TStretchProcessorChoice choice(allowed, [&probed](unsigned processor) {
+    TStretchProcessorChoice choice(allowed);
+    const auto probe = [&probed](unsigned processor) {
         probed.push_back(processor);
         return std::int64_t{100000} - processor;
-    });
+    };
     std::set<unsigned> seen;
     std::optional<unsigned> previous;
     for (std::size_t stretch = 0; stretch < allowed.size() + 2; ++stretch) {
         probed.clear();
-        const unsigned chosen = choice.Next();
+        const unsigned chosen = choice.Next(probe);
         ASSERT_FALSE(probed.empty());
         EXPECT_LE(probed.size(), 5u) << "never every processor of a large machine";
         if (previous) {

@@ -60,10 +60,12 @@ TEST_F(RelativeMeasurementTest, EachStretchRunsTheReferenceAroundRunsOfTheCopyOn
     RecordedTarget = &GlyphtraceRef;
     CallCount = 0;
     int choices = 0;
-    const TRelativeMeasurement measurement = benchmarks.Measure(&RecordingCandidate, plan, [&choices] {
-        ++choices;
-        return std::optional<unsigned>{};
-    });
+    const TRelativeMeasurement measurement =
+        benchmarks.Measure(&RecordingCandidate, plan, [&choices](const std::function<std::int64_t()>& timeCopyBlock) {
+            ++choices;
+            EXPECT_GT(timeCopyBlock(), 0);
+            return std::optional<unsigned>{};
+        });
     EXPECT_EQ(choices, 4); // before each of the two stretches of each sub-benchmark
     ASSERT_EQ(measurement.SubBench1.size(), 2u);
     ASSERT_EQ(measurement.SubBench2.size(), 2u);
@@ -76,8 +78,8 @@ TEST_F(RelativeMeasurementTest, EachStretchRunsTheReferenceAroundRunsOfTheCopyOn
                     EXPECT_GT(block, 0u);
         }
     // Only the copy goes through the recorder: 2 stretches of 2 runs of 3 blocks of 2 passes, then of
-    // 4 blocks of 1.
-    EXPECT_EQ(CallCount, 2u * 2 * 3 * (2 * 75 * 3) + 2u * 2 * 4 * (1 * 44 * 4));
+    // 4 blocks of 1, and before each stretch the probe's two blocks of the copy.
+    EXPECT_EQ(CallCount, 2u * (2 * 3 + 2) * (2 * 75 * 3) + 2u * (2 * 4 + 2) * (1 * 44 * 4));
     EXPECT_FALSE(measurement.LastProcessor);
     // The copy's last results are shown, SubBench1's three then SubBench2's four.
     ASSERT_EQ(host.Results.size(), 7u);
@@ -108,7 +110,7 @@ TEST_F(RelativeMeasurementTest, APlanThatCutsNoMeasurementIsRefusedBeforeAnythin
         change(plan);
         int choices = 0;
         try {
-            benchmarks.Measure(&GlyphtraceRef, plan, [&choices] {
+            benchmarks.Measure(&GlyphtraceRef, plan, [&choices](const auto&) {
                 ++choices;
                 return std::optional<unsigned>{};
             });
@@ -131,8 +133,9 @@ TEST_F(RelativeMeasurementTest, AStretchRunsOnTheChosenProcessorAndTheThreadGets
             return 0;
         }
     };
-    const TRelativeMeasurement measurement = benchmarks.Measure(&TCpuRecorder::Call, {1, 1, 2, 2, 1, 1, 1, 0.1},
-                                                                [chosen] { return std::optional<unsigned>(chosen); });
+    const TRelativeMeasurement measurement =
+        benchmarks.Measure(&TCpuRecorder::Call, {1, 1, 2, 2, 1, 1, 1, 0.1},
+                           [chosen](const auto&) { return std::optional<unsigned>(chosen); });
     EXPECT_EQ(cpus, std::set<int>{static_cast<int>(chosen)});
     EXPECT_EQ(measurement.LastProcessor, chosen);
     EXPECT_EQ(CallingThreadProcessors(), before);
@@ -143,7 +146,7 @@ TEST_F(RelativeMeasurementTest, AFaultOrAnUnusableProcessorRaisesAndLeavesTheThr
     for (const TGlyphtraceFunction faulty :
          {TGlyphtraceFunction{&Broken_FaultsOnEmptyString}, TGlyphtraceFunction{&Broken_IllegalInstruction}}) {
         EXPECT_THROW(benchmarks.Measure(faulty, {2, 2, 4, 4, 2, 1, 2, 0.1},
-                                        [&before] { return std::optional<unsigned>(before[0]); }),
+                                        [&before](const auto&) { return std::optional<unsigned>(before[0]); }),
                      EProcessorFault);
         const THarnessState after = CurrentHarnessState();
         EXPECT_FALSE(after.DirectionFlag());
@@ -152,8 +155,8 @@ TEST_F(RelativeMeasurementTest, AFaultOrAnUnusableProcessorRaisesAndLeavesTheThr
         EXPECT_EQ(after.X87TagWord(), 0xFFFF);
         EXPECT_EQ(CallingThreadProcessors(), before);
     }
-    EXPECT_ANY_THROW(
-        benchmarks.Measure(&GlyphtraceRef, {1, 1, 1, 1, 1, 1, 1, 0.1}, [] { return std::optional<unsigned>(100000); }));
+    EXPECT_ANY_THROW(benchmarks.Measure(&GlyphtraceRef, {1, 1, 1, 1, 1, 1, 1, 0.1},
+                                        [](const auto&) { return std::optional<unsigned>(100000); }));
     EXPECT_EQ(CallingThreadProcessors(), before);
 }
 

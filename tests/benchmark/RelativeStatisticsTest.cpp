@@ -45,9 +45,15 @@ TEST(RelativeStatistics, TheRatioComparesTheLowEndsAndIgnoresTheSlowedBlocks) {
     EXPECT_NEAR(PercentileRatio(faster, 0.1), 0.5, 0.001);
 }
 
+// One visit of both sub-benchmarks.
+std::vector<TRelativeVisit> OneVisit(const std::vector<TBlockStretch>& subBench1,
+                                     const std::vector<TBlockStretch>& subBench2) {
+    return {TRelativeVisit{subBench1, subBench2}};
+}
+
 TEST(RelativeStatistics, AlikeStretchesGiveANarrowIntervalAndStretchesThatDisagreeAWideOne) {
     const std::vector<TBlockStretch> alike(8, Stretch(2000, 1000));
-    const TRelativeFigures narrow = RelativeFigures(alike, alike, 0.1, 100, 200, 1);
+    const TRelativeFigures narrow = RelativeFigures(OneVisit(alike, alike), 0.1, 100, 200, 1);
     EXPECT_NEAR(narrow.SubBench1Ratio, 2.0, 0.002);
     EXPECT_NEAR(narrow.Bench.Low, 600, 1);
     EXPECT_NEAR(narrow.Bench.High, 600, 1);
@@ -57,7 +63,7 @@ TEST(RelativeStatistics, AlikeStretchesGiveANarrowIntervalAndStretchesThatDisagr
     std::vector<TBlockStretch> mixed;
     for (std::uint64_t i = 0; i < 8; ++i)
         mixed.push_back(Stretch(2000 + 50 * i, 1000));
-    const TRelativeFigures wide = RelativeFigures(mixed, alike, 0.1, 100, 200, 1);
+    const TRelativeFigures wide = RelativeFigures(OneVisit(mixed, alike), 0.1, 100, 200, 1);
     EXPECT_NEAR(wide.SubBench1Ratio, 2.0, 0.002);
     EXPECT_LE(wide.SubBench1.Low, wide.SubBench1Ratio);
     EXPECT_GT(wide.SubBench1.High, 2.08);
@@ -65,9 +71,24 @@ TEST(RelativeStatistics, AlikeStretchesGiveANarrowIntervalAndStretchesThatDisagr
     EXPECT_NEAR(wide.Bench.Low, wide.SubBench1.Low * 100 + 400, 1);
 
     // The draws are the seed's: the same seed, the same interval.
-    const TRelativeFigures again = RelativeFigures(mixed, alike, 0.1, 100, 200, 1);
+    const TRelativeFigures again = RelativeFigures(OneVisit(mixed, alike), 0.1, 100, 200, 1);
     EXPECT_EQ(again.Bench.Low, wide.Bench.Low);
     EXPECT_EQ(again.Bench.High, wide.Bench.High);
+}
+
+TEST(RelativeStatistics, VisitsThatDisagreeWidenTheIntervalTheirStretchesAloneWouldKeepNarrow) {
+    // Each visit is steady within itself, but the copy ran a tenth slower at the second moment.
+    const std::vector<TBlockStretch> quick(8, Stretch(2000, 1000)), slow(8, Stretch(2200, 1000));
+    const std::vector<TRelativeVisit> visits = {{quick, quick}, {slow, slow}, {quick, quick}};
+    const TRelativeFigures figures = RelativeFigures(visits, 0.1, 100, 200, 1);
+    EXPECT_NEAR(figures.SubBench1Ratio, 2.0, 0.002); // the low end of every block of every visit
+    EXPECT_LE(figures.SubBench1.Low, 2.001);
+    EXPECT_GT(figures.SubBench1.High, 2.15); // resamples of mostly the slow visit
+    EXPECT_GT(figures.Bench.High - figures.Bench.Low, 40);
+    for (const TRelativeVisit& visit : visits) {
+        const TRelativeFigures alone = RelativeFigures(std::vector{visit}, 0.1, 100, 200, 1);
+        EXPECT_LT(alone.Bench.High - alone.Bench.Low, 2);
+    }
 }
 
 } // namespace

@@ -44,7 +44,7 @@ TEST(ReportRows, BenchmarkRowsInFixedPointUpToNineDigitsThenTheExponentForm) {
 
 // A record shows today's text and holds the scores as that text gives them back.
 TEST(ReportRow, EveryKindShowsItsTextAndHoldsWhatTheTextShows) {
-    const TRowUncertainty interval{{97, 99}, {146, 148}, {243, 247}, 245.2};
+    const TRowUncertainty interval{{97, 99}, {146, 148}, {243, 247}, 245.2, {}};
     const TReportRow measured =
         BenchmarkReportRow("Glyphtrace_QRV_SSE2_7_a", '4', 120.5, 1234567895, 7, ",", "relative", interval);
     EXPECT_EQ(measured.Text, BenchmarkRow("Glyphtrace_QRV_SSE2_7_a", '4', 120.5, 1234567895, 7, ","));

@@ -364,9 +364,9 @@ TEST(ResultsJson, ARelativeRunRecordsItsMethodAndReferenceAndEachRowsIntervalsAn
     std::vector<TReportRow> rows =
         RowsOfText({"Glyphtrace_QRV_SSE2_7_a\tC\t98\t147\t245", "Glyphtrace_QRV_SSE2_10_b\t4\t99\t147\t246",
                     "Glyphtrace_RSK_Pas_1_a\t8\t210\t400\t610", "Glyphtrace_TMW_Pas_11_b\tFailed\t9999\t9999\t9999"});
-    rows[0].Uncertainty = TRowUncertainty{{97, 99}, {146, 148.96}, {243, 247}, 245.2};
-    rows[1].Uncertainty = TRowUncertainty{{98, 100}, {146, 148}, {245, 248}, 246.1};
-    rows[2].Uncertainty = TRowUncertainty{{205, 215}, {395, 405}, {600, 620}, 610};
+    rows[0].Uncertainty = TRowUncertainty{{97, 99}, {146, 148.96}, {243, 247}, 245.2, {}};
+    rows[1].Uncertainty = TRowUncertainty{{98, 100}, {146, 148}, {245, 248}, 246.1, {}};
+    rows[2].Uncertainty = TRowUncertainty{{205, 215}, {395, 405}, {600, 620}, 610, {}};
     const json uncalibrated = json::parse(ResultsJsonText(context, rows));
     EXPECT_EQ(uncalibrated["context"]["benchmark_method"], "relative");
     EXPECT_EQ(ReadResultsExportText("relative.json", uncalibrated.dump()).BenchmarkMethod, "relative")
@@ -416,8 +416,8 @@ TEST(ResultsJson, TwoRowsThatReadTheSameKeepTheirOwnIntervals) {
     context.BenchmarkMethod = "relative";
     std::vector<TReportRow> rows =
         RowsOfText({"Glyphtrace_QRV_SSE2_7_a\tC\t98\t147\t245", "Glyphtrace_QRV_SSE2_7_a\tC\t98\t147\t245"});
-    rows[0].Uncertainty = TRowUncertainty{{97, 99}, {146, 148}, {243, 247}, 245.2};
-    rows[1].Uncertainty = TRowUncertainty{{90, 106}, {140, 154}, {230, 260}, 244.9};
+    rows[0].Uncertainty = TRowUncertainty{{97, 99}, {146, 148}, {243, 247}, 245.2, {}};
+    rows[1].Uncertainty = TRowUncertainty{{90, 106}, {140, 154}, {230, 260}, 244.9, {}};
     const json entries = json::parse(ResultsJsonText(context, rows))["benchmarks"];
     ASSERT_EQ(entries.size(), 4u);
     EXPECT_EQ(entries[0]["bench_low"], 243);

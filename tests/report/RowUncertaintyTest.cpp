@@ -32,9 +32,9 @@ TEST(RowUncertainty, RowsShareARankWhileTheirIntervalsOverlapTheGroupsFirstRow) 
 TEST(RowUncertainty, TheViewsRowsAreRankedAmongThoseWithAnUncertainty) {
     std::vector<TReportRow> rows = RowsOfText({"a\t0\t1\t1\t100", "m\t0\t1\t1\t101", "b\t0\t1\t1\t102",
                                                "c\t0\t1\t1\t110", "Glyphtrace_X\tFailed\t9999\t9999\t9999"});
-    rows[0].Uncertainty = TRowUncertainty{{}, {}, {99, 103}, 100};
-    rows[2].Uncertainty = TRowUncertainty{{}, {}, {101, 104}, 102};
-    rows[3].Uncertainty = TRowUncertainty{{}, {}, {108, 112}, 110};
+    rows[0].Uncertainty = TRowUncertainty{{}, {}, {99, 103}, 100, {}};
+    rows[2].Uncertainty = TRowUncertainty{{}, {}, {101, 104}, 102, {}};
+    rows[3].Uncertainty = TRowUncertainty{{}, {}, {108, 112}, 110, {}};
     EXPECT_EQ(RankGroupsOfRows(rows), (std::vector<int>{1, 0, 1, 2, 0}));
     EXPECT_EQ(RankGroupsAmongFirst(rows, 10), 2);
     EXPECT_EQ(RankGroupsAmongFirst(rows, 2), 1);

@@ -243,8 +243,8 @@ TEST(ScoreChartData, ARelativeRowsIntervalGoesWithItsBarForTheChosenScore) {
     std::vector<TReportRow> rows =
         RowsOfText({"Glyphtrace_RSK_SSE2_5_a\t0\t100\t140\t240", "Glyphtrace_RSK_SSE2_5_b\tE\t104\t130\t234",
                     "Glyphtrace_RSK_SSE2_5_b\tE\t99\t150\t249"});
-    rows[1].Uncertainty = TRowUncertainty{{103, 106}, {128, 131}, {232, 260}, 234.2};
-    rows[2].Uncertainty = TRowUncertainty{{98, 100}, {148, 152}, {247, 252}, 249};
+    rows[1].Uncertainty = TRowUncertainty{{103, 106}, {128, 131}, {232, 260}, 234.2, {}};
+    rows[2].Uncertainty = TRowUncertainty{{98, 100}, {148, 152}, {247, 252}, 249, {}};
     const TBarChart bench = ScoreChart(rows, TChartScore::Bench);
     ASSERT_EQ(bench.Categories.size(), 1u);
     EXPECT_FALSE(bench.Categories[0].Bars[0].Interval) << "a row of the ten-run method has none";

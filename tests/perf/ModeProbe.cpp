@@ -1,0 +1,52 @@
+// Which of a process and a processor chooses the speed of a copy whose relative SubBench2 takes one of
+// two values from run to run: each copy's and the reference's ten-run SubBench2 (the fastest of ten
+// runs) on each of the first processors in turn. Run by hand, several times, each its own process:
+// glyphtrace_mode_probe [processors] [copy ...] (default 6 processors, the copies named below). A mode
+// that follows the processor shows in the same columns in every process; one that follows the process
+// shows in every column of some processes.
+
+#include "PerfProcess.h"
+#include "ThreadAffinity.h"
+#include "TimingReference.h"
+#include "WindowlessForm.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+using namespace glyphtrace;
+
+int main(int argc, char** argv) {
+    char folder[] = "/tmp/glyphtrace-mode-probe-XXXXXX";
+    if (!StartPerfProcess(folder, 0))
+        return 1;
+    const std::size_t processorCount = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 6;
+    std::vector<std::string> names(argv + std::min(argc, 2), argv + argc);
+    if (names.empty())
+        names = {"Glyphtrace_QRV_Pas_10_a", "Glyphtrace_TMW_Pas_12_d", "Glyphtrace_QRV_SSE2_7_a"};
+    TWindowlessForm windowless;
+    TMainForm& form = windowless.Form;
+    std::vector<std::pair<std::string, TGlyphtraceFunction>> routines{{"reference", &GlyphtraceTimingReference}};
+    for (const std::string& name : names)
+        for (const TFunctionEntry& entry : FunctionEntries)
+            if (entry.Name == name)
+                routines.emplace_back(name.substr(std::string("Glyphtrace_").size()), entry.Address);
+    std::vector<unsigned> processors = CallingThreadProcessors();
+    processors.resize(std::min(processors.size(), processorCount));
+    std::printf("%-16s", "SubBench2 on");
+    for (const unsigned processor : processors)
+        std::printf(" %6u", processor);
+    std::printf("\n");
+    for (const auto& [name, routine] : routines) {
+        std::printf("%-16s", name.c_str());
+        for (const unsigned processor : processors) {
+            const TPinnedCallingThread pinned(processor);
+            std::printf(" %6.1f", form.Benchmark.SubBench2(routine));
+            std::fflush(stdout);
+        }
+        std::printf("\n");
+    }
+    return 0;
+}
