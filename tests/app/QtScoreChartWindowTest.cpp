@@ -270,8 +270,8 @@ TEST_F(QtScoreChartWindowTest, ACompareOfTwoMethodsSaysSoAndMarksTheChangesBeyon
             RowsOfText({"Glyphtrace_QRV_SSE2_7_a\t0\t50\t50\t" + std::to_string(static_cast<int>(bench)),
                         "Glyphtrace_QRV_SSE2_7_b\t0\t50\t50\t" + std::to_string(static_cast<int>(bench) / 25 + 100)});
         // The first copy changes beyond both intervals; the second's change is within them.
-        relative[0].Uncertainty = TRowUncertainty{{49, 51}, {49, 51}, {bench - 1, bench + 1}, bench};
-        relative[1].Uncertainty = TRowUncertainty{{49, 51}, {49, 51}, {90, 115}, 100};
+        relative[0].Uncertainty = TRowUncertainty{{49, 51}, {49, 51}, {bench - 1, bench + 1}, bench, {}};
+        relative[1].Uncertainty = TRowUncertainty{{49, 51}, {49, 51}, {90, 115}, 100, {}};
         const std::string path = folder.Path() + "/" + name;
         WriteResultsJson(path, context, relative);
         return QString::fromStdString(path);
