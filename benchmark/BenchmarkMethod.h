@@ -24,7 +24,7 @@ TBenchmarkMethodResolution ResolveBenchmarkMethod(std::string_view value);
 std::string_view BenchmarkMethodName(TBenchmarkMethod method);
 
 // The relative method's cut of one visit, chosen by measurement on a shared virtual machine
-// (tests/perf/RelativeSpread.cpp, docs/relative-method.md): every copy block between two reference
+// (tests/perf/RelativeSpread.cpp, docs/relative-method-measurements.md): every copy block between two reference
 // blocks, about 0.15 ms each, 200 copy blocks a stretch, the 10th percentile. Long runs of the copy moved
 // more from run to run and came no nearer the ten-run method's figures. A copy measured once had 30
 // stretches of each sub-benchmark; it now has 10 a visit, and usually three visits.

@@ -18,6 +18,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <exception>
+
 using namespace glyphtrace;
 
 namespace {
@@ -69,8 +71,15 @@ void ValidateEveryRegisteredCopy(benchmark::State& state) {
     TValidationCases cases(host, testSets);
     int failed = 0;
     for (auto _ : state)
-        for (const auto& entry : FunctionEntries)
-            failed += cases.RunValidations(entry.Address, ProcessRandom()) ? 0 : 1;
+        for (const auto& entry : FunctionEntries) {
+            // Counted as Validate All counts it: under the short limit, a call that a busy machine
+            // held up past it fails the copy instead of ending the program.
+            bool passed = false;
+            try {
+                passed = cases.RunValidations(entry.Address, ProcessRandom());
+            } catch (const std::exception&) {}
+            failed += passed ? 0 : 1;
+        }
     state.counters["copies"] = static_cast<double>(FunctionEntries.size());
     state.counters["failed"] = failed;
     FinaliseUnits();
