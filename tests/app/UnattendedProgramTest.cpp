@@ -174,8 +174,9 @@ TEST(UnattendedProgram, ClearThenBenchmarkAllWritesOneBlockOrderedByBench) {
     }
 }
 
-// Both example libraries loaded beside the built-in copies, with a short watchdog limit: the
-// built-in rows as before, then the loaded rows in their ordered place, each refused row told.
+// Both example libraries loaded beside the built-in copies, with a short watchdog limit of a call's
+// own running: the built-in rows as before, then the loaded rows in their ordered place, each
+// refused row told.
 TEST(UnattendedProgram, ValidateAllJudgesTheExampleLibrariesRowsInTheirOrderedPlace) {
     TempFolder work;
     ASSERT_EQ(mkdir((work.Path() + "/config").c_str(), 0755), 0);
@@ -183,7 +184,7 @@ TEST(UnattendedProgram, ValidateAllJudgesTheExampleLibrariesRowsInTheirOrderedPl
     const std::string avx2 = GLYPHTRACE_EXAMPLE_AVX2;
     const std::string broken = GLYPHTRACE_EXAMPLE_BROKEN;
     ASSERT_EQ(RunProgram(work.Path(), work.Path() + "/config", {"--candidates=" + avx2, "/V", "--candidates=" + broken},
-                         GLYPHTRACE_PROGRAM, work.Path() + "/errors.txt"),
+                         GLYPHTRACE_ALL_COPIES_PROGRAM, work.Path() + "/errors.txt"),
               0);
 
     const auto lines = SplitCrLf(work.Read(ValidationLogName(work)));
