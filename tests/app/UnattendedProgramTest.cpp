@@ -6,6 +6,7 @@
 #include "FewCopies.h"
 #include "FilePaths.h"
 #include "FunctionRegistry.h"
+#include "HangBound.h"
 #include "MainUnit.h"
 #include "ReportRows.h"
 #include "ResultFileNames.h"
@@ -24,11 +25,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <csignal>
 #include <functional>
-#include <thread>
-
 #include <map>
 #include <regex>
 
@@ -375,10 +373,7 @@ TEST(UnattendedProgram, SigintOrSigtermStopsBenchmarkAllAfterTheCopyInHandWithou
         const pid_t child = StartProgram(GLYPHTRACE_FEW_COPIES_PROGRAM, {"/B", "/J"},
                                          {work.Path(), config, config + "/data", {}, errors, {}});
         // Once the first copy's line is out, the second copy is being measured.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-        while (work.Read("errors.txt").find("1 of 3: ") == std::string::npos &&
-               std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_TRUE(WaitUntil([&] { return work.Read("errors.txt").find("1 of 3: ") != std::string::npos; }));
         kill(child, signal);
         EXPECT_EQ(WaitForProgram(child), 128 + signal) << signal;
         const std::string said = work.Read("errors.txt");

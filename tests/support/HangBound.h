@@ -7,7 +7,8 @@
 
 namespace glyphtrace {
 
-inline constexpr std::chrono::minutes kHangBound{2};
+// Below the test runner's own bound of 15 minutes, so that the test tells what it waited for.
+inline constexpr std::chrono::minutes kHangBound{10};
 // The same for Qt's waits, which take milliseconds.
 inline constexpr int kHangBoundMilliseconds = static_cast<int>(std::chrono::milliseconds(kHangBound).count());
 
