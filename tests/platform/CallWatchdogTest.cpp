@@ -133,11 +133,22 @@ TEST_F(CallWatchdogTest, ANewLimitHoldsForTheRegionsThatFollow) {
                         "shorter limit");
 }
 
-TEST_F(CallWatchdogTest, ThePassingTimeOfTheProgramCutsAnEndlessRoutineToo) {
+// The program's own clock: a call that waits for ever is cut as one that runs for ever.
+TEST_F(CallWatchdogTest, ThePassingTimeOfTheProgramCutsAnEndlessRoutineAndAnEndlessWait) {
     const ScopedRegionClock passing{TRegionClock::PassingTime};
-    const TOutcome outcome = TimeGuarded([] { Broken_NeverReturns(0, nullptr, 0); });
-    ExpectLimitsMessage(outcome, kTestCallTimeLimit, "passing time");
-    EXPECT_GE(outcome.Passed, kTestCallTimeLimit);
+    const std::pair<const char*, void (*)()> calls[] = {
+        {"endless loop", [] { Broken_NeverReturns(0, nullptr, 0); }},
+        {"endless wait",
+         [] {
+             for (;;)
+                 pause();
+         }},
+    };
+    for (const auto& [what, call] : calls) {
+        const TOutcome outcome = TimeGuarded(call);
+        ExpectLimitsMessage(outcome, kTestCallTimeLimit, what);
+        EXPECT_GE(outcome.Passed, kTestCallTimeLimit) << what;
+    }
 }
 
 // The region waits for the watchdog's looks instead of spinning for a while, so that beside the stop
