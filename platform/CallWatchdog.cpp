@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 #include <signal.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace glyphtrace {
@@ -16,6 +18,7 @@ namespace glyphtrace {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using call_watchdog_detail::TRegionClock;
 
 // A few looks per limit: a region is cut between limit and limit + one period after it opened.
 constexpr int kLooksPerLimit = 8;
@@ -24,13 +27,18 @@ constexpr std::chrono::nanoseconds kShortestPeriod = std::chrono::milliseconds(5
 struct TWatchedThread {
     pthread_t Thread;
     const std::atomic<std::uint64_t>* Region;
-    std::uint64_t Seen;               // the region count at the last look
-    std::chrono::nanoseconds OpenFor; // how long Seen has been open, at least
+    clockid_t ProcessorClock;
+    std::uint64_t Seen;                     // the region count at the last look
+    std::chrono::nanoseconds OpenFor;       // how long Seen has been open, at least
+    std::chrono::nanoseconds ProcessorTime; // the thread's at the last look, while that is counted
 };
 
 struct TWatchdog {
     std::mutex Mutex;
     std::condition_variable LimitChanged;
+    std::condition_variable Looked;
+    std::uint64_t Looks = 0;
+    TRegionClock RegionClock = TRegionClock::PassingTime;
     std::vector<TWatchedThread> Threads;
 };
 
@@ -44,6 +52,15 @@ TWatchdog& Watchdog() {
 
 std::chrono::nanoseconds LookPeriod(std::chrono::nanoseconds limit) {
     return std::max(limit / kLooksPerLimit, kShortestPeriod);
+}
+
+// The watched thread's own running since the last look.
+std::chrono::nanoseconds ProcessorStep(TWatchedThread& watched) {
+    timespec now{};
+    if (clock_gettime(watched.ProcessorClock, &now) != 0)
+        return {};
+    const std::chrono::nanoseconds time = std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+    return time - std::exchange(watched.ProcessorTime, time);
 }
 
 // step: the time since the last look.
@@ -81,10 +98,13 @@ void Look(TWatchedThread& watched, std::chrono::nanoseconds step, std::chrono::n
         const Clock::time_point now = Clock::now();
         // A look far later than asked for means the whole process stood still (stopped, the
         // machine asleep): that time does not count against a call.
-        const auto step = std::min<std::chrono::nanoseconds>(now - lastLook, 2 * LookPeriod(limit));
+        const auto passed = std::min<std::chrono::nanoseconds>(now - lastLook, 2 * LookPeriod(limit));
         lastLook = now;
         for (TWatchedThread& watched : watchdog.Threads)
-            Look(watched, step, CallTimeLimit());
+            Look(watched, watchdog.RegionClock == TRegionClock::PassingTime ? passed : ProcessorStep(watched),
+                 CallTimeLimit());
+        ++watchdog.Looks;
+        watchdog.Looked.notify_all();
     }
 }
 
@@ -136,6 +156,21 @@ std::string CallTimeLimitText(std::chrono::nanoseconds limit) {
 
 namespace call_watchdog_detail {
 
+void SetRegionClock(TRegionClock clock) {
+    TWatchdog& watchdog = Watchdog();
+    const std::lock_guard lock(watchdog.Mutex);
+    watchdog.RegionClock = clock;
+    for (TWatchedThread& watched : watchdog.Threads)
+        ProcessorStep(watched);
+}
+
+void WaitForNextLook() {
+    TWatchdog& watchdog = Watchdog();
+    std::unique_lock lock(watchdog.Mutex);
+    const std::uint64_t before = watchdog.Looks;
+    watchdog.Looked.wait(lock, [&] { return watchdog.Looks != before; });
+}
+
 int WatchdogSignal() { return SIGRTMIN; }
 
 void WatchCallingThread(const std::atomic<std::uint64_t>& region) {
@@ -145,7 +180,11 @@ void WatchCallingThread(const std::atomic<std::uint64_t>& region) {
     std::call_once(started, StartWatchdogThread);
     TWatchdog& watchdog = Watchdog();
     const std::lock_guard lock(watchdog.Mutex);
-    watchdog.Threads.push_back({pthread_self(), &region, region.load(std::memory_order_relaxed), {}});
+    clockid_t processorClock{};
+    pthread_getcpuclockid(pthread_self(), &processorClock);
+    TWatchedThread& watched = watchdog.Threads.emplace_back(
+        TWatchedThread{pthread_self(), &region, processorClock, region.load(std::memory_order_relaxed), {}, {}});
+    ProcessorStep(watched);
     tRegistration.Process = getpid();
 }
 

@@ -26,6 +26,15 @@ std::chrono::nanoseconds CallTimeLimit();
 std::string CallTimeLimitText(std::chrono::nanoseconds limit);
 
 namespace call_watchdog_detail {
+// What an open region's time is counted in. The program counts the time that passes: a call that
+// waits counts, time in which the whole process stood still does not. Tests count each watched
+// thread's own processor time instead, so that a correct call on a machine busy with other work is
+// never cut, and an endless one is cut after the same running of its own however busy the machine.
+enum class TRegionClock { PassingTime, ThreadProcessorTime };
+void SetRegionClock(TRegionClock clock);
+// Returns once the watchdog has looked at every watched thread after this call began; with no
+// limit set it does not look, and this waits for one.
+void WaitForNextLook();
 // The real-time signal the watchdog sends to a thread whose region ran too long.
 int WatchdogSignal();
 // Watches the calling thread, whose guarded regions are counted in `region`, until the thread ends.

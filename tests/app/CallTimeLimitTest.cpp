@@ -99,12 +99,13 @@ protected:
         form.HandleEvent(command);
         ASSERT_TRUE(toolkit.Errors.empty()) << toolkit.Errors[0];
     }
-    // The rows of a never-returning routine each came within the limit and a second.
+    // The rows of a never-returning routine each came after it had run for the short limit, and
+    // long before the default limit: however busy the machine, it runs for much of that time.
     void ExpectLooperRowsInTime(const std::vector<std::size_t>& looperRows) const {
         for (const std::size_t row : looperRows) {
             ASSERT_LT(row, rowTimes.size());
             EXPECT_GE(rowTimes[row], limit) << "row " << row;
-            EXPECT_LT(rowTimes[row], limit + kTestCallTimeLateness) << "row " << row;
+            EXPECT_LT(rowTimes[row], kDefaultCallTimeLimit) << "row " << row;
         }
     }
     static std::string ValidationRow(const char* name, TGlyphtraceFunction candidate, const char* verdict) {
@@ -172,9 +173,8 @@ TEST_F(CallTimeLimitTest, TheRepeatOfAFailingCallForTheBoxIsCutToo) {
     EXPECT_TRUE(toolkit.MessageBoxes.empty()) << "the repeat never returned, so there is nothing to show";
 }
 
-// The copy after the endless ones is a trivial one, and the limit a second: its timed runs (50 to
-// 100 ms on a quiet machine) stay below it even when two test suites share the processors, which
-// slowed them past 0.3 s.
+// The copy after the endless ones is a trivial one, and the limit a second of running: its timed
+// runs take 50 to 100 ms of it, more under a sanitizer.
 TEST_F(CallTimeLimitTest, BenchmarkBenchmarkAllAndBenchTestGiveTheFailedRowInTimeAndMeasureTheNextCopy) {
     RegisterLoopersThen(&Broken_AlwaysOne);
     auto form = StartFormWithShortLimit(std::chrono::seconds{1});

@@ -7,6 +7,7 @@
 #include "RecordingToolkit.h"
 #include "StartupSequence.h"
 #include "TempFolder.h"
+#include "TestCallTimeLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -64,6 +65,8 @@ protected:
     RecordingToolkit toolkit;
 
 private:
+    // A short stored limit cuts the endless copies, never a correct one slowed by other work.
+    const ScopedRegionClock regionClock_{kTestRegionClock};
     std::unique_ptr<char, decltype(&std::free)> oldFolder_{nullptr, &std::free};
 };
 

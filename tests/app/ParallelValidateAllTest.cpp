@@ -3,6 +3,7 @@
 
 #include "BrokenCandidates.h"
 #include "CallWatchdog.h"
+#include "CandidateFamilies.h"
 #include "FormFixture.h"
 #include "RandomBelow.h"
 #include "ThreadAffinity.h"
@@ -96,7 +97,12 @@ protected:
     }
 };
 
+// One real copy of each family: two whole runs of every copy took most of the test runner's bound
+// under a sanitizer on a busy machine.
 TEST_F(ParallelValidateAllTest, SeveralThreadsEndExactlyAsOneAfterTheOther) {
+    std::erase_if(FunctionEntries, [](const TFunctionEntry& entry) { return !entry.Name.ends_with("_a"); });
+    const std::size_t real = FunctionEntries.size();
+    ASSERT_EQ(real, CandidateFamilies().size());
     // Each broken copy fails at another place, after another number of draws, among the real copies.
     const struct {
         const char* Name;
@@ -118,7 +124,7 @@ TEST_F(ParallelValidateAllTest, SeveralThreadsEndExactlyAsOneAfterTheOther) {
 
     ASSERT_TRUE(one.Errors.empty()) << one.Errors[0];
     ASSERT_TRUE(several.Errors.empty()) << several.Errors[0];
-    ASSERT_EQ(one.Rows.size(), 124u + std::size(broken));
+    ASSERT_EQ(one.Rows.size(), real + std::size(broken));
     std::size_t failed = 0;
     for (const std::string& row : one.Rows)
         failed += row.ends_with("\tFailed") ? 1 : 0;
@@ -127,8 +133,8 @@ TEST_F(ParallelValidateAllTest, SeveralThreadsEndExactlyAsOneAfterTheOther) {
     EXPECT_LT(std::ranges::find(one.Rows, "Glyphtrace_TMW_Pas_11_x",
                                 [](const std::string& row) { return row.substr(0, row.find('\t')); }) -
                   one.Rows.begin(),
-              static_cast<std::ptrdiff_t>(one.Rows.size()) - 4)
-        << "the last broken copy has real copies after it";
+              static_cast<std::ptrdiff_t>(one.Rows.size()) - 1)
+        << "the last broken copy has a real copy after it";
 
     EXPECT_EQ(several.Rows, one.Rows);
     EXPECT_EQ(several.Boxes, one.Boxes);

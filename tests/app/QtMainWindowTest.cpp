@@ -4,6 +4,7 @@
 #include "FunctionRegistry.h"
 #include "GatedCandidate.h"
 #include "GlyphtraceRefUnit.h"
+#include "HangBound.h"
 #include "MainUnit.h"
 #include "QtCentring.h"
 #include "QtMainWindow.h"
@@ -85,7 +86,8 @@ protected:
     // ended and the window shows that.
     void WaitForCommand(const TMainForm& running) {
         const auto* clear = Control<QPushButton>("ClearButton");
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !running.CommandRunning() && clear->isEnabled(); }, 120000));
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return !running.CommandRunning() && clear->isEnabled(); }, kHangBoundMilliseconds));
     }
     void ClickCommand(QAbstractButton* button, const TMainForm& running) {
         button->click();
@@ -835,7 +837,7 @@ TEST_F(QtMainWindowTest, ThePostedMessageRunsOnlyOnceTheLoopRuns) {
 TEST_F(QtMainWindowTest, TabGoesDownEachColumnLeftToRightAndEveryStopShowsFocus) {
     window.show();
     window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, kHangBoundMilliseconds));
     Control<QToolButton>("SaveAsSpeedButton")->setFocus(Qt::TabFocusReason);
     QStringList order;
     for (int stop = 0; stop < 30; ++stop) {
@@ -1094,7 +1096,7 @@ TEST_F(QtSelectionTest, ListsEveryCandidateAndAClickMakesItCurrent) {
     // The list is one tab stop, which lands on the selected item; the arrows move the selection.
     window.show();
     window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, kHangBoundMilliseconds));
     Control<QCheckBox>("AddToResultsLibraryCheckBox")->setFocus(Qt::TabFocusReason);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), buttons[7]);
@@ -1137,7 +1139,7 @@ protected:
     void StartAtTheGate(QPushButton* button) {
         ShutGate();
         button->click();
-        ASSERT_TRUE(QTest::qWaitFor([] { return GateReached(); }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([] { return GateReached(); }, kHangBoundMilliseconds));
     }
     QString Status() { return Control<QStatusBar>("StatusBar1")->currentMessage(); }
 
@@ -1163,7 +1165,8 @@ TEST_F(QtCommandThreadTest, WhileACommandRunsOnlyItsStopAndWhatShowsAnswerAndSto
     const auto* running = Control<QLabel>("RunningCommand");
     EXPECT_TRUE(running->isVisible());
     // With several threads a worker may reach the gate before the command's first repaint.
-    EXPECT_TRUE(QTest::qWaitFor([running] { return running->text() == "Validate All: Running"; }, 5000))
+    EXPECT_TRUE(
+        QTest::qWaitFor([running] { return running->text() == "Validate All: Running"; }, kHangBoundMilliseconds))
         << running->text().toStdString();
 
     // A click on a disabled control is not kept for later, and About opens at once.
@@ -1250,7 +1253,7 @@ TEST_F(QtCommandThreadTest, ClosingDuringARunAsksAndYesStopsClosesAndKeepsTheUse
     EXPECT_FALSE(window.close()) << "closed once the command has stopped";
     EXPECT_TRUE(window.isVisible());
     OpenGate();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, kHangBoundMilliseconds));
     EXPECT_FALSE(gated.CommandRunning());
     EXPECT_EQ(gated.ReportRichEdit.Lines().size(), 1u);
     EXPECT_FALSE(FileExists(gated.ValidationFileName));

@@ -1,3 +1,4 @@
+#include "HangBound.h"
 #include "QtScoreChartWindow.h"
 #include "QtTestApplication.h"
 #include "ResultsJson.h"
@@ -169,7 +170,8 @@ TEST_F(QtScoreChartWindowTest, ABarsToolTipShowsItsRow) {
     EXPECT_TRUE(QToolTip::isVisible());
     EXPECT_EQ(QToolTip::text().toStdString(), "Glyphtrace_QRV_SSE2_7_b   4   100   120   220");
     emit Bars()->hovered(false, position, sse2CopyB);
-    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000)) << "gone once the pointer leaves the bar";
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, kHangBoundMilliseconds))
+        << "gone once the pointer leaves the bar";
 }
 
 TEST_F(QtScoreChartWindowTest, WithoutScoresTheChartSaysWhyAndDrawsNothing) {

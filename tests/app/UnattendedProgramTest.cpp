@@ -6,6 +6,7 @@
 #include "FewCopies.h"
 #include "FilePaths.h"
 #include "FunctionRegistry.h"
+#include "HangBound.h"
 #include "MainUnit.h"
 #include "ReportRows.h"
 #include "ResultFileNames.h"
@@ -24,12 +25,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <csignal>
 #include <fstream>
 #include <functional>
-#include <thread>
-
 #include <map>
 #include <regex>
 
@@ -175,8 +173,9 @@ TEST(UnattendedProgram, ClearThenBenchmarkAllWritesOneBlockOrderedByBench) {
     }
 }
 
-// Both example libraries loaded beside the built-in copies, with a short watchdog limit: the
-// built-in rows as before, then the loaded rows in their ordered place, each refused row told.
+// Both example libraries loaded beside the built-in copies, with a short watchdog limit of a call's
+// own running: the built-in rows as before, then the loaded rows in their ordered place, each
+// refused row told.
 TEST(UnattendedProgram, ValidateAllJudgesTheExampleLibrariesRowsInTheirOrderedPlace) {
     TempFolder work;
     ASSERT_EQ(mkdir((work.Path() + "/config").c_str(), 0755), 0);
@@ -184,7 +183,7 @@ TEST(UnattendedProgram, ValidateAllJudgesTheExampleLibrariesRowsInTheirOrderedPl
     const std::string avx2 = GLYPHTRACE_EXAMPLE_AVX2;
     const std::string broken = GLYPHTRACE_EXAMPLE_BROKEN;
     ASSERT_EQ(RunProgram(work.Path(), work.Path() + "/config", {"--candidates=" + avx2, "/V", "--candidates=" + broken},
-                         GLYPHTRACE_PROGRAM, work.Path() + "/errors.txt"),
+                         GLYPHTRACE_ALL_COPIES_PROGRAM, work.Path() + "/errors.txt"),
               0);
 
     const auto lines = SplitCrLf(work.Read(ValidationLogName(work)));
@@ -375,10 +374,7 @@ TEST(UnattendedProgram, SigintOrSigtermStopsBenchmarkAllAfterTheCopyInHandWithou
         const pid_t child = StartProgram(GLYPHTRACE_FEW_COPIES_PROGRAM, {"/B", "/J"},
                                          {work.Path(), config, config + "/data", {}, errors, {}});
         // Once the first copy's line is out, the second copy is being measured.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-        while (work.Read("errors.txt").find("1 of 3: ") == std::string::npos &&
-               std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_TRUE(WaitUntil([&] { return work.Read("errors.txt").find("1 of 3: ") != std::string::npos; }));
         kill(child, signal);
         EXPECT_EQ(WaitForProgram(child), 128 + signal) << signal;
         const std::string said = work.Read("errors.txt");

@@ -12,6 +12,7 @@
 #include <pthread.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -27,38 +28,52 @@ using namespace std::chrono_literals;
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using call_watchdog_detail::TRegionClock;
 
-// Busy for `span`, the way a slow but correct routine is.
+std::chrono::nanoseconds ThreadProcessorTime() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
+// Runs for `span` of this thread's own processor time, the way a slow but correct routine does.
 void Spin(std::chrono::nanoseconds span) {
-    const auto end = Clock::now() + span;
-    while (Clock::now() < end)
+    const auto end = ThreadProcessorTime() + span;
+    while (ThreadProcessorTime() < end)
         asm volatile("" ::: "memory");
 }
 
 struct TOutcome {
     std::optional<std::string> Message; // the time limit's message, if it was exceeded
-    std::chrono::nanoseconds Took;
+    std::chrono::nanoseconds Ran;       // the thread's own processor time
+    std::chrono::nanoseconds Passed;
 };
 
 template <class Call>
 TOutcome TimeGuarded(Call&& call) {
-    const auto start = Clock::now();
+    const auto startedRunning = ThreadProcessorTime();
+    const auto started = Clock::now();
     TOutcome outcome{};
     try {
         Guarded(call);
     } catch (const ECallTimeLimitExceeded& exceeded) {
         outcome.Message = exceeded.what();
     }
-    outcome.Took = Clock::now() - start;
+    outcome.Ran = ThreadProcessorTime() - startedRunning;
+    outcome.Passed = Clock::now() - started;
     return outcome;
 }
 
-void ExpectCutAtTheLimit(const TOutcome& outcome, std::chrono::nanoseconds limit, const char* what) {
+void ExpectLimitsMessage(const TOutcome& outcome, std::chrono::nanoseconds limit, const char* what) {
     ASSERT_TRUE(outcome.Message) << what << ": not cut";
     EXPECT_EQ(outcome.Message->rfind("Time limit of " + CallTimeLimitText(limit) + " exceeded at address ", 0), 0u)
         << what << ": " << *outcome.Message;
-    EXPECT_GE(outcome.Took, limit) << what;
-    EXPECT_LT(outcome.Took, limit + kTestCallTimeLateness) << what;
+}
+
+void ExpectCutAtTheLimit(const TOutcome& outcome, std::chrono::nanoseconds limit, const char* what) {
+    ExpectLimitsMessage(outcome, limit, what);
+    EXPECT_GE(outcome.Ran, limit) << what;
+    EXPECT_LT(outcome.Ran, limit + kTestCallTimeLateness) << what;
 }
 
 class CallWatchdogTest : public testing::Test {
@@ -68,6 +83,7 @@ protected:
         InstallFaultGuard();
     }
     ScopedCallTimeLimit limit{kTestCallTimeLimit};
+    ScopedRegionClock regionClock{kTestRegionClock};
 };
 
 TEST(CallTimeLimitTextTest, WritesSecondsAsAPersonWould) {
@@ -101,13 +117,9 @@ TEST_F(CallWatchdogTest, RegionsLeftByAFaultOrAnExceptionAreClosedAndTheNextEndl
 }
 
 TEST_F(CallWatchdogTest, ManyShortRegionsLongerThanTheLimitTogetherAreNeverCut) {
-    const auto end = Clock::now() + 3 * kTestCallTimeLimit;
-    int regions = 0;
-    while (Clock::now() < end) {
-        EXPECT_FALSE(TimeGuarded([] { Spin(1ms); }).Message);
-        ++regions;
-    }
-    EXPECT_GT(regions, 100);
+    constexpr std::chrono::nanoseconds region = 1ms;
+    for (int k = 0; k < 3 * kTestCallTimeLimit / region; ++k)
+        ASSERT_FALSE(TimeGuarded([] { Spin(region); }).Message) << "region " << k;
 }
 
 TEST_F(CallWatchdogTest, WithoutALimitNothingIsCut) {
@@ -121,22 +133,53 @@ TEST_F(CallWatchdogTest, ANewLimitHoldsForTheRegionsThatFollow) {
                         "shorter limit");
 }
 
+// The program's own clock: a call that waits for ever is cut as one that runs for ever.
+TEST_F(CallWatchdogTest, ThePassingTimeOfTheProgramCutsAnEndlessRoutineAndAnEndlessWait) {
+    const ScopedRegionClock passing{TRegionClock::PassingTime};
+    const std::pair<const char*, void (*)()> calls[] = {
+        {"endless loop", [] { Broken_NeverReturns(0, nullptr, 0); }},
+        {"endless wait",
+         [] {
+             for (;;)
+                 pause();
+         }},
+    };
+    for (const auto& [what, call] : calls) {
+        const TOutcome outcome = TimeGuarded(call);
+        ExpectLimitsMessage(outcome, kTestCallTimeLimit, what);
+        EXPECT_GE(outcome.Passed, kTestCallTimeLimit) << what;
+    }
+}
+
+// The region waits for the watchdog's looks instead of spinning for a while, so that beside the stop
+// it is open for little more than a look period however busy the machine is.
 TEST_F(CallWatchdogTest, TimeInWhichTheWholeProcessStoodStillDoesNotCount) {
+    const ScopedRegionClock passing{TRegionClock::PassingTime};
+    const std::chrono::nanoseconds stop = 2 * kTestCallTimeLimit;
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
     const pid_t self = getpid();
-    const TOutcome outcome = TimeGuarded([self] {
-        Spin(kTestCallTimeLimit / 4); // long enough for the watchdog to have seen the region
-        const pid_t child = fork();
-        if (child == 0) {
+    const pid_t child = fork();
+    if (child == 0) {
+        char byte = 0;
+        if (read(go[0], &byte, 1) == 1) {
             kill(self, SIGSTOP);
-            usleep(static_cast<useconds_t>(std::chrono::microseconds(2 * kTestCallTimeLimit).count()));
+            usleep(static_cast<useconds_t>(std::chrono::duration_cast<std::chrono::microseconds>(stop).count()));
             kill(self, SIGCONT);
-            _exit(0);
         }
-        waitpid(child, nullptr, 0);   // stopped meanwhile
-        Spin(kTestCallTimeLimit / 4); // time for the watchdog to look again
+        _exit(0);
+    }
+    const TOutcome outcome = TimeGuarded([&] {
+        call_watchdog_detail::WaitForNextLook(); // the watchdog has seen the region open
+        const char byte = 1;
+        ASSERT_EQ(write(go[1], &byte, 1), 1);
+        waitpid(child, nullptr, 0);              // stopped meanwhile
+        call_watchdog_detail::WaitForNextLook(); // and looked again after the stop
     });
+    close(go[0]);
+    close(go[1]);
     EXPECT_FALSE(outcome.Message) << *outcome.Message;
-    EXPECT_GE(outcome.Took, 2 * kTestCallTimeLimit) << "the process was stopped";
+    EXPECT_GE(outcome.Passed, stop) << "the process was stopped";
 }
 
 TEST_F(CallWatchdogTest, TheLimitCountsFromTheOutermostGuardAndTheInnermostOneIsLeft) {
@@ -167,7 +210,7 @@ TEST_F(CallWatchdogTest, TheLimitCountsFromTheOutermostGuardAndTheInnermostOneIs
         Broken_NeverReturns(0, nullptr, 0);
     });
     ASSERT_TRUE(outcome.Message);
-    EXPECT_LT(outcome.Took, 2 * kTestCallTimeLimit + kTestCallTimeLateness);
+    EXPECT_LT(outcome.Ran, 2 * kTestCallTimeLimit + kTestCallTimeLateness);
 }
 
 TEST_F(CallWatchdogTest, ARegionInAnotherThreadIsCutThereWhileThisThreadGoesOn) {

@@ -1,5 +1,6 @@
 #include "PinnedThreads.h"
 
+#include "HangBound.h"
 #include "OsError.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +24,7 @@ TEST(PinnedThreads, EachThreadRunsOnItsOwnProcessor) {
     ASSERT_FALSE(processors.empty());
     std::vector<int> ranOn(processors.size(), -1);
     RunPinnedThreads(
-        processors, [&ranOn](std::size_t i) { ranOn[i] = sched_getcpu(); }, 1000ms);
+        processors, [&ranOn](std::size_t i) { ranOn[i] = sched_getcpu(); }, kHangBound);
     for (std::size_t i = 0; i < processors.size(); ++i)
         EXPECT_EQ(ranOn[i], static_cast<int>(processors[i]));
 }
@@ -32,16 +33,14 @@ TEST(PinnedThreads, AProcessorThatCannotBeUsedRaisesTheSystemError) {
     auto runs = std::make_shared<std::atomic<int>>(0);
     try {
         RunPinnedThreads(
-            {LogicalProcessors().front(), CPU_SETSIZE - 1}, [runs](std::size_t) { ++*runs; }, 1000ms);
+            {LogicalProcessors().front(), CPU_SETSIZE - 1}, [runs](std::size_t) { ++*runs; }, kHangBound);
         FAIL() << "no error";
     } catch (const EOsError& error) {
         EXPECT_EQ(error.ErrorCode, EINVAL);
         EXPECT_NE(std::string(error.what()).find("Invalid argument"), std::string::npos) << error.what();
     }
     // The thread started before the failure was released, not abandoned: it still ends.
-    for (int i = 0; i < 1000 && runs.use_count() > 1; ++i)
-        std::this_thread::sleep_for(1ms);
-    EXPECT_EQ(runs.use_count(), 1);
+    EXPECT_TRUE(WaitUntil([&runs] { return runs.use_count() == 1; }));
     EXPECT_EQ(*runs, 1);
 }
 
@@ -61,9 +60,7 @@ TEST(PinnedThreads, ATimedOutWaitRaisesAndTheLateThreadKeepsWhatItWrites) {
     }
     EXPECT_GT(slot.use_count(), 2) << "the late thread still owns its copy of what it writes";
     *release = true;
-    for (int i = 0; i < 1000 && slot.use_count() > 2; ++i)
-        std::this_thread::sleep_for(1ms);
-    EXPECT_EQ(slot.use_count(), 2); // this test and `work`
+    EXPECT_TRUE(WaitUntil([&slot] { return slot.use_count() == 2; })) << "this test and `work`";
     EXPECT_EQ(*slot, 42);
 }
 
@@ -75,7 +72,7 @@ TEST(PinnedThreads, AnExceptionInAThreadReachesTheCaller) {
                          if (i == 0)
                              throw std::runtime_error("probe failed");
                      },
-                     1000ms),
+                     kHangBound),
                  std::runtime_error);
 }
 

@@ -42,7 +42,8 @@ int Results(const TempFolder& folder, const std::vector<std::string>& arguments)
 
 // The few-copies program and the deliberately broken example library, Benchmark All with switch J
 // and Validate All: real logs with failed rows, and an export. The watchdog's limit cuts the copy
-// that never returns, far above what a correct copy's timed block takes on a busy machine.
+// that never returns; the program counts a call's own running, of which a correct copy's timed
+// block takes far less however busy the machine.
 class ResultsProgramTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {

@@ -1,5 +1,7 @@
 #include "ChildProgram.h"
 
+#include "HangBound.h"
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -35,13 +37,10 @@ pid_t StartProgram(const char* program, const std::vector<std::string>& argument
 
 int WaitForProgram(pid_t child) {
     int status = 0;
-    for (int tenths = 0; waitpid(child, &status, WNOHANG) == 0; ++tenths) {
-        if (tenths == kHungAfterSeconds * 10) {
-            kill(child, SIGKILL);
-            waitpid(child, &status, 0);
-            return -1;
-        }
-        usleep(100000);
+    if (!WaitUntil([&] { return waitpid(child, &status, WNOHANG) != 0; })) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        return -1;
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }

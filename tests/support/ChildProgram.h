@@ -23,11 +23,8 @@ struct TChildProgram {
 // 125 when its output cannot be opened, 126 when it cannot enter its folder, 127 when it cannot start.
 pid_t StartProgram(const char* program, const std::vector<std::string>& arguments, const TChildProgram& how);
 
-// How long a short run may take before the test calls it hung.
-inline constexpr int kHungAfterSeconds = 120;
-
 // The exit status, 128 and the signal for a program a signal ended, or -1 for one still running
-// after kHungAfterSeconds (then killed).
+// after kHangBound (then killed).
 int WaitForProgram(pid_t child);
 
 } // namespace glyphtrace

@@ -1,25 +1,24 @@
 #include "ParallelValidation.h"
 
 #include "BrokenCandidates.h"
-#include "CallWatchdog.h"
 #include "CandidateFamilies.h"
 #include "FaultGuard.h"
 #include "GatedCandidate.h"
 #include "GlyphtraceRefUnit.h"
 #include "RandomBelow.h"
+#include "TestCallTimeLimit.h"
 #include "ValidationCases.h"
 #include "X87Control.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <mutex>
 #include <set>
+#include <span>
 #include <thread>
 
 using namespace glyphtrace;
-using namespace std::chrono_literals;
 
 namespace {
 
@@ -43,28 +42,29 @@ protected:
         GlyphtraceBuildFoldTables();
         InstallFaultGuard();
         SetProcessX87ControlWord();
-        SetCallTimeLimit(300ms);
     }
-    void TearDown() override { SetCallTimeLimit(kDefaultCallTimeLimit); }
 
     // Passing copies with the broken ones between them, each broken one shifting the draws of
     // every copy after it.
-    static std::vector<TCopyToValidate> MixedCopies() {
+    static std::vector<TCopyToValidate> Interleaved(std::span<const TGlyphtraceFunction> broken) {
         const TGlyphtraceFunction passing[] = {CandidateFamilies()[0].Copies[0], CandidateFamilies()[1].Copies[1],
                                                CandidateFamilies()[2].Copies[2]};
+        std::vector<TCopyToValidate> copies;
+        for (std::size_t i = 0; i < broken.size(); ++i) {
+            copies.push_back({passing[i % std::size(passing)], false});
+            copies.push_back({broken[i], false});
+        }
+        copies.push_back({passing[0], false});
+        return copies;
+    }
+    static std::vector<TCopyToValidate> MixedCopies() {
         const TGlyphtraceFunction broken[] = {&Broken_AlwaysOne,
                                               &Broken_FindsZeroInLongStrings,
                                               &Broken_ZeroOneLateInLongStrings,
                                               &Broken_MissesHighBytesInShortStrings,
                                               &Broken_FaultsOnZeroInLongStrings,
                                               &Broken_HangsOnZeroInLongStrings};
-        std::vector<TCopyToValidate> copies;
-        for (std::size_t i = 0; i < std::size(broken); ++i) {
-            copies.push_back({passing[i % std::size(passing)], false});
-            copies.push_back({broken[i], false});
-        }
-        copies.push_back({passing[0], false});
-        return copies;
+        return Interleaved(broken);
     }
 
     // What one thread validating the copies in turn makes of them.
@@ -91,6 +91,8 @@ protected:
 
     static constexpr std::uint32_t kStart = 0x2468ACE1u;
     const std::vector<TTestSet> testSets = BuildTestSets();
+    const ScopedCallTimeLimit limit{kTestCallTimeLimit};
+    const ScopedRegionClock regionClock{kTestRegionClock};
 };
 
 TEST_F(ParallelValidationTest, BrokenCopiesFailWhereTheyShouldAndShiftTheDrawsAfterThem) {
@@ -122,8 +124,13 @@ TEST_F(ParallelValidationTest, BrokenCopiesFailWhereTheyShouldAndShiftTheDrawsAf
     }
 }
 
+// Workers run ahead past a broken copy that is still being validated, and each copy after it is
+// validated again once it has failed: the work grows with the workers and the broken copies. One
+// failure of each kind (a box early, a box late, a fault, a hang) keeps it to a few dozen copies.
 TEST_F(ParallelValidationTest, AnyNumberOfWorkersHandsOutWhatOneThreadMakes) {
-    const std::vector<TCopyToValidate> copies = MixedCopies();
+    const TGlyphtraceFunction broken[] = {&Broken_AlwaysOne, &Broken_ZeroOneLateInLongStrings,
+                                          &Broken_FaultsOnZeroInLongStrings, &Broken_HangsOnZeroInLongStrings};
+    const std::vector<TCopyToValidate> copies = Interleaved(broken);
     const std::vector<TCopyVerdict> expected = OneAfterTheOther(copies);
     for (const unsigned threads : {1u, 4u}) {
         TValidationWorkers workers(testSets, copies, kStart, true, threads);
