@@ -5,6 +5,7 @@
 #include "FaultGuard.h"
 #include "GatedCandidate.h"
 #include "GlyphtraceRefUnit.h"
+#include "HangBound.h"
 #include "RandomBelow.h"
 #include "TestCallTimeLimit.h"
 #include "ValidationCases.h"
@@ -177,15 +178,11 @@ TEST_F(ParallelValidationTest, CopiesValidatedAheadCountAsDoneBeforeTheyAreTaken
     const TGlyphtraceFunction passing = CandidateFamilies()[0].Copies[0];
     const std::vector<TCopyToValidate> copies = {
         {&Gated_WaitsThenAnswersRight, false}, {passing, false}, {passing, false}, {passing, false}};
-    SetCallTimeLimit(120s); // the copy at the gate is no hang
+    SetCallTimeLimit(kHangBound); // the copy at the gate is no hang
     ShutGate();
     TValidationWorkers workers(testSets, copies, kStart, false, 2);
-    const auto waitFor = [&workers](std::size_t done) {
-        for (int tries = 0; tries < 2000 && workers.CopiesDone() < done; ++tries)
-            std::this_thread::sleep_for(10ms);
-        return workers.CopiesDone();
-    };
-    EXPECT_EQ(waitFor(3), 3u) << "the three after the copy at the gate";
+    EXPECT_TRUE(WaitUntil([&workers] { return workers.CopiesDone() >= 3; }));
+    EXPECT_EQ(workers.CopiesDone(), 3u) << "the three after the copy at the gate";
     EXPECT_TRUE(GateReached());
     OpenGate();
     workers.Take();
