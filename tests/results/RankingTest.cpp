@@ -138,6 +138,52 @@ TEST_F(RankingTest, OneProcessorAloneStillCarriesTheMarksOfEveryProcessor) {
     EXPECT_THROW(RankStoredRuns(database, "C"), EResultsDatabase);
 }
 
+// Ranks and figures of a database holding these runs only.
+TRanking RankOf(const std::vector<TResultRun>& runs) {
+    TempFolder folder;
+    TResultsDatabase database(folder.Path() + "/results.sqlite", TDatabaseAccess::Write);
+    StoreRuns(database, runs);
+    return RankStoredRuns(database, std::nullopt);
+}
+
+// A partial export measured only the two slowest families, at the pace of the others: it may not
+// make its fastest measured family the reference and so move the order.
+TEST(Ranking, AProcessorThatMeasuredOnlySomeFamiliesLeavesTheOrderAcrossProcessorsAsItWas) {
+    const std::vector<std::string> families{"Glyphtrace_AAA_Pas_1", "Glyphtrace_BBB_Pas_1", "Glyphtrace_CCC_Pas_1",
+                                            "Glyphtrace_DDD_Pas_1"};
+    std::vector<TResultRun> full;
+    for (const auto& [identity, pace] : {std::pair{"A", 1.0}, std::pair{"B", 2.0}}) {
+        std::vector<TResultRow> rows;
+        for (std::size_t i = 0; i < families.size(); ++i)
+            rows.push_back(Bench(families[i] + "_a", pace * (100 + 10 * static_cast<double>(i))));
+        full.push_back(StoredRun(identity, rows));
+    }
+    std::vector<TResultRun> withPartial = full;
+    withPartial.push_back(StoredRun("C", {Bench(families[2] + "_a", 360), Bench(families[3] + "_a", 390)}));
+    const TRanking before = RankOf(full);
+    const TRanking after = RankOf(withPartial);
+    ASSERT_EQ(after.Overall.size(), families.size());
+    for (std::size_t i = 0; i < families.size(); ++i) {
+        EXPECT_EQ(after.Overall[i].Family, families[i]);
+        EXPECT_EQ(after.Overall[i].Rank, static_cast<int>(i) + 1);
+        EXPECT_NEAR(*after.Overall[i].GeometricMeanRatio, *before.Overall[i].GeometricMeanRatio, 1e-9) << i;
+        EXPECT_EQ(after.Overall[i].Processors, i < 2 ? 2 : 3) << "the count shown";
+    }
+    EXPECT_NEAR(*after.Overall[3].GeometricMeanRatio, 1.3, 1e-9);
+}
+
+TEST(Ranking, AFamilyWhoseRowsAllFailedOnAProcessorShowsFailedThereNotUnmeasured) {
+    const TRanking ranking =
+        RankOf({StoredRun("A", {Bench(kFast + "_a", 100), Bench(kSlow + "_a", 200)}),
+                StoredRun("B", {FailedBench(kFast + "_a"), FailedBench(kFast + "_b"), Bench(kSlow + "_a", 200)})});
+    const std::string html = RankingHtml(ranking);
+    const std::size_t row = html.find("<tr><td class=\"name\">" + kFast);
+    ASSERT_NE(row, std::string::npos) << html;
+    const std::string heatRow = html.substr(row, html.find("</tr>", row) - row);
+    EXPECT_NE(heatRow.find(">failed</td>"), std::string::npos) << heatRow;
+    EXPECT_EQ(heatRow.find("&ndash;"), std::string::npos) << heatRow;
+}
+
 TEST_F(RankingTest, TheFormatsCarryTheSameTablesAndMarks) {
     const TRanking ranking = Rank();
     const std::string text = RankingText(ranking);

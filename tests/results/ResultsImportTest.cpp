@@ -4,6 +4,7 @@
 #include "HeapUse.h"
 #include "ImportRefusal.h"
 #include "LogFileReader.h"
+#include "Ranking.h"
 #include "ResultsImport.h"
 #include "ResultsJson.h"
 #include "StoredRuns.h"
@@ -122,6 +123,39 @@ TEST(ResultsImport, ReadsAValidationLogsRowsAndTheLatin1TextsAsUtf8) {
     EXPECT_EQ(runs[0].Rows[2].Kind, TRowKind::Alignment);
 }
 
+// The program writes its logs in the Windows code page 1252, whose 0x80-0x9F are printable characters.
+TEST(ResultsImport, ALogsBytesReadAsWindows1252) {
+    TempFolder folder;
+    const std::string name = "Glyphtrace_1.0.4_Validation_Athlon.txt";
+    folder.Write(name, "[22.12.26 04:05:06] Running \"GlyphtraceBV\" validation version 1.0.4 with compiler "
+                       "settings: \"R- Q- O+\".\r\nOS: \"Debian\". CPU :\"\x80 \x99 \x9F \xE9 / AMD\".\r\n"
+                       "Glyphtrace_QRV_SSE2_7_a\t0\tPassed\r\n\r\n");
+    const auto runs = ReadResultFile(folder.Path() + "/" + name);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].ProcessorDescription, "\xE2\x82\xAC \xE2\x84\xA2 \xC5\xB8 \xC3\xA9 / AMD");
+}
+
+// What an editor or a lost last byte does to a log leaves its blocks whole.
+TEST(ResultsImport, ALogWithAByteOrderMarkOrWithoutItsLastEmptyLineKeepsItsBlocks) {
+    const std::string second = Block({"Glyphtrace_QRV_SSE2_7_a\t0\t81\t119\t200"});
+    const std::vector<std::pair<const char*, std::string>> cases{
+        {"byte order mark", "\xEF\xBB\xBF" + kGoodBlock + second},
+        {"last empty line lost", kGoodBlock + second.substr(0, second.size() - 2)},
+        {"last empty line lost, LF only", kGoodBlock +
+                                              "[12/22/26 04:05:06] Running \"GlyphtraceBV\" benchmark version "
+                                              "1.0.4 with compiler settings: \"R- Q- O+\".\n" +
+                                              kHeader2 + "\nGlyphtrace_QRV_SSE2_7_a\t0\t81\t119\t200\n"},
+    };
+    for (const auto& [what, content] : cases) {
+        const auto runs = ReadLogRuns(kBenchmarkLog, content);
+        ASSERT_EQ(runs.size(), 2u) << what;
+        EXPECT_EQ(runs[0].FirstLine, 1) << what;
+        EXPECT_EQ(runs[0].Date, "12/22/26 04:05:06") << what;
+        EXPECT_EQ(runs[1].FirstLine, 6) << what;
+        EXPECT_EQ(runs[1].Rows.size(), 1u) << what;
+    }
+}
+
 // A log read in pieces, as a file is, of a size that splits CR LF pairs and UTF-8 characters.
 class TPieces final : public TChunkSource {
 public:
@@ -216,8 +250,6 @@ void ExpectRefused(TResultsDatabase& results, const std::string& path, const TRe
 TEST(ResultsImport, ADamagedFileIsRefusedWithItsLineAndNothingOfItIsStored) {
     const std::string good = "Glyphtrace_QRV_SSE2_7_a\t0\t80\t120\t200";
     const std::vector<TRefusalCase> cases{
-        {"cut block", kBenchmarkLog, kGoodBlock + kHeader1 + "\r\n" + kHeader2 + "\r\n" + good + "\r\n",
-         "line 8: the block of line 6 is cut short: it ends without its empty line"},
         {"cut in a row", kBenchmarkLog, kGoodBlock + kHeader1 + "\r\n" + kHeader2 + "\r\nGlyphtrace_QRV_SSE2_7_a\t0\t8",
          "line 8: the block of line 6 is cut short in the middle of this line"},
         {"cut after the first line", kBenchmarkLog, kGoodBlock + kHeader1,
@@ -240,6 +272,13 @@ TEST(ResultsImport, ADamagedFileIsRefusedWithItsLineAndNothingOfItIsStored) {
         {"two decimal marks", kBenchmarkLog, Block({"Glyphtrace_QRV_SSE2_7_b\t4\t1,5E+09\t2.5E+09\t4E+09"}),
          "line 3: the scores are written with two different decimal marks: "
          "\"Glyphtrace_QRV_SSE2_7_b\t4\t1,5E+09\t2.5E+09\t4E+09\""},
+        // The export reader's number checks: a score no measurement gives, and a Bench that is no sum.
+        {"a Bench of zero", kBenchmarkLog, Block({good, "Glyphtrace_QRV_SSE2_7_b\t4\t0\t0\t0"}),
+         "line 4: the SubBench1 score 0 is none that a measurement gives: a score lies from 0.001 to 1000000000"},
+        {"a negative Bench", kBenchmarkLog, Block({"Glyphtrace_QRV_SSE2_7_b\t4\t20\t30\t-50"}),
+         "line 3: the Bench score -50 is none that a measurement gives: a score lies from 0.001 to 1000000000"},
+        {"a Bench that is no sum", kBenchmarkLog, Block({"Glyphtrace_QRV_SSE2_7_b\t4\t80\t120\t150"}),
+         "line 3: the Bench score 150 is not SubBench1 + SubBench2 (80 + 120)"},
         {"failed row with a score", kBenchmarkLog, Block({"Glyphtrace_QRV_SSE2_7_b\tFailed\t9999\t12\t9999"}),
          "line 3: a failed row's scores read other than 9999: \"Glyphtrace_QRV_SSE2_7_b\tFailed\t9999\t12\t9999\""},
         {"no candidate name", kBenchmarkLog, Block({"QRV_SSE2\t0\t80\t120\t200"}),
@@ -330,6 +369,14 @@ TEST(ResultsImport, TheSameRunTwiceAddsNothingUnderAnyNameOrAsTheExportBesideIts
         folder.Path() + "/export.json", context,
         RowsOfText({"Glyphtrace_QRV_SSE2_7_a\t0\t80\t120\t200", "Glyphtrace_RSK_Pas_1_b\tFailed\t9999\t9999\t9999"}));
     EXPECT_EQ(ImportResultFile(results, folder.Path() + "/export.json").RunsKnown, 1);
+
+    // A browser's or a file manager's copy of the log is the same processor: its copy mark is no part of it.
+    for (const std::string copy : {" (1)", "(2)", " - Copy", " - Copy (3)"}) {
+        const std::string name = "Glyphtrace_1.0.4_Benchmark_Blended_SSE2_Intel_F6_M85" + copy + ".txt";
+        folder.Write(name, kGoodBlock);
+        EXPECT_EQ(ReadResultFile(folder.Path() + "/" + name)[0].ProcessorIdentity, "Blended_SSE2_Intel_F6_M85");
+        EXPECT_EQ(ImportResultFile(results, folder.Path() + "/" + name).RunsKnown, 1) << copy;
+    }
 
     // Another processor's identity in the name makes it another run.
     folder.Write("Glyphtrace_1.0.4_Benchmark_Other.txt", kGoodBlock);
@@ -452,6 +499,36 @@ TEST(ResultsImport, ADatabaseOfAnotherLayoutOrProgramIsRefusedUntouched) {
         EXPECT_EQ(folder.Read("results.sqlite"), before) << test.What;
         EXPECT_EQ(folder.Names(), std::vector<std::string>{"results.sqlite"}) << test.What << ": no journal left";
     }
+}
+
+// Another SQLite client (the sqlite3 shell, which leaves foreign keys off) deletes a run, or an earlier
+// version's database already holds rows of a run that is gone.
+TEST(ResultsImport, ARunDeletedByAnotherClientTakesItsRowsAlongAndOrphansNeverFailARank) {
+    TempFolder folder;
+    folder.Write(kBenchmarkLog, kGoodBlock + Block({"Glyphtrace_QRV_SSE2_7_a\t0\t81\t119\t200"}));
+    const std::string database = folder.Path() + "/results.sqlite";
+    {
+        TResultsDatabase results(database, TDatabaseAccess::Write);
+        ImportResultFile(results, folder.Path() + "/" + kBenchmarkLog);
+    }
+    const auto execute = [&](const char* sql) {
+        sqlite3* handle = nullptr;
+        sqlite3_open(database.c_str(), &handle);
+        EXPECT_EQ(sqlite3_exec(handle, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(handle);
+        sqlite3_close(handle);
+    };
+    execute("DELETE FROM runs WHERE id = 1");
+    EXPECT_EQ(Count(database, "results"), 1) << "the rows of the second run only";
+    // Orphans made behind the database's back: a row of no run, a row of no copy.
+    execute(
+        "INSERT INTO results (run_id, position, candidate_id, kind, alignment_digit, sub_bench1, sub_bench2, bench, "
+        "verdict) VALUES (77, 0, 1, 0, '0', 1, 1, 2, ''), (2, 5, 99, 0, '0', 1, 1, 2, '')");
+    TResultsDatabase results(database, TDatabaseAccess::Read);
+    const TRanking ranking = RankStoredRuns(results, std::nullopt);
+    ASSERT_EQ(ranking.Processors.size(), 1u);
+    EXPECT_EQ(ranking.Processors[0].Runs, 1);
+    ASSERT_EQ(ranking.Processors[0].Copies.size(), 1u);
+    EXPECT_EQ(ranking.Processors[0].Copies[0].BenchRows, 1);
 }
 
 // `blocks` blocks of 124 rows each, no two alike.

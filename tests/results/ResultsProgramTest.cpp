@@ -156,6 +156,55 @@ TEST(ResultsProgram, SwitchRAddsAnUnattendedRunToTheDefaultLibrary) {
     EXPECT_EQ(folder.Read("out.txt"), log + ": 0 runs added (0 rows), 1 already stored\n");
 }
 
+// A log of one benchmark block in `folder`, imported into db.sqlite there.
+std::string ImportOneBlock(const TempFolder& folder) {
+    std::vector<std::string> lines = LogHeaderLines(
+        TLogKind::Benchmark, {"12/22/26", "04:05:06", "GlyphtraceBV", "1.0.4", "R- Q- O+", "OS", "CPU", "x"});
+    lines.push_back(BenchmarkRow("Glyphtrace_QRV_SSE2_7_a", '0', 10, 20, 30, "."));
+    lines.emplace_back();
+    const std::string log = ResultFileName(TResultFile::Benchmark, "1.0.4", "Blended_SSE2_Intel_F6_M1");
+    folder.Write(log, JoinCrLfLines(lines));
+    EXPECT_EQ(Results(folder, {"--db", "db.sqlite", "import", log}), 0) << folder.Read("err.txt");
+    return log;
+}
+
+// The database itself, by its own path or another, and a file that is no output of this program are
+// never replaced; an output of an earlier rank is.
+TEST(ResultsProgram, AnOutputNeverReplacesTheDatabaseOrAFileThatIsNoOutput) {
+    TempFolder folder;
+    const std::string log = ImportOneBlock(folder);
+    ASSERT_EQ(symlink("db.sqlite", (folder.Path() + "/link.sqlite").c_str()), 0);
+    folder.Write("notes.txt", "my notes\n");
+    const std::string database = folder.Read("db.sqlite");
+    for (const std::string& output :
+         std::vector<std::string>{"db.sqlite", "./db.sqlite", "link.sqlite", "notes.txt", log})
+        for (const std::string format : {"text", "html"}) {
+            EXPECT_EQ(Results(folder, {"--db", "db.sqlite", "rank", "--format", format, "--output", output}), 2)
+                << output;
+            EXPECT_TRUE(folder.Read("err.txt").starts_with("glyphtrace-results: " + output + ": not replaced: "))
+                << folder.Read("err.txt");
+        }
+    EXPECT_EQ(folder.Read("db.sqlite"), database);
+    EXPECT_EQ(folder.Read("notes.txt"), "my notes\n");
+    for (const std::string format : {"text", "csv", "json", "html"}) {
+        ASSERT_EQ(Results(folder, {"--db", "db.sqlite", "rank", "--format", format, "--output", "rank.out"}), 0)
+            << folder.Read("err.txt");
+        EXPECT_NE(folder.Read("rank.out").find("Glyphtrace_QRV_SSE2_7"), std::string::npos) << format;
+    }
+}
+
+// Switch L appends a second block to the log: the library names the line it starts on, as an import does.
+TEST(ResultsProgram, ARunAddedBySwitchLRecordsTheLineItsBlockStartsOn) {
+    TempFolder folder;
+    for (int run = 0; run < 2; ++run)
+        ASSERT_EQ(WaitForProgram(Start(folder.Path(), GLYPHTRACE_FEW_COPIES_PROGRAM, {"/V", "/L"})), 0)
+            << folder.Read("err.txt");
+    ASSERT_EQ(Results(folder, {"runs"}), 0) << folder.Read("err.txt");
+    const std::string added = folder.Read("out.txt");
+    EXPECT_TRUE(std::regex_search(added, std::regex(R"(_Validation_\S+\.txt:1\n)"))) << added;
+    EXPECT_TRUE(std::regex_search(added, std::regex(R"(_Validation_\S+\.txt:7\n)"))) << added;
+}
+
 TEST(ResultsProgram, WrongCommandLinesAndMissingDatabasesAreRefusedWithTheirReason) {
     TempFolder folder;
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases{
