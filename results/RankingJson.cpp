@@ -47,7 +47,8 @@ std::string RankingJson(const TRanking& ranking) {
     TJson failures = TJson::object();
     for (const auto& [family, where] : ranking.Failures)
         failures[family] = where;
-    const TJson document{{"family_rule", kFamilyRule},
+    const TJson document{{"glyphtrace_results", "rank"},
+                         {"family_rule", kFamilyRule},
                          {"processors", processors},
                          {"across_processors", overall},
                          {"failures", failures}};

@@ -1,5 +1,7 @@
 #include "RankingFormats.h"
 
+#include "OutputFile.h"
+
 #include <algorithm>
 
 namespace glyphtrace {
@@ -33,7 +35,7 @@ std::string Mark(bool faulty) { return faulty ? "FAILED" : ""; }
 } // namespace
 
 std::string RankingText(const TRanking& ranking) {
-    std::string text = std::string(kFamilyRule) + "\n";
+    std::string text = std::string(kTextOutputStart) + "candidates ranked\n\n" + kFamilyRule + "\n";
     for (const TProcessorRanking& processor : ranking.Processors) {
         text += "\nProcessor " + processor.Identity + " (" + std::to_string(processor.Runs) +
                 (processor.Runs == 1 ? " run" : " runs") + ")\n\nFamilies, fastest first:\n";

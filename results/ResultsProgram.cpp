@@ -1,10 +1,10 @@
 #include "ResultsProgram.h"
 
 #include "ImportRefusal.h"
+#include "OutputFile.h"
 #include "RankingFormats.h"
 #include "ResultsImport.h"
 #include "StoredRuns.h"
-#include "TextFiles.h"
 
 #include <optional>
 #include <stdexcept>
@@ -106,7 +106,7 @@ int Rank(const TCommandLine& line, std::ostream& out) {
                              : line.Format == "html" ? RankingHtml(ranking)
                                                      : RankingText(ranking);
     if (line.Output)
-        ReplaceFileContent(*line.Output, text);
+        ReplaceOutputFile(*line.Output, text, line.Database);
     else
         out << text;
     return kResultsSuccess;
