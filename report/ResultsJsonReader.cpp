@@ -24,9 +24,6 @@ namespace {
 
 using TJson = nlohmann::json;
 
-// The range a real score lies in, in milliseconds: a timed block of a microsecond to one of eleven days.
-constexpr double kLowestScore = 0.001;
-constexpr double kHighestScore = 1e9;
 // Far above the processors of any machine Linux runs on.
 constexpr std::uint64_t kHighestProcessorNumber = 65535;
 

@@ -5,11 +5,14 @@
 #include "ImportRefusal.h"
 #include "Latin1Text.h"
 #include "LocaleFormats.h"
+#include "ReportRows.h"
+#include "ResultsJsonFormat.h"
 #include "TextEncoding.h"
 
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cmath>
 #include <optional>
 #include <utility>
 
@@ -284,6 +287,20 @@ private:
         return std::nullopt;
     }
 
+    // As the export's reader holds its scores: a zero, a negative or an unheard-of score, or a Bench that
+    // is not the sum of its parts, would rank nonsense. The parts are whole, each rounded on its own.
+    void CheckScores(const TLogLine& line, const std::array<double, 3>& scores) const {
+        constexpr std::array<const char*, 3> kScoreNames{"SubBench1", "SubBench2", "Bench"};
+        for (std::size_t i = 0; i < scores.size(); ++i)
+            if (!(scores[i] >= kLowestScore && scores[i] <= kHighestScore))
+                Refuse(line.Number, std::string("the ") + kScoreNames[i] + " score " + ScoreText(scores[i], ".") +
+                                        " is none that a measurement gives: a score lies from 0.001 to 1000000000");
+        const double sum = scores[0] + scores[1];
+        if (std::fabs(sum - scores[2]) > 1.5 + 1e-8 * scores[2])
+            Refuse(line.Number, "the Bench score " + ScoreText(scores[2], ".") + " is not SubBench1 + SubBench2 (" +
+                                    ScoreText(scores[0], ".") + " + " + ScoreText(scores[1], ".") + ")");
+    }
+
     TResultRow Row(const TLogLine& line) const {
         const std::vector<std::string_view> fields = Fields(line.Text);
         if (fields.size() != 2 && fields.size() != 3 && fields.size() != 5)
@@ -327,6 +344,7 @@ private:
                                                 " is not a number");
                 Refuse(line.Number, "the scores are written with two different decimal marks: " + Quoted(line.Text));
             }
+            CheckScores(line, *scores);
             row.Kind = TRowKind::Benchmark;
             row.SubBench1 = (*scores)[0];
             row.SubBench2 = (*scores)[1];

@@ -213,17 +213,17 @@ TEST(ResultsImport, ALogInPiecesOfAnySizeReadsAsAWholeOne) {
     }
 }
 
-// Large scores are written in exponent form with the writer's decimal mark.
+// Scores in exponent form are written with the writer's decimal mark.
 TEST(ResultsImport, ScoresWithACommaAsDecimalMarkReadAsWithAPoint) {
     TempFolder folder;
-    folder.Write(kBenchmarkLog, Block({"Glyphtrace_QRV_SSE2_7_a\t0\t1,5E+09\t2,25E+09\t3,75E+09",
-                                       "Glyphtrace_QRV_SSE2_7_b\t4\t1.5E+09\t2.25E+09\t3.75E+09"}));
+    folder.Write(kBenchmarkLog, Block({"Glyphtrace_QRV_SSE2_7_a\t0\t1,5E+08\t2,25E+08\t3,75E+08",
+                                       "Glyphtrace_QRV_SSE2_7_b\t4\t1.5E+08\t2.25E+08\t3.75E+08"}));
     const auto runs = ReadResultFile(folder.Path() + "/" + kBenchmarkLog);
     ASSERT_EQ(runs.size(), 1u);
     for (const TResultRow& row : runs[0].Rows) {
-        EXPECT_EQ(row.SubBench1, 1.5e9) << row.Name;
-        EXPECT_EQ(row.SubBench2, 2.25e9) << row.Name;
-        EXPECT_EQ(row.Bench, 3.75e9) << row.Name;
+        EXPECT_EQ(row.SubBench1, 1.5e8) << row.Name;
+        EXPECT_EQ(row.SubBench2, 2.25e8) << row.Name;
+        EXPECT_EQ(row.Bench, 3.75e8) << row.Name;
     }
 }
 
@@ -538,7 +538,8 @@ std::string ManyBlocks(int blocks) {
         std::vector<std::string> rows;
         for (int copy = 0; copy < 124; ++copy)
             rows.push_back("Glyphtrace_QRV_SSE2_" + std::to_string(copy / 4) + "_" + "abcd"[copy % 4] + "\t0\t" +
-                           std::to_string(block + 1) + "\t" + std::to_string(copy + 1) + "\t200");
+                           std::to_string(block + 1) + "\t" + std::to_string(copy + 1) + "\t" +
+                           std::to_string(block + copy + 2));
         log += Block(rows);
     }
     return log;

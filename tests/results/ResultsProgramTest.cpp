@@ -289,7 +289,7 @@ TEST(ResultsProgram, TwoImportsAtOnceIntoOneDatabaseBothComplete) {
                 TLogKind::Benchmark, {"12/22/26", "04:05:06", "GlyphtraceBV", "1.0.4", "R- Q- O+", "OS", "CPU", "x"});
             for (int copy = 0; copy < 124; ++copy)
                 lines.push_back(BenchmarkRow("Glyphtrace_QRV_SSE2_" + std::to_string(copy / 4) + "_" + "abcd"[copy % 4],
-                                             '0', block + copy, 2 * copy, block + 3 * copy, "."));
+                                             '0', block + copy + 1, 2 * copy + 1, block + 3 * copy + 2, "."));
             lines.emplace_back();
             content += JoinCrLfLines(lines);
         }
