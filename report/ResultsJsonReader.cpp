@@ -37,14 +37,15 @@ constexpr int kMaxNesting = 64;
 constexpr std::size_t kMaxEntries = 100'000;
 
 // The keys whose values the reader uses; the values of any other are passed over as they are parsed.
-constexpr std::array<std::string_view, 8> kContextKeys{"program",
+constexpr std::array<std::string_view, 9> kContextKeys{"program",
                                                        "export_format",
                                                        "date",
                                                        "host_name",
                                                        "program_version",
                                                        "processor_description",
                                                        "processor_identity",
-                                                       "benchmark_processor"};
+                                                       "benchmark_processor",
+                                                       "benchmark_method"};
 constexpr std::array<std::string_view, 9> kEntryKeys{
     "name", "row_kind", "repetition_index", "alignment_digit", "verdict", "bench", "score", "bench_low", "bench_high"};
 
@@ -156,6 +157,8 @@ private:
         results.ProgramVersion = Text(context, "program_version");
         results.ProcessorDescription = Text(context, "processor_description");
         results.ProcessorIdentity = Text(context, "processor_identity");
+        if (const std::string method = Text(context, "benchmark_method"); !method.empty())
+            results.BenchmarkMethod = method;
         if (const auto pinned = context.find("benchmark_processor"); pinned != context.end() && pinned->is_number()) {
             if (!pinned->is_number_unsigned() || pinned->get<std::uint64_t>() > kHighestProcessorNumber)
                 Fail("names no processor in its context: \"benchmark_processor\" is " + pinned->dump());

@@ -77,11 +77,11 @@ private:
             candidateIndex_[candidates.Integer(0)] = candidates_.size();
             candidates_.push_back({candidates.Text(1), candidates.Text(2)});
         }
-        TSqliteStatement runs(connection_, "SELECT id, machine_id FROM runs");
-        while (runs.Step()) {
-            const std::size_t machine = machineIndex_.at(runs.Integer(1));
-            runMachine_[runs.Integer(0)] = machine;
-        }
+        // Joined, so that a run of no processor, which another client may have left, counts nowhere.
+        TSqliteStatement runs(connection_,
+                              "SELECT r.id, r.machine_id FROM runs r JOIN machines m ON m.id = r.machine_id");
+        while (runs.Step())
+            runMachine_[runs.Integer(0)] = machineIndex_[runs.Integer(1)];
         runsPerMachine_.assign(machines_.size(), 0);
         for (const auto& [run, machine] : runMachine_)
             ++runsPerMachine_[machine];
@@ -91,22 +91,27 @@ private:
     void ReadRows() {
         TSqliteStatement rows(connection_, "SELECT run_id, candidate_id, kind, bench, verdict = 'Failed' FROM results");
         std::int64_t lastRun = -1;
-        std::size_t machine = 0;
+        std::optional<std::size_t> machine;
         while (rows.Step()) {
             if (rows.Integer(0) != lastRun) { // a run's rows come together
                 lastRun = rows.Integer(0);
-                machine = runMachine_.at(lastRun);
+                const auto run = runMachine_.find(lastRun);
+                machine = run == runMachine_.end() ? std::nullopt : std::optional(run->second);
             }
-            const std::size_t candidate = candidateIndex_.at(rows.Integer(1));
-            TCopyRows& copy = rows_[machine * candidates_.size() + candidate];
+            const auto candidateAt = candidateIndex_.find(rows.Integer(1));
+            // Rows of no run or of no copy, which another client may have left, count nowhere.
+            if (!machine || candidateAt == candidateIndex_.end())
+                continue;
+            const std::size_t candidate = candidateAt->second;
+            TCopyRows& copy = rows_[*machine * candidates_.size() + candidate];
             const std::int64_t kind = rows.Integer(2);
             if (kind == StoredRowKind(TRowKind::Benchmark) && !rows.IsNull(3)) {
                 copy.Bench.push_back(rows.Real(3));
             } else if (kind == StoredRowKind(TRowKind::FailedBenchmark)) {
                 ++copy.Failed;
-                Failure(machine, candidate, "benchmark");
+                Failure(*machine, candidate, "benchmark");
             } else if (kind == StoredRowKind(TRowKind::Validation) && rows.Integer(4) != 0) {
-                Failure(machine, candidate, "validation");
+                Failure(*machine, candidate, "validation");
             }
         }
     }

@@ -11,7 +11,7 @@ namespace glyphtrace {
 
 // Marks the file as this program's (SQLite's application_id), and the layout it holds (user_version).
 inline constexpr std::int32_t kResultsApplicationId = 0x47425652; // "GBVR"
-inline constexpr int kResultsSchemaVersion = 1;
+inline constexpr int kResultsSchemaVersion = 2;
 
 // $XDG_DATA_HOME/GlyphtraceBV/results.sqlite (default ~/.local/share/...).
 std::string DefaultResultsDatabasePath();
@@ -32,6 +32,7 @@ public:
 
 private:
     void CheckOrCreateLayout(TDatabaseAccess access);
+    void MigrateFromVersion1();
 
     TSqliteConnection connection_;
 };

@@ -468,10 +468,10 @@ TEST(ResultsImport, ADatabaseOfAnotherLayoutOrProgramIsRefusedUntouched) {
     const std::vector<TCase> cases{
         {"older layout",
          "PRAGMA application_id = 1195529810; PRAGMA user_version = 0; CREATE TABLE runs (id INTEGER PRIMARY KEY);",
-         "holds layout version 0, older than version 1 that this glyphtrace-results reads; it is left as it is"},
+         "holds layout version 0, older than version 2 that this glyphtrace-results reads; it is left as it is"},
         {"newer layout",
-         "PRAGMA application_id = 1195529810; PRAGMA user_version = 2; CREATE TABLE runs (id INTEGER PRIMARY KEY);",
-         "holds layout version 2, newer than version 1 that this glyphtrace-results reads; it is left as it is"},
+         "PRAGMA application_id = 1195529810; PRAGMA user_version = 3; CREATE TABLE runs (id INTEGER PRIMARY KEY);",
+         "holds layout version 3, newer than version 2 that this glyphtrace-results reads; it is left as it is"},
         {"another program's", "CREATE TABLE notes (text TEXT); INSERT INTO notes VALUES ('mine');",
          "is no results database of glyphtrace-results (another program's SQLite file); it is left as it is"},
         {"no database", nullptr, "file is not a database"},
@@ -529,6 +529,56 @@ TEST(ResultsImport, ARunDeletedByAnotherClientTakesItsRowsAlongAndOrphansNeverFa
     EXPECT_EQ(ranking.Processors[0].Runs, 1);
     ASSERT_EQ(ranking.Processors[0].Copies.size(), 1u);
     EXPECT_EQ(ranking.Processors[0].Copies[0].BenchRows, 1);
+}
+
+// A database of layout 1, as the first version laid it out and filled it, orphan rows and all.
+constexpr const char* kLayout1Database = R"sql(
+PRAGMA application_id = 1195529810; PRAGMA user_version = 1;
+CREATE TABLE machines (id INTEGER PRIMARY KEY, identity TEXT NOT NULL UNIQUE);
+CREATE TABLE candidates (id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE, family TEXT NOT NULL);
+CREATE TABLE runs (id INTEGER PRIMARY KEY, content_key BLOB NOT NULL UNIQUE,
+    machine_id INTEGER NOT NULL REFERENCES machines (id), source TEXT NOT NULL, run_date TEXT NOT NULL,
+    program_name TEXT NOT NULL, program_version TEXT NOT NULL, build_settings TEXT NOT NULL,
+    os_description TEXT NOT NULL, processor_description TEXT NOT NULL, host_name TEXT NOT NULL,
+    file_name TEXT NOT NULL, first_line INTEGER NOT NULL, imported_at TEXT NOT NULL);
+CREATE INDEX runs_by_machine ON runs (machine_id);
+CREATE TABLE results (run_id INTEGER NOT NULL REFERENCES runs (id), position INTEGER NOT NULL,
+    candidate_id INTEGER NOT NULL REFERENCES candidates (id), kind INTEGER NOT NULL,
+    alignment_digit TEXT NOT NULL, sub_bench1 REAL, sub_bench2 REAL, bench REAL, verdict TEXT NOT NULL,
+    PRIMARY KEY (run_id, position)) WITHOUT ROWID;
+INSERT INTO machines VALUES (1, 'A');
+INSERT INTO candidates VALUES (1, 'Glyphtrace_QRV_SSE2_7_a', 'Glyphtrace_QRV_SSE2_7');
+INSERT INTO runs VALUES (1, x'01', 1, 'benchmark log', '22.12.26 04:05:06', 'GlyphtraceBV', '1.0.4', '', '', '',
+    '', 'Glyphtrace_1.0.4_Benchmark_A.txt', 6, '2026-12-30T10:00:00+00:00');
+INSERT INTO runs VALUES (2, x'02', 1, 'export', '2026-12-23T04:05:06+01:00', '', '1.0.4', '', '', '', '', 'a.json',
+    0, '2026-12-30T10:00:00+00:00');
+INSERT INTO results VALUES (1, 0, 1, 0, '0', 80, 120, 200, ''), (2, 0, 1, 0, '0', 81, 120, 201, ''),
+    (3, 0, 1, 0, '0', 1, 1, 2, '');
+)sql";
+
+// Opened by this version, for reading or writing, it keeps every run in the new layout; only where it
+// may not be written is it left as it is.
+TEST(ResultsImport, ADatabaseOfLayout1IsBroughtUpToDateAndKeepsEveryRun) {
+    for (const TDatabaseAccess access : {TDatabaseAccess::Read, TDatabaseAccess::Write}) {
+        TempFolder folder;
+        const std::string path = folder.Path() + "/results.sqlite";
+        sqlite3* handle = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &handle), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(handle, kLayout1Database, nullptr, nullptr, nullptr), SQLITE_OK)
+            << sqlite3_errmsg(handle);
+        sqlite3_close(handle);
+        {
+            TResultsDatabase database(path, access);
+            EXPECT_EQ(RunsText(database, std::nullopt),
+                      "#1  A  benchmark log  [2026-12-22T04:05:06]  version 1.0.4  1 rows  "
+                      "Glyphtrace_1.0.4_Benchmark_A.txt:6\n"
+                      "#2  A  export  [2026-12-23T04:05:06+01:00]  version 1.0.4  1 rows  a.json\n");
+        }
+        EXPECT_EQ(Count(path, "results"), 2) << "the orphan row goes";
+        TResultsDatabase again(path, TDatabaseAccess::Write);
+        again.Connection().Execute("DELETE FROM runs WHERE id = 1");
+        EXPECT_EQ(Count(path, "results"), 1) << "the cascade";
+    }
 }
 
 // `blocks` blocks of 124 rows each, no two alike.
