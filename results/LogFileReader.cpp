@@ -14,6 +14,7 @@
 #include <cctype>
 #include <cmath>
 #include <optional>
+#include <regex>
 #include <utility>
 
 namespace glyphtrace {
@@ -90,6 +91,13 @@ private:
     TUtf8Check utf8_;
 };
 
+// What a browser or a file manager adds to the name of a second copy: " (1)", "(1)", " - Copy",
+// " - Copy (2)", " copy", " copy 2". No identity ends so: it ends in its model number or its target's name.
+std::string WithoutCopyMark(const std::string& identity) {
+    static const std::regex kCopyMark(R"((?: ?\(\d+\)| - Copy(?: \(\d+\))?| copy(?: \d+)?)$)");
+    return std::regex_replace(identity, kCopyMark, "");
+}
+
 class TLogReader {
 public:
     TLogReader(const std::string& fileName, const TRunSink& take) : fileName_(fileName), take_(take) {}
@@ -132,7 +140,8 @@ private:
             for (const auto& [infix, source] : kinds)
                 if (name.compare(kindAt, infix.size(), infix) == 0 && name.size() > kindAt + infix.size() + 4) {
                     source_ = source;
-                    identity_ = Utf8Text(name.substr(kindAt + infix.size(), name.size() - kindAt - infix.size() - 4));
+                    identity_ = WithoutCopyMark(
+                        Utf8Text(name.substr(kindAt + infix.size(), name.size() - kindAt - infix.size() - 4)));
                     return;
                 }
         Refuse(0, "is named like no result log (Glyphtrace_<version>_Benchmark_<processor>.txt or "
