@@ -168,25 +168,67 @@ private:
         return ranking;
     }
 
+    // Each score is taken as a family's cost times a processor's pace, fitted by least squares on the
+    // logarithms over the cells measured. A processor's pace so comes from the families it measured
+    // alone, and a processor that measured only some leaves the others' figures as they were. Where
+    // every processor measured every family, a family's figure is the geometric mean over processors
+    // of its ratio to the first-ranked family.
     static std::vector<TOverallScore> RankOverall(const std::vector<TProcessorRanking>& processors) {
-        std::map<std::string, std::pair<double, int>> logRatios; // sum of logarithms, processors
-        std::map<std::string, bool> faulty;
-        for (const TProcessorRanking& processor : processors)
-            for (const TFamilyScore& family : processor.Families) {
-                faulty[family.Family] = family.Faulty;
-                auto& [sum, count] = logRatios[family.Family];
-                if (family.Ratio && *family.Ratio > 0) {
-                    sum += std::log(*family.Ratio);
-                    ++count;
+        struct TCell {
+            std::size_t Family;
+            std::size_t Processor;
+            double Log;
+        };
+        std::vector<TOverallScore> overall;
+        std::map<std::string, std::size_t> familyIndex;
+        std::vector<TCell> cells;
+        for (std::size_t p = 0; p < processors.size(); ++p)
+            for (const TFamilyScore& family : processors[p].Families) {
+                const auto [at, added] = familyIndex.try_emplace(family.Family, overall.size());
+                if (added)
+                    overall.push_back({std::nullopt, family.Family, std::nullopt, 0, family.Faulty});
+                if (family.Score && *family.Score > 0) {
+                    cells.push_back({at->second, p, std::log(*family.Score)});
+                    ++overall[at->second].Processors;
                 }
             }
-        std::vector<TOverallScore> overall;
-        for (const auto& [name, logs] : logRatios) {
-            TOverallScore score{std::nullopt, name, std::nullopt, logs.second, faulty[name]};
-            if (logs.second > 0)
-                score.GeometricMeanRatio = std::exp(logs.first / logs.second);
-            overall.push_back(score);
+        std::vector<double> cost(overall.size(), 0.0);
+        std::vector<double> pace(processors.size(), 0.0);
+        const auto fit = [&](std::vector<double>& fitted, const std::vector<double>& other, std::size_t TCell::*own,
+                             std::size_t TCell::*theirs) {
+            std::vector<double> sum(fitted.size(), 0.0);
+            std::vector<int> count(fitted.size(), 0);
+            for (const TCell& cell : cells) {
+                sum[cell.*own] += cell.Log - other[cell.*theirs];
+                ++count[cell.*own];
+            }
+            double change = 0;
+            for (std::size_t i = 0; i < fitted.size(); ++i)
+                if (count[i] > 0) {
+                    const double value = sum[i] / count[i];
+                    change = std::max(change, std::fabs(value - fitted[i]));
+                    fitted[i] = value;
+                }
+            return change;
+        };
+        constexpr int kMostRounds = 10000;
+        for (int round = 0; round < kMostRounds; ++round) {
+            const double change = fit(cost, pace, &TCell::Family, &TCell::Processor);
+            if (std::max(change, fit(pace, cost, &TCell::Processor, &TCell::Family)) < 1e-13)
+                break;
         }
+        // The cost of the fastest faultless family, or where all are faulty of the fastest of all.
+        const auto least = [&](bool faultlessOnly) {
+            std::optional<double> lowest;
+            for (std::size_t i = 0; i < overall.size(); ++i)
+                if (overall[i].Processors > 0 && !(faultlessOnly && overall[i].Faulty))
+                    lowest = std::min(lowest.value_or(cost[i]), cost[i]);
+            return lowest;
+        };
+        const std::optional<double> reference = least(true) ? least(true) : least(false);
+        for (std::size_t i = 0; i < overall.size(); ++i)
+            if (overall[i].Processors > 0)
+                overall[i].GeometricMeanRatio = std::exp(cost[i] - *reference);
         std::sort(overall.begin(), overall.end(), [](const TOverallScore& a, const TOverallScore& b) {
             return RanksBefore(a, b, a.GeometricMeanRatio, b.GeometricMeanRatio, a.Family, b.Family);
         });

@@ -16,8 +16,12 @@ inline constexpr const char* kFamilyRule =
     "A copy's score is the median of its Bench rows on that processor. A family's score is the mean of its "
     "measured copies' scores: the four copies differ only by the alignment of their code, which a real program "
     "does not choose, so every alignment counts alike (the best copy alone would reward a lucky alignment). "
-    "Across processors a family's figure is the geometric mean, over the processors it was measured on, of its "
-    "ratio to that processor's first-ranked family. A family with a \"Failed\" validation row or a failed "
+    "Across processors each score is taken as a family's cost times the processor's pace, fitted over the "
+    "scores measured: a processor's pace comes from the families it measured, so one that measured only some "
+    "moves no other family's figure. A family's figure is its cost over the first-ranked family's; where every "
+    "processor measured every family it is the geometric mean, over the processors, of its ratio to that "
+    "family. The count of processors that measured a family is shown beside it. A family with a \"Failed\" validation "
+    "row or a failed "
     "benchmark row on any processor is marked in every table and ranked after every family without one.";
 
 struct TCopyScore {

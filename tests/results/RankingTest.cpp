@@ -115,15 +115,16 @@ TEST_F(RankingTest, AFamilyThatFailedAnywhereIsMarkedEverywhereAndNeverRanked) {
     EXPECT_EQ(ranking.Failures.size(), 2u);
 }
 
+// kFast against kSlow: 100/400 on A, 300/100 on B, so kSlow's figure is 1 / sqrt(3/4).
 TEST_F(RankingTest, AcrossProcessorsTheGeometricMeanOfTheRatiosRanksTheFamilies) {
     const TRanking ranking = Rank();
     ASSERT_EQ(ranking.Overall.size(), 4u);
     EXPECT_EQ(ranking.Overall[0].Family, kFast);
     EXPECT_EQ(ranking.Overall[0].Rank, 1);
-    EXPECT_DOUBLE_EQ(*ranking.Overall[0].GeometricMeanRatio, std::sqrt(3.0));
+    EXPECT_NEAR(*ranking.Overall[0].GeometricMeanRatio, 1, 1e-9);
     EXPECT_EQ(ranking.Overall[0].Processors, 2);
     EXPECT_EQ(ranking.Overall[1].Family, kSlow);
-    EXPECT_DOUBLE_EQ(*ranking.Overall[1].GeometricMeanRatio, 2);
+    EXPECT_NEAR(*ranking.Overall[1].GeometricMeanRatio, std::sqrt(4.0 / 3), 1e-9);
     for (std::size_t i = 2; i < 4; ++i) {
         EXPECT_TRUE(ranking.Overall[i].Faulty);
         EXPECT_FALSE(ranking.Overall[i].Rank);
@@ -197,7 +198,8 @@ TEST_F(RankingTest, TheFormatsCarryTheSameTablesAndMarks) {
     EXPECT_NE(csv.find("family,A,1," + kFast + ",100,1.000,3,6,,,yes\r\n"), std::string::npos) << csv;
     EXPECT_NE(csv.find("family,B,," + kCrash + ",5,0.050,1,1,,,no\r\n"), std::string::npos) << csv;
     EXPECT_NE(csv.find("copy,A,," + kFast + "_b,90,,,2,0,,\r\n"), std::string::npos) << csv;
-    EXPECT_NE(csv.find("overall,,1," + kFast + ",,1.732,,,,2,yes\r\n"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("overall,,1," + kFast + ",,1.000,,,,2,yes\r\n"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("overall,,2," + kSlow + ",,1.155,,,,2,yes\r\n"), std::string::npos) << csv;
 
     const auto json = nlohmann::json::parse(RankingJson(ranking));
     EXPECT_EQ(json["processors"][1]["processor_identity"], "B");
