@@ -3,7 +3,6 @@
 #include "CandidateNames.h"
 #include "FilePaths.h"
 #include "ImportRefusal.h"
-#include "Latin1Text.h"
 #include "LocaleFormats.h"
 #include "ReportRows.h"
 #include "ResultsJsonFormat.h"
@@ -182,7 +181,7 @@ private:
     // A line that is the file's last without its end can only be a block cut short.
     void EndLine(bool ended) {
         // Where the whole file is UTF-8 each line is; checked all the same, as the file may have changed.
-        const std::string text = isUtf8_ ? Utf8Text(line_) : Latin1ToUtf8(line_);
+        const std::string text = isUtf8_ ? Utf8Text(line_) : Windows1252ToUtf8(line_);
         Line({text, lineNumber_}, ended);
         lastLineNumber_ = lineNumber_++;
         line_.clear();

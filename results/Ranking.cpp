@@ -142,6 +142,7 @@ private:
             family.Family = familyName;
             family.Faulty = failures_.contains(familyName);
             family.BenchRows += copy.BenchRows;
+            family.FailedRows += copy.FailedRows;
             if (copy.Score) {
                 ++family.Copies;
                 familyCopyScores[familyName].push_back(*copy.Score);

@@ -39,6 +39,7 @@ struct TFamilyScore {
     std::optional<double> Ratio; // to the first-ranked family of the processor
     int Copies = 0;              // copies with a score
     int BenchRows = 0;
+    int FailedRows = 0;
     bool Faulty = false;
 };
 

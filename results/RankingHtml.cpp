@@ -59,7 +59,9 @@ std::string HeatMap(const TRanking& ranking) {
         for (const TProcessorRanking& processor : ranking.Processors) {
             const auto found = std::find_if(processor.Families.begin(), processor.Families.end(),
                                             [&](const TFamilyScore& f) { return f.Family == family.Family; });
-            if (found == processor.Families.end() || !found->Ratio)
+            if (found != processor.Families.end() && !found->Ratio && found->FailedRows > 0)
+                html += "<td class=\"failed\">failed</td>";
+            else if (found == processor.Families.end() || !found->Ratio)
                 html += "<td class=\"none\">&ndash;</td>";
             else
                 html +=
@@ -70,7 +72,8 @@ std::string HeatMap(const TRanking& ranking) {
     html += "</table>\n<p class=\"legend\">Colour: <span style=\"background:" + HeatColour(1.0) +
             "\">&nbsp;1.0 fastest&nbsp;</span> <span style=\"background:" + HeatColour(2.0) +
             "\">&nbsp;2.0&nbsp;</span> <span style=\"background:" + HeatColour(kSlowestShownRatio) +
-            "\">&nbsp;4.0 and slower&nbsp;</span> <span class=\"none\">&nbsp;&ndash; not measured&nbsp;</span></p>\n";
+            "\">&nbsp;4.0 and slower&nbsp;</span> <span class=\"none\">&nbsp;&ndash; not measured&nbsp;</span> "
+            "<span style=\"background:#555;color:#fff\">&nbsp;failed: every row failed&nbsp;</span></p>\n";
     return html;
 }
 
@@ -89,6 +92,7 @@ th, td { border: 1px solid #bbb; padding: 0.2em 0.6em; text-align: right; font-s
 th { background: #e8e8e8; text-align: center; }
 td.name { text-align: left; font-family: monospace; white-space: nowrap; }
 td.none, span.none { background: #f2f2f2; color: #888; text-align: center; }
+td.failed { background: #555; color: #fff; text-align: center; }
 span.failed { color: #fff; background: #c00; padding: 0 0.3em; font-family: sans-serif; font-size: 0.8em; }
 p.rule { max-width: 60em; }
 </style>
