@@ -26,6 +26,7 @@ constexpr std::string_view kSettings = " with compiler settings: \"";
 constexpr std::string_view kOs = "OS: \"";
 constexpr std::string_view kCpu = "\". CPU :\"";
 constexpr std::string_view kFailedScore = "9999";
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // A line as it was written, and where.
 struct TLogLine {
@@ -180,6 +181,9 @@ private:
 
     // A line that is the file's last without its end can only be a block cut short.
     void EndLine(bool ended) {
+        // An editor may have saved the log with a UTF-8 byte order mark in front.
+        if (lineNumber_ == 1 && std::string_view(line_).starts_with(kByteOrderMark))
+            line_.erase(0, kByteOrderMark.size());
         // Where the whole file is UTF-8 each line is; checked all the same, as the file may have changed.
         const std::string text = isUtf8_ ? Utf8Text(line_) : Windows1252ToUtf8(line_);
         Line({text, lineNumber_}, ended);
@@ -229,12 +233,17 @@ private:
         run_.Rows.push_back(Row(line));
     }
 
-    void EndOfText() const {
+    void EndOfText() {
         if (place_ == TPlace::AfterFirstHeader)
             Refuse(run_.FirstLine, "the block is cut short after its first line");
-        if (place_ == TPlace::InRows)
-            Refuse(lastLineNumber_, "the block of line " + std::to_string(run_.FirstLine) +
-                                        " is cut short: it ends without its empty line");
+        if (place_ == TPlace::InRows) {
+            if (run_.Rows.empty())
+                Refuse(lastLineNumber_, "the block of line " + std::to_string(run_.FirstLine) +
+                                            " is cut short after its two header lines");
+            // Only the last empty line was lost (an editor, a copy): every row ended with its line break.
+            take_(std::move(run_));
+            ++blocksRead_;
+        }
         if (blocksRead_ == 0)
             Refuse(0, "holds no block of a result log");
     }

@@ -29,7 +29,8 @@ public:
 // EImportRefused naming the line at fault: a name that is no log's, a byte that text never holds, a
 // line or block far longer than this program writes, a block cut short or without rows, a row of
 // another column count or of no known kind, a score that is no number. Scores written with a comma
-// as decimal mark (another user's locale) read as with a point.
+// as decimal mark (another user's locale) read as with a point. A UTF-8 byte order mark in front is
+// passed over, and a last block whose rows all ended but whose empty line was lost is taken whole.
 void ReadLogRuns(const std::string& fileName, TChunkSource& source, const TRunSink& take);
 // The same for a log's content in memory.
 std::vector<TResultRun> ReadLogRuns(const std::string& fileName, const std::string& content);
