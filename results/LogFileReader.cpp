@@ -69,7 +69,7 @@ constexpr std::size_t kMaxBlockBytes = std::size_t{2} << 20;
 // whether the text is UTF-8.
 class TTextCheck {
 public:
-    explicit TTextCheck(const std::string& fileName) : fileName_(fileName) {}
+    TTextCheck(const std::string& fileName, int firstLine) : fileName_(fileName), line_(firstLine) {}
 
     void Add(std::string_view bytes) {
         for (const char c : bytes) {
@@ -87,7 +87,7 @@ public:
 
 private:
     const std::string& fileName_;
-    int line_ = 1;
+    int line_;
     TUtf8Check utf8_;
 };
 
@@ -100,17 +100,18 @@ std::string WithoutCopyMark(const std::string& identity) {
 
 class TLogReader {
 public:
-    TLogReader(const std::string& fileName, const TRunSink& take) : fileName_(fileName), take_(take) {}
+    TLogReader(const std::string& fileName, const TRunSink& take, int firstLine)
+        : fileName_(fileName), take_(take), lineNumber_(firstLine), firstLine_(firstLine) {}
 
     void Read(TChunkSource& source) {
-        TTextCheck check(fileName_);
+        TTextCheck check(fileName_, firstLine_);
         for (std::string_view chunk = source.Next(); !chunk.empty(); chunk = source.Next())
             check.Add(chunk);
         isUtf8_ = check.IsUtf8();
         FileNameParts();
         source.Rewind();
         // Checked again as it is read, in case the file changed in between.
-        TTextCheck again(fileName_);
+        TTextCheck again(fileName_, firstLine_);
         for (std::string_view chunk = source.Next(); !chunk.empty(); chunk = source.Next()) {
             again.Add(chunk);
             AddText(chunk);
@@ -182,7 +183,7 @@ private:
     // A line that is the file's last without its end can only be a block cut short.
     void EndLine(bool ended) {
         // An editor may have saved the log with a UTF-8 byte order mark in front.
-        if (lineNumber_ == 1 && std::string_view(line_).starts_with(kByteOrderMark))
+        if (lineNumber_ == firstLine_ && std::string_view(line_).starts_with(kByteOrderMark))
             line_.erase(0, kByteOrderMark.size());
         // Where the whole file is UTF-8 each line is; checked all the same, as the file may have changed.
         const std::string text = isUtf8_ ? Utf8Text(line_) : Windows1252ToUtf8(line_);
@@ -376,7 +377,8 @@ private:
     TRunSource source_ = TRunSource::BenchmarkLog;
     std::string identity_;
     std::string line_; // read so far
-    int lineNumber_ = 1;
+    int lineNumber_;
+    const int firstLine_;
     int lastLineNumber_ = 0;
     bool lineFeedMayFollow_ = false; // the piece before ended in a CR
     TPlace place_ = TPlace::BetweenBlocks;
@@ -388,10 +390,10 @@ private:
 } // namespace
 
 void ReadLogRuns(const std::string& fileName, TChunkSource& source, const TRunSink& take) {
-    TLogReader(fileName, take).Read(source);
+    TLogReader(fileName, take, 1).Read(source);
 }
 
-std::vector<TResultRun> ReadLogRuns(const std::string& fileName, const std::string& content) {
+std::vector<TResultRun> ReadLogRuns(const std::string& fileName, const std::string& content, int firstLine) {
     class TContent final : public TChunkSource {
     public:
         explicit TContent(std::string_view content) : whole_(content), content_(content) {}
@@ -404,7 +406,9 @@ std::vector<TResultRun> ReadLogRuns(const std::string& fileName, const std::stri
     };
     TContent chunks(content);
     std::vector<TResultRun> runs;
-    ReadLogRuns(fileName, chunks, [&](TResultRun&& run) { runs.push_back(std::move(run)); });
+    TLogReader(
+        fileName, [&](TResultRun&& run) { runs.push_back(std::move(run)); }, firstLine)
+        .Read(chunks);
     return runs;
 }
 

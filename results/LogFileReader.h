@@ -32,7 +32,7 @@ public:
 // as decimal mark (another user's locale) read as with a point. A UTF-8 byte order mark in front is
 // passed over, and a last block whose rows all ended but whose empty line was lost is taken whole.
 void ReadLogRuns(const std::string& fileName, TChunkSource& source, const TRunSink& take);
-// The same for a log's content in memory.
-std::vector<TResultRun> ReadLogRuns(const std::string& fileName, const std::string& content);
+// The same for a log's content in memory: all of the log, or its part from line `firstLine` on.
+std::vector<TResultRun> ReadLogRuns(const std::string& fileName, const std::string& content, int firstLine = 1);
 
 } // namespace glyphtrace

@@ -193,16 +193,16 @@ TEST(ResultsProgram, AnOutputNeverReplacesTheDatabaseOrAFileThatIsNoOutput) {
     }
 }
 
-// Switch L appends a second block to the log: the library names the line it starts on, as an import does.
+// Switch L appends the second block of the log (two header lines, three rows, an empty line before it):
+// the library names the line it starts on, as an import does.
 TEST(ResultsProgram, ARunAddedBySwitchLRecordsTheLineItsBlockStartsOn) {
     TempFolder folder;
-    for (int run = 0; run < 2; ++run)
-        ASSERT_EQ(WaitForProgram(Start(folder.Path(), GLYPHTRACE_FEW_COPIES_PROGRAM, {"/V", "/L"})), 0)
-            << folder.Read("err.txt");
+    ASSERT_EQ(WaitForProgram(Start(folder.Path(), GLYPHTRACE_FEW_COPIES_PROGRAM, {"/V"})), 0) << folder.Read("err.txt");
+    ASSERT_EQ(WaitForProgram(Start(folder.Path(), GLYPHTRACE_FEW_COPIES_PROGRAM, {"/V", "/L"})), 0)
+        << folder.Read("err.txt");
     ASSERT_EQ(Results(folder, {"runs"}), 0) << folder.Read("err.txt");
     const std::string added = folder.Read("out.txt");
-    EXPECT_TRUE(std::regex_search(added, std::regex(R"(_Validation_\S+\.txt:1\n)"))) << added;
-    EXPECT_TRUE(std::regex_search(added, std::regex(R"(_Validation_\S+\.txt:7\n)"))) << added;
+    EXPECT_TRUE(std::regex_search(added, std::regex(R"(_Validation_\S+\.txt:7\n$)"))) << added;
 }
 
 TEST(ResultsProgram, WrongCommandLinesAndMissingDatabasesAreRefusedWithTheirReason) {
