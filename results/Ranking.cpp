@@ -58,8 +58,6 @@ public:
         for (std::size_t machine = 0; machine < machines_.size(); ++machine)
             if (!processor || machines_[machine] == *processor)
                 ranking.Processors.push_back(RankProcessor(machine));
-        if (ranking.Processors.empty())
-            connection_.Fail(processor ? "holds no run of processor \"" + *processor + "\"" : "holds no runs");
         ranking.Overall = RankOverall(ranking.Processors);
         ranking.Failures = failures_;
         return ranking;

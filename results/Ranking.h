@@ -65,8 +65,8 @@ struct TRanking {
     std::map<std::string, std::set<std::string>> Failures;
 };
 
-// With `processor`, only that processor's tables (the marks still come from every processor);
-// raises EResultsDatabase when nothing of it is stored.
+// With `processor`, only that processor's tables (the marks still come from every processor); no
+// tables when nothing of it is stored.
 TRanking RankStoredRuns(TResultsDatabase& database, const std::optional<std::string>& processor);
 
 } // namespace glyphtrace

@@ -1,5 +1,7 @@
 #include "RankingFormats.h"
 
+#include "CountText.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -110,9 +112,8 @@ p.rule { max-width: 60em; }
         html += "</table>\n";
     }
     for (const TProcessorRanking& processor : ranking.Processors) {
-        html += "<h2>Processor " + Escaped(processor.Identity) + " (" + std::to_string(processor.Runs) +
-                (processor.Runs == 1 ? " run" : " runs") + ")</h2>\n<table>\n" +
-                HeaderRow({"Rank", "Family", "Score", "Ratio", "Copies", "Rows"});
+        html += "<h2>Processor " + Escaped(processor.Identity) + " (" + Counted(processor.Runs, "run", "runs") +
+                ")</h2>\n<table>\n" + HeaderRow({"Rank", "Family", "Score", "Ratio", "Copies", "Rows"});
         for (const TFamilyScore& family : processor.Families)
             html += "<tr>" + Cell(RankLabel(family.Rank)) + FamilyCell(family.Family, family.Faulty) +
                     Cell(ScoreLabel(family.Score)) + Cell(RatioLabel(family.Ratio)) +

@@ -1,5 +1,7 @@
 #include "RankingFormats.h"
 
+#include "CountText.h"
+
 #include "OutputFile.h"
 
 #include <algorithm>
@@ -37,8 +39,8 @@ std::string Mark(bool faulty) { return faulty ? "FAILED" : ""; }
 std::string RankingText(const TRanking& ranking) {
     std::string text = std::string(kTextOutputStart) + "candidates ranked\n\n" + kFamilyRule + "\n";
     for (const TProcessorRanking& processor : ranking.Processors) {
-        text += "\nProcessor " + processor.Identity + " (" + std::to_string(processor.Runs) +
-                (processor.Runs == 1 ? " run" : " runs") + ")\n\nFamilies, fastest first:\n";
+        text += "\nProcessor " + processor.Identity + " (" + Counted(processor.Runs, "run", "runs") +
+                ")\n\nFamilies, fastest first:\n";
         std::vector<std::vector<std::string>> families{{"Rank", "Family", "Score", "Ratio", "Copies", "Rows", "Marks"}};
         for (const TFamilyScore& family : processor.Families)
             families.push_back({RankLabel(family.Rank), family.Family, ScoreLabel(family.Score),

@@ -1,10 +1,12 @@
 #include "ResultsProgram.h"
 
+#include "CountText.h"
 #include "ImportRefusal.h"
 #include "OutputFile.h"
 #include "RankingFormats.h"
 #include "ResultsImport.h"
 #include "StoredRuns.h"
+#include "SystemInfoUnit.h"
 
 #include <optional>
 #include <stdexcept>
@@ -15,6 +17,7 @@ namespace {
 
 constexpr const char* kUsage =
     "Usage: glyphtrace-results [--db PATH] COMMAND\n"
+    "       glyphtrace-results --help | -h | --version\n"
     "  import FILE...     store benchmark and validation logs and JSON exports of GlyphtraceBV\n"
     "  machines           the processors stored, with their runs\n"
     "  runs [--processor IDENTITY]\n"
@@ -35,6 +38,8 @@ struct TCommandLine {
     std::optional<std::string> Processor;
     std::string Format = "text";
     std::optional<std::string> Output;
+    bool Help = false;
+    bool Version = false;
 };
 
 TCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
@@ -47,6 +52,14 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
                 throw EUsage(argument + " needs a value");
             return arguments[++i];
         };
+        if (argument == "--help" || argument == "-h") {
+            line.Help = true;
+            return line;
+        }
+        if (argument == "--version" && line.Command.empty()) {
+            line.Version = true;
+            return line;
+        }
         if (argument == "--db") {
             line.Database = value();
             databaseGiven = true;
@@ -85,8 +98,8 @@ int Import(const TCommandLine& line, std::ostream& out, std::ostream& err) {
     for (const std::string& file : line.Files) {
         try {
             const TImportCount count = ImportResultFile(database, file);
-            out << file << ": " << count.RunsAdded << (count.RunsAdded == 1 ? " run" : " runs") << " added ("
-                << count.RowsAdded << " rows), " << count.RunsKnown << " already stored\n";
+            out << file << ": " << Counted(count.RunsAdded, "run", "runs") << " added ("
+                << Counted(count.RowsAdded, "row", "rows") << "), " << count.RunsKnown << " already stored\n";
         } catch (const EImportRefused& refusal) {
             err << refusal.what() << "\n";
             exitCode = std::max(exitCode, kResultsFileRefused);
@@ -101,6 +114,10 @@ int Import(const TCommandLine& line, std::ostream& out, std::ostream& err) {
 int Rank(const TCommandLine& line, std::ostream& out) {
     TResultsDatabase database(line.Database, TDatabaseAccess::Read);
     const TRanking ranking = RankStoredRuns(database, line.Processor);
+    if (ranking.Processors.empty()) {
+        out << NothingStored(line.Processor);
+        return kResultsSuccess;
+    }
     const std::string text = line.Format == "csv"    ? RankingCsv(ranking)
                              : line.Format == "json" ? RankingJson(ranking)
                              : line.Format == "html" ? RankingHtml(ranking)
@@ -121,6 +138,14 @@ int RunResultsProgram(const std::vector<std::string>& arguments, std::ostream& o
     } catch (const EUsage& usage) {
         err << "glyphtrace-results: " << usage.what() << "\n" << kUsage;
         return kResultsCommandFailed;
+    }
+    if (line.Help) {
+        out << kUsage;
+        return kResultsSuccess;
+    }
+    if (line.Version) {
+        out << "glyphtrace-results " << ProgramVersionText() << "\n";
+        return kResultsSuccess;
     }
     try {
         if (line.Command == "import")

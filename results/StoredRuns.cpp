@@ -1,5 +1,7 @@
 #include "StoredRuns.h"
 
+#include "CountText.h"
+
 namespace glyphtrace {
 
 std::string MachinesText(TResultsDatabase& database) {
@@ -14,16 +16,16 @@ std::string MachinesText(TResultsDatabase& database) {
                                                          "WHERE machine_id = ?1 ORDER BY 1");
     std::string text;
     while (machines.Step()) {
-        text.append(machines.Text(1)).append(": ").append(std::to_string(machines.Integer(2))).append(" runs (");
-        text.append(std::to_string(machines.Integer(3))).append(" benchmark log blocks, ");
-        text.append(std::to_string(machines.Integer(4))).append(" validation log blocks, ");
-        text.append(std::to_string(machines.Integer(5))).append(" exports), ");
-        text.append(std::to_string(machines.Integer(6))).append(" rows\n");
+        text.append(machines.Text(1)).append(": ").append(Counted(machines.Integer(2), "run", "runs")).append(" (");
+        text.append(Counted(machines.Integer(3), "benchmark log block", "benchmark log blocks")).append(", ");
+        text.append(Counted(machines.Integer(4), "validation log block", "validation log blocks")).append(", ");
+        text.append(Counted(machines.Integer(5), "export", "exports")).append("), ");
+        text.append(Counted(machines.Integer(6), "row", "rows")).append("\n");
         descriptions.Bind(1, machines.Integer(0));
         while (descriptions.Step())
             text.append("    ").append(descriptions.Text(0)).append("\n");
     }
-    return text.empty() ? "No runs stored.\n" : text;
+    return text.empty() ? NothingStored(std::nullopt) : text;
 }
 
 std::string RunsText(TResultsDatabase& database, const std::optional<std::string>& processor) {
@@ -41,14 +43,16 @@ std::string RunsText(TResultsDatabase& database, const std::optional<std::string
     while (runs.Step()) {
         text.append("#").append(std::to_string(runs.Integer(0))).append("  ").append(runs.Text(1)).append("  ");
         text.append(runs.Text(2)).append("  [").append(runs.Text(3)).append("]  version ").append(runs.Text(4));
-        text.append("  ").append(std::to_string(runs.Integer(5))).append(" rows  ").append(runs.Text(6));
+        text.append("  ").append(Counted(runs.Integer(5), "row", "rows")).append("  ").append(runs.Text(6));
         if (runs.Integer(7) > 0)
             text.append(":").append(std::to_string(runs.Integer(7)));
         text.append("\n");
     }
-    if (text.empty())
-        return processor ? "No runs of processor " + *processor + " stored.\n" : "No runs stored.\n";
-    return text;
+    return text.empty() ? NothingStored(processor) : text;
+}
+
+std::string NothingStored(const std::optional<std::string>& processor) {
+    return processor ? "No runs of processor " + *processor + " stored.\n" : "No runs stored.\n";
 }
 
 } // namespace glyphtrace

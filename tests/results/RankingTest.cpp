@@ -136,7 +136,7 @@ TEST_F(RankingTest, OneProcessorAloneStillCarriesTheMarksOfEveryProcessor) {
     ASSERT_EQ(ranking.Processors.size(), 1u);
     EXPECT_TRUE(ranking.Processors[0].Families.back().Faulty);
     TResultsDatabase database(path_, TDatabaseAccess::Read);
-    EXPECT_THROW(RankStoredRuns(database, "C"), EResultsDatabase);
+    EXPECT_TRUE(RankStoredRuns(database, "C").Processors.empty());
 }
 
 // Ranks and figures of a database holding these runs only.

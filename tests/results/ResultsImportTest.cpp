@@ -570,9 +570,9 @@ TEST(ResultsImport, ADatabaseOfLayout1IsBroughtUpToDateAndKeepsEveryRun) {
         {
             TResultsDatabase database(path, access);
             EXPECT_EQ(RunsText(database, std::nullopt),
-                      "#1  A  benchmark log  [2026-12-22T04:05:06]  version 1.0.4  1 rows  "
+                      "#1  A  benchmark log  [2026-12-22T04:05:06]  version 1.0.4  1 row  "
                       "Glyphtrace_1.0.4_Benchmark_A.txt:6\n"
-                      "#2  A  export  [2026-12-23T04:05:06+01:00]  version 1.0.4  1 rows  a.json\n");
+                      "#2  A  export  [2026-12-23T04:05:06+01:00]  version 1.0.4  1 row  a.json\n");
         }
         EXPECT_EQ(Count(path, "results"), 2) << "the orphan row goes";
         TResultsDatabase again(path, TDatabaseAccess::Write);

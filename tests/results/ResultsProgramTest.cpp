@@ -83,7 +83,7 @@ TEST_F(ResultsProgramTest, ImportsTheProgramsOwnLogsAndExportAndRanksThem) {
     ASSERT_EQ(Results(*work_, {"machines"}), 0);
     EXPECT_TRUE(std::regex_search(
         work_->Read("out.txt"),
-        std::regex(R"(: 2 runs \(1 benchmark log blocks, 1 validation log blocks, 0 exports\), 12 rows)")))
+        std::regex(R"(: 2 runs \(1 benchmark log block, 1 validation log block, 0 exports\), 12 rows)")))
         << work_->Read("out.txt");
 
     ASSERT_EQ(Results(*work_, {"rank"}), 0) << work_->Read("err.txt");
@@ -203,6 +203,44 @@ TEST(ResultsProgram, ARunAddedBySwitchLRecordsTheLineItsBlockStartsOn) {
     ASSERT_EQ(Results(folder, {"runs"}), 0) << folder.Read("err.txt");
     const std::string added = folder.Read("out.txt");
     EXPECT_TRUE(std::regex_search(added, std::regex(R"(_Validation_\S+\.txt:7\n$)"))) << added;
+}
+
+TEST(ResultsProgram, HelpAndVersionGoToStandardOutputAndSucceed) {
+    TempFolder folder;
+    for (const std::vector<std::string>& arguments :
+         std::vector<std::vector<std::string>>{{"--help"}, {"-h"}, {"rank", "--help"}, {"--db", "x.sqlite", "-h"}}) {
+        EXPECT_EQ(Results(folder, arguments), 0) << arguments[0];
+        EXPECT_TRUE(folder.Read("out.txt").starts_with("Usage: glyphtrace-results")) << folder.Read("out.txt");
+        EXPECT_EQ(folder.Read("err.txt"), "");
+    }
+    EXPECT_EQ(Results(folder, {"--version"}), 0);
+    EXPECT_TRUE(std::regex_match(folder.Read("out.txt"), std::regex(R"(glyphtrace-results \d+\.\d+\.\d+\n)")))
+        << folder.Read("out.txt");
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"err.txt", "out.txt"})) << "no database made";
+}
+
+// An empty database, or a processor of none of its runs: rank says so as runs does, and both succeed.
+TEST(ResultsProgram, NothingToRankIsSaidAsRunsSaysItAndCountsReadInTheirSingular) {
+    TempFolder folder;
+    folder.Write("Glyphtrace_1.0.4_Benchmark_X.txt", "\r\n");
+    EXPECT_EQ(Results(folder, {"--db", "db.sqlite", "import", "Glyphtrace_1.0.4_Benchmark_X.txt"}), 1);
+    for (const std::string command : {"runs", "rank", "machines"}) {
+        EXPECT_EQ(Results(folder, {"--db", "db.sqlite", command}), 0) << command;
+        EXPECT_EQ(folder.Read("out.txt"), "No runs stored.\n") << command;
+    }
+    const std::string log = ImportOneBlock(folder);
+    EXPECT_EQ(folder.Read("out.txt"), log + ": 1 run added (1 row), 0 already stored\n");
+    for (const std::string command : {"runs", "rank"}) {
+        EXPECT_EQ(Results(folder, {"--db", "db.sqlite", command, "--processor", "nope"}), 0) << command;
+        EXPECT_EQ(folder.Read("out.txt"), "No runs of processor nope stored.\n") << command;
+    }
+    ASSERT_EQ(Results(folder, {"--db", "db.sqlite", "machines"}), 0);
+    EXPECT_EQ(folder.Read("out.txt"), "Blended_SSE2_Intel_F6_M1: 1 run (1 benchmark log block, 0 validation log "
+                                      "blocks, 0 exports), 1 row\n    CPU / x\n");
+    ASSERT_EQ(Results(folder, {"--db", "db.sqlite", "runs"}), 0);
+    EXPECT_NE(folder.Read("out.txt").find("  1 row  "), std::string::npos) << folder.Read("out.txt");
+    ASSERT_EQ(Results(folder, {"--db", "db.sqlite", "rank"}), 0);
+    EXPECT_NE(folder.Read("out.txt").find("(1 run)"), std::string::npos) << folder.Read("out.txt");
 }
 
 TEST(ResultsProgram, WrongCommandLinesAndMissingDatabasesAreRefusedWithTheirReason) {
