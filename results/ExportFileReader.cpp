@@ -25,6 +25,10 @@ TResultRun ReadExportRun(const std::string& fileName, const std::string& content
     } catch (const std::runtime_error& error) {
         throw EImportRefused(fileName, 0, WithoutFileName(error.what(), fileName));
     }
+    if (results.BenchmarkMethod != kSpecMethod && results.BenchmarkMethod != kRelativeMethod)
+        throw EImportRefused(fileName, 0,
+                             "names the benchmark method \"" + results.BenchmarkMethod +
+                                 "\" in its context, neither \"spec\" nor \"relative\"");
     if (results.ProcessorIdentity.empty())
         throw EImportRefused(fileName, 0, "names no processor identity in its context");
     TResultRun run;

@@ -22,6 +22,7 @@ namespace {
 
 constexpr std::string_view kRunning = "] Running \"";
 constexpr std::string_view kVersion = " version ";
+constexpr std::string_view kRelativeKind = "\" relative benchmark";
 constexpr std::string_view kSettings = " with compiler settings: \"";
 constexpr std::string_view kOs = "OS: \"";
 constexpr std::string_view kCpu = "\". CPU :\"";
@@ -128,25 +129,32 @@ private:
 
     [[noreturn]] void Refuse(int line, const std::string& what) const { throw EImportRefused(fileName_, line, what); }
 
-    // Glyphtrace_<version>_Benchmark_<identity>.txt or ..._Validation_...
+    // Glyphtrace_<version>_Benchmark_<identity>.txt, ..._RelativeBenchmark_... or ..._Validation_...
     void FileNameParts() {
         const std::string name = ExtractFileName(fileName_);
         std::string lower = name;
         std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
         const std::size_t kindAt = name.find('_', std::string_view("Glyphtrace_").size());
-        constexpr std::array<std::pair<std::string_view, TRunSource>, 2> kinds{
-            std::pair{std::string_view("_Benchmark_"), TRunSource::BenchmarkLog},
-            std::pair{std::string_view("_Validation_"), TRunSource::ValidationLog}};
+        struct TLogName {
+            std::string_view Infix;
+            TRunSource Source;
+            const char* Method;
+        };
+        constexpr std::array<TLogName, 3> kinds{
+            TLogName{"_Benchmark_", TRunSource::BenchmarkLog, kSpecMethod},
+            TLogName{"_RelativeBenchmark_", TRunSource::BenchmarkLog, kRelativeMethod},
+            TLogName{"_Validation_", TRunSource::ValidationLog, kSpecMethod}};
         if (name.starts_with("Glyphtrace_") && lower.ends_with(".txt") && kindAt != std::string::npos)
-            for (const auto& [infix, source] : kinds)
+            for (const auto& [infix, source, method] : kinds)
                 if (name.compare(kindAt, infix.size(), infix) == 0 && name.size() > kindAt + infix.size() + 4) {
                     source_ = source;
+                    method_ = method;
                     identity_ = WithoutCopyMark(
                         Utf8Text(name.substr(kindAt + infix.size(), name.size() - kindAt - infix.size() - 4)));
                     return;
                 }
-        Refuse(0, "is named like no result log (Glyphtrace_<version>_Benchmark_<processor>.txt or "
-                  "..._Validation_...), so the processor it was measured on is unknown");
+        Refuse(0, "is named like no result log (Glyphtrace_<version>_Benchmark_<processor>.txt, "
+                  "..._RelativeBenchmark_... or ..._Validation_...), so the processor it was measured on is unknown");
     }
 
     // Lines end in CR LF, LF or CR; a CR LF may be split between two pieces.
@@ -253,12 +261,18 @@ private:
         return line.starts_with('[') && line.find(kRunning) != std::string_view::npos;
     }
 
+    // A relative block says so in its first line; a ten-run block does not, and in a log of earlier
+    // versions it cannot be told from a relative one: the log's name decides then.
     void FirstHeader(const TLogLine& line, TResultRun& run) const {
         const std::string_view text = line.Text;
         const std::size_t running = text.find(kRunning);
         const std::size_t nameEnd =
             running == std::string_view::npos ? running : text.find('"', running + kRunning.size());
-        const std::string_view kind = source_ == TRunSource::BenchmarkLog ? "\" benchmark" : "\" validation";
+        const bool relative = source_ == TRunSource::BenchmarkLog && nameEnd != std::string_view::npos &&
+                              text.compare(nameEnd, kRelativeKind.size(), kRelativeKind) == 0;
+        const std::string_view kind = relative                              ? kRelativeKind
+                                      : source_ == TRunSource::BenchmarkLog ? "\" benchmark"
+                                                                            : "\" validation";
         const std::size_t version = nameEnd == std::string_view::npos ? nameEnd : nameEnd + kind.size();
         const std::size_t settings = version == std::string_view::npos ? version : text.find(kSettings, version);
         if (!text.starts_with('[') || settings == std::string_view::npos ||
@@ -269,6 +283,7 @@ private:
                                     " log's block (\"[date time] Running \"program\" ... version ... with compiler "
                                     "settings: \"...\".\"): " +
                                     Quoted(text));
+        run.Method = relative ? kRelativeMethod : method_;
         run.Date = std::string(text.substr(1, running - 1));
         run.ProgramName = std::string(text.substr(running + kRunning.size(), nameEnd - running - kRunning.size()));
         const std::size_t versionStart = version + kVersion.size();
@@ -375,6 +390,7 @@ private:
     const TRunSink& take_;
     bool isUtf8_ = true;
     TRunSource source_ = TRunSource::BenchmarkLog;
+    const char* method_ = kSpecMethod; // as the log's name says
     std::string identity_;
     std::string line_; // read so far
     int lineNumber_;

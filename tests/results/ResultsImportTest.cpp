@@ -156,6 +156,57 @@ TEST(ResultsImport, ALogWithAByteOrderMarkOrWithoutItsLastEmptyLineKeepsItsBlock
     }
 }
 
+// The relative method's own log, its header line, or an export's context make a run relative.
+TEST(ResultsImport, EachRunKnowsItsMethodFromTheLogsNameItsHeaderOrTheExportsContext) {
+    const std::string relativeHeader = "[12/22/26 04:05:06] Running \"GlyphtraceBV\" relative benchmark version 1.0.5 "
+                                       "with compiler settings: \"R- Q- O+\".";
+    const std::string relativeLog = "Glyphtrace_1.0.5_RelativeBenchmark_Blended_SSE2_Intel_F6_M85.txt";
+    const std::vector<std::tuple<std::string, std::string, std::string>> logs{
+        {kBenchmarkLog, kGoodBlock, "spec"},
+        {relativeLog, Block({"Glyphtrace_QRV_SSE2_7_a\t0\t80\t120\t200"}, relativeHeader), "relative"},
+        {relativeLog, kGoodBlock, "relative"},
+        {kBenchmarkLog, Block({"Glyphtrace_QRV_SSE2_7_a\t0\t80\t120\t200"}, relativeHeader), "relative"},
+    };
+    for (const auto& [name, content, method] : logs) {
+        const auto runs = ReadLogRuns(name, content);
+        ASSERT_EQ(runs.size(), 1u) << name;
+        EXPECT_EQ(runs[0].Method, method) << name << "\n" << content;
+        EXPECT_EQ(runs[0].ProcessorIdentity, "Blended_SSE2_Intel_F6_M85");
+        EXPECT_EQ(runs[0].Source, TRunSource::BenchmarkLog);
+    }
+    EXPECT_EQ(
+        ReadLogRuns(relativeLog, Block({"Glyphtrace_QRV_SSE2_7_a\t0\t80\t120\t200"}, relativeHeader))[0].ProgramVersion,
+        "1.0.5");
+
+    TempFolder folder;
+    for (const std::string method : {"spec", "relative"}) {
+        const nlohmann::json context{{"program", "Glyphtrace B & V"},
+                                     {"export_format", 1},
+                                     {"processor_identity", "P"},
+                                     {"benchmark_method", method}};
+        nlohmann::json entries = nlohmann::json::array();
+        for (const std::string half : {"SubBench1", "SubBench2"})
+            entries.push_back({{"name", "Glyphtrace_QRV_SSE2_7_a/" + half},
+                               {"row_kind", "benchmark"},
+                               {"repetition_index", 0},
+                               {"bench", 200},
+                               {"score", 100},
+                               {"bench_low", 190},
+                               {"bench_high", 215},
+                               {"benchmark_method", method}});
+        folder.Write(method + ".json", nlohmann::json{{"context", context}, {"benchmarks", entries}}.dump());
+        const auto runs = ReadResultFile(folder.Path() + "/" + method + ".json");
+        ASSERT_EQ(runs.size(), 1u);
+        EXPECT_EQ(runs[0].Method, method);
+        ASSERT_TRUE(runs[0].Rows[0].BenchInterval);
+        EXPECT_EQ(runs[0].Rows[0].BenchInterval->Low, 190);
+        EXPECT_EQ(runs[0].Rows[0].BenchInterval->High, 215);
+    }
+    EXPECT_EQ(ReadResultFile(folder.Path() + "/" + "spec.json")[0].Method, "spec");
+    folder.Write("none.json", ValidationExport("P", "1.0.4", "0", "Passed"));
+    EXPECT_EQ(ReadResultFile(folder.Path() + "/none.json")[0].Method, "spec") << "no key: the ten-run method";
+}
+
 // A log read in pieces, as a file is, of a size that splits CR LF pairs and UTF-8 characters.
 class TPieces final : public TChunkSource {
 public:
@@ -320,8 +371,12 @@ TEST(ResultsImport, ADamagedFileIsRefusedWithItsLineAndNothingOfItIsStored) {
          "line 2: is not text: it holds the byte 26 that no log line holds"},
         {"a folder", "Glyphtrace_1.0.4_Benchmark_X.txt/", "", "is a folder, not a file"},
         {"name of no log", "results.txt", kGoodBlock,
-         "is named like no result log (Glyphtrace_<version>_Benchmark_<processor>.txt or ..._Validation_...), so "
-         "the processor it was measured on is unknown"},
+         "is named like no result log (Glyphtrace_<version>_Benchmark_<processor>.txt, ..._RelativeBenchmark_... or "
+         "..._Validation_...), so the processor it was measured on is unknown"},
+        {"unknown method", "method.json",
+         "{\"context\": {\"program\": \"Glyphtrace B & V\", \"export_format\": 1, \"processor_identity\": \"P\", "
+         "\"benchmark_method\": \"guess\"}, \"benchmarks\": []}",
+         "names the benchmark method \"guess\" in its context, neither \"spec\" nor \"relative\""},
         {"cut export", "export.json", "{\"context\": {\"program\": \"Glyphtrace B & V\", ",
          "is truncated: its JSON ends before it is complete"},
         {"another program's JSON", "other.json", "{\"context\": {}, \"benchmarks\": []}",
