@@ -67,6 +67,8 @@ CREATE TABLE results (
     bench_high REAL,
     PRIMARY KEY (run_id, position)
 ) WITHOUT ROWID;
+-- The failed rows, which mark families, found without reading every row.
+CREATE INDEX results_failed ON results (kind) WHERE kind = 1 OR (kind = 2 AND verdict = 'Failed');
 )sql";
 
 // The cascade works where a client turns foreign keys on, as this program does; the sqlite3 shell and

@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
     std::size_t printed = 0;
     {
         TResultsDatabase database(databasePath, TDatabaseAccess::Read);
-        const TRanking ranking = RankStoredRuns(database, std::nullopt);
+        const std::vector<TRanking> ranking = RankStoredRuns(database, {});
         printed = RankingText(ranking).size() + RankingHtml(ranking).size();
     }
     const double rankSeconds = SecondsSince(rankStart);

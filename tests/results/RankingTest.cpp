@@ -31,7 +31,8 @@ TResultRun StoredRun(const std::string& identity, std::vector<TResultRow> rows) 
     TResultRun run;
     run.ProcessorIdentity = identity;
     run.ProgramVersion = "1.0.4";
-    run.Date = std::to_string(++serial);
+    ++serial;
+    run.Date = "2026-12-01T00:00:" + std::string(serial < 10 ? "0" : "") + std::to_string(serial);
     run.FileName = "fixture";
     run.Rows = std::move(rows);
     return run;
@@ -41,6 +42,12 @@ const std::string kFast = "Glyphtrace_QRV_SSE2_7";
 const std::string kSlow = "Glyphtrace_RSK_Pas_3";
 const std::string kWrong = "Glyphtrace_TMW_Pas_1"; // fastest, but fails validation on B
 const std::string kCrash = "Glyphtrace_QRV_MMX_2"; // a failed benchmark row on B
+
+// The one ranking of runs of one method and version.
+TRanking OnlyRanking(const std::vector<TRanking>& rankings) {
+    EXPECT_EQ(rankings.size(), 1u);
+    return rankings.empty() ? TRanking{} : rankings.front();
+}
 
 // On A: kFast's copies score 110 (median of three), 90 (of two) and 100: the family 100; kSlow 400.
 // On B: kFast 300, kSlow 100. So kFast's ratios are 1 and 3, kSlow's 4 and 1.
@@ -60,7 +67,10 @@ protected:
 
     TRanking Rank(const std::optional<std::string>& processor = std::nullopt) {
         TResultsDatabase database(path_, TDatabaseAccess::Read);
-        return RankStoredRuns(database, processor);
+        TRankOptions options;
+        if (processor)
+            options.Selection.Processors = {*processor};
+        return OnlyRanking(RankStoredRuns(database, options));
     }
 
     TempFolder folder_;
@@ -110,8 +120,14 @@ TEST_F(RankingTest, AFamilyThatFailedAnywhereIsMarkedEverywhereAndNeverRanked) {
     const TFamilyScore& wrongOnA = ranking.Processors[0].Families.back();
     EXPECT_EQ(wrongOnA.Family, kWrong);
     EXPECT_DOUBLE_EQ(*wrongOnA.Ratio, 0.5);
-    EXPECT_EQ(ranking.Failures.at(kWrong), (std::set<std::string>{"B: " + kWrong + "_a (validation)"}));
-    EXPECT_EQ(ranking.Failures.at(kCrash), (std::set<std::string>{"B: " + kCrash + "_a (benchmark)"}));
+    // Each mark names the run, its date and the file it came from.
+    for (const auto& [family, mark] :
+         {std::pair{kWrong, "_a \\(validation\\) in run #5"}, std::pair{kCrash, "_a \\(benchmark\\) in run #4"}}) {
+        ASSERT_EQ(ranking.Failures.at(family).size(), 1u);
+        EXPECT_TRUE(std::regex_match(*ranking.Failures.at(family).begin(),
+                                     std::regex("B: " + family + mark + R"( \[2026-12-01T00:00:\d\d\] fixture)")))
+            << *ranking.Failures.at(family).begin();
+    }
     EXPECT_EQ(ranking.Failures.size(), 2u);
 }
 
@@ -136,7 +152,9 @@ TEST_F(RankingTest, OneProcessorAloneStillCarriesTheMarksOfEveryProcessor) {
     ASSERT_EQ(ranking.Processors.size(), 1u);
     EXPECT_TRUE(ranking.Processors[0].Families.back().Faulty);
     TResultsDatabase database(path_, TDatabaseAccess::Read);
-    EXPECT_TRUE(RankStoredRuns(database, "C").Processors.empty());
+    TRankOptions options;
+    options.Selection.Processors = {"C"};
+    EXPECT_TRUE(RankStoredRuns(database, options).empty());
 }
 
 // Ranks and figures of a database holding these runs only.
@@ -144,7 +162,7 @@ TRanking RankOf(const std::vector<TResultRun>& runs) {
     TempFolder folder;
     TResultsDatabase database(folder.Path() + "/results.sqlite", TDatabaseAccess::Write);
     StoreRuns(database, runs);
-    return RankStoredRuns(database, std::nullopt);
+    return OnlyRanking(RankStoredRuns(database, {}));
 }
 
 // A partial export measured only the two slowest families, at the pace of the others: it may not
@@ -177,7 +195,7 @@ TEST(Ranking, AFamilyWhoseRowsAllFailedOnAProcessorShowsFailedThereNotUnmeasured
     const TRanking ranking =
         RankOf({StoredRun("A", {Bench(kFast + "_a", 100), Bench(kSlow + "_a", 200)}),
                 StoredRun("B", {FailedBench(kFast + "_a"), FailedBench(kFast + "_b"), Bench(kSlow + "_a", 200)})});
-    const std::string html = RankingHtml(ranking);
+    const std::string html = RankingHtml({ranking});
     const std::size_t row = html.find("<tr><td class=\"name\">" + kFast);
     ASSERT_NE(row, std::string::npos) << html;
     const std::string heatRow = html.substr(row, html.find("</tr>", row) - row);
@@ -187,32 +205,48 @@ TEST(Ranking, AFamilyWhoseRowsAllFailedOnAProcessorShowsFailedThereNotUnmeasured
 
 TEST_F(RankingTest, TheFormatsCarryTheSameTablesAndMarks) {
     const TRanking ranking = Rank();
-    const std::string text = RankingText(ranking);
+    const std::string text = RankingText({ranking});
     EXPECT_NE(text.find(kFamilyRule), std::string::npos);
-    EXPECT_TRUE(std::regex_search(text, std::regex("1 +" + kFast + " +100 +1\\.000 +3 +6"))) << text;
-    EXPECT_TRUE(std::regex_search(text, std::regex("- +" + kWrong + " +50 +0\\.500 +1 +1 +FAILED"))) << text;
+    EXPECT_NE(text.find("== Method spec, version 1.0.4 (5 runs) =="), std::string::npos) << text;
+    // kFast on A: 98.7 (the mean of 100, 96, 100), 102 and 110 in its three runs.
+    EXPECT_TRUE(std::regex_search(text, std::regex("1 +" + kFast + " +100 +1\\.000 +3 +3 +98\\.7 / 102 / 110 +6")))
+        << text;
+    EXPECT_TRUE(std::regex_search(text, std::regex("- +" + kWrong + " +50 +0\\.500 +1 +1 +50 / 50 / 50 +1 +FAILED")))
+        << text;
+    EXPECT_TRUE(std::regex_search(text, std::regex(kFast + "_b +90 +2 +84 / 90 / 96"))) << text;
+    EXPECT_EQ(RankingText({ranking}, true).find(kFast + "_b"), std::string::npos) << "families only";
 
-    const std::string csv = RankingCsv(ranking);
+    const std::string csv = RankingCsv({ranking});
+    EXPECT_TRUE(csv.starts_with("table,processor,method,version,rank,name,score,ratio,copies,rows,failed_rows,"
+                                "processors,correct,runs,minimum,median,maximum,interval_low,interval_high\r\n"));
+    EXPECT_NE(csv.find("family,A,spec,1.0.4,1," + kFast + ",100,1.000,3,6,0,,yes,3,98.7,102,110,,\r\n"),
+              std::string::npos)
+        << csv;
+    EXPECT_NE(csv.find("family,B,spec,1.0.4,," + kCrash + ",5,0.050,1,1,1,,no,1,5,5,5,,\r\n"), std::string::npos)
+        << csv;
+    EXPECT_NE(csv.find("copy,A,spec,1.0.4,," + kFast + "_b,90,,,2,0,,,2,84,90,96,,\r\n"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("overall,,spec,1.0.4,1," + kFast + ",,1.000,,,,2,yes,0,,,,,\r\n"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("overall,,spec,1.0.4,2," + kSlow + ",,1.155,,,,2,yes,0,,,,,\r\n"), std::string::npos) << csv;
+
+    const auto json = nlohmann::json::parse(RankingJson({ranking}));
+    const auto& first = json["rankings"][0];
+    EXPECT_EQ(first["benchmark_method"], "spec");
+    EXPECT_EQ(first["program_version"], "1.0.4");
+    EXPECT_EQ(first["processors"][1]["processor_identity"], "B");
+    EXPECT_EQ(first["processors"][1]["families"][0]["family"], kSlow);
+    EXPECT_EQ(first["processors"][0]["families"][0]["runs"]["median"], 102);
+    EXPECT_EQ(first["processors"][0]["families"][0]["history"].size(), 3u);
+    EXPECT_EQ(first["across_processors"][0]["family"], kFast);
+    EXPECT_TRUE(first["across_processors"][3]["rank"].is_null());
     EXPECT_TRUE(
-        csv.starts_with("table,processor,rank,name,score,ratio,copies,rows,failed_rows,processors,correct\r\n"));
-    EXPECT_NE(csv.find("family,A,1," + kFast + ",100,1.000,3,6,,,yes\r\n"), std::string::npos) << csv;
-    EXPECT_NE(csv.find("family,B,," + kCrash + ",5,0.050,1,1,,,no\r\n"), std::string::npos) << csv;
-    EXPECT_NE(csv.find("copy,A,," + kFast + "_b,90,,,2,0,,\r\n"), std::string::npos) << csv;
-    EXPECT_NE(csv.find("overall,,1," + kFast + ",,1.000,,,,2,yes\r\n"), std::string::npos) << csv;
-    EXPECT_NE(csv.find("overall,,2," + kSlow + ",,1.155,,,,2,yes\r\n"), std::string::npos) << csv;
+        first["failures"][kWrong][0].get<std::string>().starts_with("B: " + kWrong + "_a (validation) in run #"));
 
-    const auto json = nlohmann::json::parse(RankingJson(ranking));
-    EXPECT_EQ(json["processors"][1]["processor_identity"], "B");
-    EXPECT_EQ(json["processors"][1]["families"][0]["family"], kSlow);
-    EXPECT_EQ(json["across_processors"][0]["family"], kFast);
-    EXPECT_TRUE(json["across_processors"][3]["rank"].is_null());
-    EXPECT_EQ(json["failures"][kWrong][0], "B: " + kWrong + "_a (validation)");
-
-    const std::string html = RankingHtml(ranking);
-    for (const char* outside : {"<script", "src=", "href=", "url(", "@import", "<link"})
+    const std::string html = RankingHtml({ranking});
+    for (const char* outside : {"<script", "src=", "url(", "@import", "<link"})
         EXPECT_EQ(html.find(outside), std::string::npos) << "nothing from outside: " << outside;
+    EXPECT_FALSE(std::regex_search(html, std::regex("href=\"[^#]"))) << "links within the page only";
     // The heat map: kFast's row on A at the fastest colour, on B at ratio 3.
-    EXPECT_NE(html.find("<td style=\"background:hsl(120, 75%, 72%)\">1.000</td>"), std::string::npos) << html;
+    EXPECT_NE(html.find("<td style=\"background:#fde725;color:#000\">1.000</td>"), std::string::npos) << html;
     EXPECT_NE(html.find(">3.000</td>"), std::string::npos);
     EXPECT_NE(html.find(kWrong + " <span class=\"failed\">FAILED</span>"), std::string::npos);
 }

@@ -579,7 +579,9 @@ TEST(ResultsImport, ARunDeletedByAnotherClientTakesItsRowsAlongAndOrphansNeverFa
         "INSERT INTO results (run_id, position, candidate_id, kind, alignment_digit, sub_bench1, sub_bench2, bench, "
         "verdict) VALUES (77, 0, 1, 0, '0', 1, 1, 2, ''), (2, 5, 99, 0, '0', 1, 1, 2, '')");
     TResultsDatabase results(database, TDatabaseAccess::Read);
-    const TRanking ranking = RankStoredRuns(results, std::nullopt);
+    const std::vector<TRanking> rankings = RankStoredRuns(results, {});
+    ASSERT_EQ(rankings.size(), 1u);
+    const TRanking& ranking = rankings[0];
     ASSERT_EQ(ranking.Processors.size(), 1u);
     EXPECT_EQ(ranking.Processors[0].Runs, 1);
     ASSERT_EQ(ranking.Processors[0].Copies.size(), 1u);
@@ -624,10 +626,10 @@ TEST(ResultsImport, ADatabaseOfLayout1IsBroughtUpToDateAndKeepsEveryRun) {
         sqlite3_close(handle);
         {
             TResultsDatabase database(path, access);
-            EXPECT_EQ(RunsText(database, std::nullopt),
-                      "#1  A  benchmark log  [2026-12-22T04:05:06]  version 1.0.4  1 row  "
+            EXPECT_EQ(RunsText(database, {}),
+                      "#1  A  benchmark log (spec)  [2026-12-22T04:05:06]  version 1.0.4  1 row  "
                       "Glyphtrace_1.0.4_Benchmark_A.txt:6\n"
-                      "#2  A  export  [2026-12-23T04:05:06+01:00]  version 1.0.4  1 row  a.json\n");
+                      "#2  A  export (spec)  [2026-12-23T04:05:06+01:00]  version 1.0.4  1 row  a.json\n");
         }
         EXPECT_EQ(Count(path, "results"), 2) << "the orphan row goes";
         TResultsDatabase again(path, TDatabaseAccess::Write);

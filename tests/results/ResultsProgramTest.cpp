@@ -110,11 +110,12 @@ TEST_F(ResultsProgramTest, ImportsTheProgramsOwnLogsAndExportAndRanksThem) {
     ASSERT_EQ(Results(*work_, {"rank", "--format", "html", "--output", "rank.html"}), 0);
     const std::string html = work_->Read("rank.html");
     EXPECT_TRUE(html.starts_with("<!DOCTYPE html>"));
-    EXPECT_NE(html.find("Heat map"), std::string::npos);
+    EXPECT_NE(html.find("Families by Processor"), std::string::npos);
     ASSERT_EQ(Results(*work_, {"rank", "--format", "json"}), 0);
     const auto json = nlohmann::json::parse(work_->Read("out.txt"));
-    ASSERT_EQ(json["processors"].size(), 1u);
-    EXPECT_EQ(json["processors"][0]["copies"].size(), 6u) << "three built-in copies, three of the library";
+    ASSERT_EQ(json["rankings"][0]["processors"].size(), 1u);
+    EXPECT_EQ(json["rankings"][0]["processors"][0]["copies"].size(), 6u)
+        << "three built-in copies, three of the library";
 }
 
 // A Validate All's real log, and a copy of it with one damaged row.
