@@ -203,6 +203,64 @@ TEST(Ranking, AFamilyWhoseRowsAllFailedOnAProcessorShowsFailedThereNotUnmeasured
     EXPECT_EQ(heatRow.find("&ndash;"), std::string::npos) << heatRow;
 }
 
+TResultRun RunOf(const std::string& method, const std::string& version, double bench,
+                 std::optional<TScoreInterval> interval = std::nullopt) {
+    TResultRow row = Bench(kFast + "_a", bench);
+    row.BenchInterval = interval;
+    TResultRun run = StoredRun("A", {row});
+    run.Method = method;
+    run.ProgramVersion = version;
+    return run;
+}
+
+// A ten-run Bench of 2554 and a relative one of 178 of the same copy are never pooled (to 1366), nor
+// two versions: each method is ranked from its newest version unless the options choose.
+TEST(Ranking, MethodsAndVersionsAreRankedEachOnItsOwn) {
+    TempFolder folder;
+    TResultsDatabase database(folder.Path() + "/results.sqlite", TDatabaseAccess::Write);
+    StoreRuns(database, {RunOf("spec", "1.0.4", 2554), RunOf("relative", "1.0.4", 178), RunOf("spec", "1.0.9", 300),
+                         RunOf("spec", "1.0.10", 200), RunOf("spec", "1.0.10", 210)});
+    const auto scores = [&](const TRankOptions& options) {
+        std::vector<std::tuple<std::string, std::string, double>> found;
+        for (const TRanking& ranking : RankStoredRuns(database, options))
+            found.emplace_back(ranking.Method, ranking.Version, *ranking.Processors.at(0).Families.at(0).Score);
+        return found;
+    };
+    using TFound = std::vector<std::tuple<std::string, std::string, double>>;
+    EXPECT_EQ(scores({}), (TFound{{"relative", "1.0.4", 178}, {"spec", "1.0.10", 205}}))
+        << "1.0.10 is newer than 1.0.9";
+    TRankOptions chosen;
+    chosen.Selection.Version = "1.0.4";
+    EXPECT_EQ(scores(chosen), (TFound{{"relative", "1.0.4", 178}, {"spec", "1.0.4", 2554}}));
+    chosen.Selection.Method = "spec";
+    EXPECT_EQ(scores(chosen), (TFound{{"spec", "1.0.4", 2554}}));
+    TRankOptions every;
+    every.EveryVersion = true;
+    EXPECT_EQ(
+        scores(every),
+        (TFound{{"relative", "1.0.4", 178}, {"spec", "1.0.10", 205}, {"spec", "1.0.9", 300}, {"spec", "1.0.4", 2554}}));
+}
+
+// Relative runs carry 95 % intervals: a copy's table gives their span beside the rows' spread.
+TEST(Ranking, ACopysSpreadGivesItsRowsAndTheSpanOfTheirIntervals) {
+    TempFolder folder;
+    TResultsDatabase database(folder.Path() + "/results.sqlite", TDatabaseAccess::Write);
+    StoreRuns(database, {RunOf("relative", "1.0.5", 180, TScoreInterval{175, 186}),
+                         RunOf("relative", "1.0.5", 170, TScoreInterval{166, 177}),
+                         RunOf("relative", "1.0.5", 178, TScoreInterval{171, 183})});
+    const TRanking ranking = OnlyRanking(RankStoredRuns(database, {}));
+    const TCopyScore& copy = ranking.Processors.at(0).Copies.at(0);
+    EXPECT_EQ(copy.Spread.Count, 3);
+    EXPECT_EQ(copy.Spread.Minimum, 170);
+    EXPECT_EQ(copy.Spread.Median, 178);
+    EXPECT_EQ(copy.Spread.Maximum, 180);
+    ASSERT_TRUE(copy.Spread.Interval);
+    EXPECT_EQ(copy.Spread.Interval->Low, 166);
+    EXPECT_EQ(copy.Spread.Interval->High, 186);
+    EXPECT_TRUE(std::regex_search(RankingText({ranking}), std::regex("170 / 178 / 180 +166-186")))
+        << RankingText({ranking});
+}
+
 TEST_F(RankingTest, TheFormatsCarryTheSameTablesAndMarks) {
     const TRanking ranking = Rank();
     const std::string text = RankingText({ranking});
