@@ -157,6 +157,26 @@ TEST(ResultsProgram, SwitchRAddsAnUnattendedRunToTheDefaultLibrary) {
     EXPECT_EQ(folder.Read("out.txt"), log + ": 0 runs added (0 rows), 1 already stored\n");
 }
 
+// A log of `blocks` benchmark blocks of version `version` on processor `identity`, dated a day apart
+// from December 1st, each with two copies whose Bench is `bench` and twice that.
+std::string WriteLog(const TempFolder& folder, const std::string& version, const std::string& identity, int blocks,
+                     double bench) {
+    std::string content;
+    for (int block = 0; block < blocks; ++block) {
+        std::vector<std::string> lines =
+            LogHeaderLines(TLogKind::Benchmark, {"12/" + std::to_string(block + 1) + "/26", "04:05:06", "GlyphtraceBV",
+                                                 version, "R- Q- O+", "OS", "CPU", "x"});
+        const double pace = bench + block; // no two blocks alike
+        lines.push_back(BenchmarkRow("Glyphtrace_QRV_SSE2_7_a", '0', pace, pace, 2 * pace, "."));
+        lines.push_back(BenchmarkRow("Glyphtrace_RSK_Pas_3_a", '0', 2 * pace, 2 * pace, 4 * pace, "."));
+        lines.emplace_back();
+        content += JoinCrLfLines(lines);
+    }
+    const std::string log = ResultFileName(TResultFile::Benchmark, version, identity);
+    folder.Write(log, content);
+    return log;
+}
+
 // A log of one benchmark block in `folder`, imported into db.sqlite there.
 std::string ImportOneBlock(const TempFolder& folder) {
     std::vector<std::string> lines = LogHeaderLines(
@@ -242,6 +262,43 @@ TEST(ResultsProgram, NothingToRankIsSaidAsRunsSaysItAndCountsReadInTheirSingular
     EXPECT_NE(folder.Read("out.txt").find("  1 row  "), std::string::npos) << folder.Read("out.txt");
     ASSERT_EQ(Results(folder, {"--db", "db.sqlite", "rank"}), 0);
     EXPECT_NE(folder.Read("out.txt").find("(1 run)"), std::string::npos) << folder.Read("out.txt");
+}
+
+TEST(ResultsProgram, CompareTakesTwoSidesAndWritesEveryFormat) {
+    TempFolder folder;
+    const std::string before = WriteLog(folder, "1.0.3", "P", 4, 100);
+    const std::string after = WriteLog(folder, "1.0.4", "P", 4, 50);
+    ASSERT_EQ(Results(folder, {"--db", "db.sqlite", "import", before, after}), 0) << folder.Read("err.txt");
+    ASSERT_EQ(Results(folder, {"--db", "db.sqlite", "compare", "version=1.0.3", "version=1.0.4"}), 0)
+        << folder.Read("err.txt");
+    const std::string text = folder.Read("out.txt");
+    EXPECT_TRUE(std::regex_search(text, std::regex(R"(Glyphtrace_QRV_SSE2_7 .* 0\.507 +faster)"))) << text;
+    EXPECT_NE(text.find("Geometric mean of the families' ratios: 0.507 over 2 families"), std::string::npos) << text;
+    const std::vector<std::pair<std::string, std::string>> formats{{"csv", "table,processor,name,first_runs"},
+                                                                   {"json", "{\n  \"glyphtrace_results\": \"compare\""},
+                                                                   {"html", "<!DOCTYPE html>"}};
+    for (const auto& [format, start] : formats) {
+        ASSERT_EQ(Results(folder, {"--db", "db.sqlite", "compare", "processor=P,version=1.0.3",
+                                   "processor=P,version=1.0.4,last=2", "--family", "*_QRV_*", "--format", format,
+                                   "--output", "compare.out"}),
+                  0)
+            << folder.Read("err.txt");
+        EXPECT_TRUE(folder.Read("compare.out").starts_with(start)) << format;
+        EXPECT_EQ(folder.Read("compare.out").find("RSK"), std::string::npos) << "the family pattern";
+    }
+    const std::vector<std::pair<std::vector<std::string>, std::string>> wrong{
+        {{"compare", "version=1.0.3"}, "compare needs two sides, such as version=1.0.3 version=1.0.4"},
+        {{"compare", "version=1.0.3", "colour=red"}, "a compare side is KEY=VALUE"},
+        {{"compare", "run=x", "run=2"}, "--run takes a whole number above 0, not \"x\""},
+    };
+    for (const auto& [arguments, message] : wrong) {
+        std::vector<std::string> line{"--db", "db.sqlite"};
+        line.insert(line.end(), arguments.begin(), arguments.end());
+        EXPECT_EQ(Results(folder, line), 2);
+        EXPECT_TRUE(folder.Read("err.txt").starts_with("glyphtrace-results: " + message)) << folder.Read("err.txt");
+    }
+    EXPECT_EQ(Results(folder, {"--db", "db.sqlite", "compare", "version=1.0.3", "version=9"}), 2);
+    EXPECT_EQ(folder.Read("err.txt"), "glyphtrace-results: the second side (version=9) chooses no benchmark run\n");
 }
 
 TEST(ResultsProgram, WrongCommandLinesAndMissingDatabasesAreRefusedWithTheirReason) {
