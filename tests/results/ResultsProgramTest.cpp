@@ -264,6 +264,51 @@ TEST(ResultsProgram, NothingToRankIsSaidAsRunsSaysItAndCountsReadInTheirSingular
     EXPECT_NE(folder.Read("out.txt").find("(1 run)"), std::string::npos) << folder.Read("out.txt");
 }
 
+// The dates of each line of runs' output, in order.
+std::vector<std::string> RunDates(const std::string& runs) {
+    std::vector<std::string> dates;
+    const std::regex date(R"(\[([^\]]*)\])");
+    for (auto at = std::sregex_iterator(runs.begin(), runs.end(), date); at != std::sregex_iterator(); ++at)
+        dates.push_back((*at)[1]);
+    return dates;
+}
+
+// Two processors' logs of three days each, imported the later one first.
+TEST(ResultsProgram, RunsAreListedByDateAndChosenBySinceUntilAndLast) {
+    TempFolder folder;
+    const std::string p = WriteLog(folder, "1.0.4", "P", 3, 100);
+    const std::string q = WriteLog(folder, "1.0.4", "Q", 3, 120);
+    ASSERT_EQ(Results(folder, {"--db", "db.sqlite", "import", q, p}), 0) << folder.Read("err.txt");
+    using TDates = std::vector<std::string>;
+    const auto dates = [&](const std::vector<std::string>& options) {
+        std::vector<std::string> line{"--db", "db.sqlite", "runs"};
+        line.insert(line.end(), options.begin(), options.end());
+        EXPECT_EQ(Results(folder, line), 0) << folder.Read("err.txt");
+        return RunDates(folder.Read("out.txt"));
+    };
+    EXPECT_EQ(dates({}), (TDates{"2026-12-01T04:05:06", "2026-12-01T04:05:06", "2026-12-02T04:05:06",
+                                 "2026-12-02T04:05:06", "2026-12-03T04:05:06", "2026-12-03T04:05:06"}));
+    EXPECT_EQ(dates({"--since", "2026-12-02", "--until", "2026-12-02"}),
+              (TDates{"2026-12-02T04:05:06", "2026-12-02T04:05:06"}));
+    EXPECT_EQ(dates({"--date", "2026-12-03", "--processor", "Q"}), (TDates{"2026-12-03T04:05:06"}));
+    EXPECT_EQ(dates({"--last", "1", "--processor", "P"}), (TDates{"2026-12-03T04:05:06"}));
+    EXPECT_EQ(dates({"--until", "2026-12-01T04:05"}), (TDates{"2026-12-01T04:05:06", "2026-12-01T04:05:06"}));
+
+    // The history: each family's Bench over time per processor, drawn in the page itself.
+    ASSERT_EQ(Results(folder, {"--db", "db.sqlite", "rank", "--format", "html", "--output", "rank.html"}), 0);
+    const std::string html = folder.Read("rank.html");
+    const std::size_t chart = html.find("<figcaption>Glyphtrace_QRV_SSE2_7</figcaption><svg");
+    ASSERT_NE(chart, std::string::npos) << html;
+    const std::string svg = html.substr(chart, html.find("</svg>", chart) - chart);
+    EXPECT_TRUE(std::regex_search(svg, std::regex(R"(<polyline style="stroke:#000000" points="(\S+ ){3}"><title>P)")))
+        << svg;
+    EXPECT_NE(svg.find("<title>Q</title>"), std::string::npos) << svg;
+    EXPECT_NE(svg.find(">2026-12-01<"), std::string::npos) << svg;
+    EXPECT_NE(svg.find(">2026-12-03<"), std::string::npos) << svg;
+    ASSERT_EQ(Results(folder, {"--db", "db.sqlite", "rank", "--since", "2026-12-03"}), 0);
+    EXPECT_NE(folder.Read("out.txt").find("(2 runs) =="), std::string::npos) << folder.Read("out.txt");
+}
+
 TEST(ResultsProgram, CompareTakesTwoSidesAndWritesEveryFormat) {
     TempFolder folder;
     const std::string before = WriteLog(folder, "1.0.3", "P", 4, 100);
