@@ -30,8 +30,11 @@ std::string MachinesText(TResultsDatabase& database) {
 
 std::string RunsText(TResultsDatabase& database, const TRunSelection& selection) {
     TSqliteStatement rows(database.Connection(), "SELECT count(*) FROM results WHERE run_id = ?1");
+    // Excluded runs are listed too, marked: this is where one finds them again.
+    TRunSelection withExcluded = selection;
+    withExcluded.WithExcluded = true;
     std::string text;
-    for (const TSelectedRun& run : SelectRuns(database, selection)) {
+    for (const TSelectedRun& run : SelectRuns(database, withExcluded)) {
         rows.Bind(1, run.Id);
         rows.Step();
         const std::int64_t count = rows.Integer(0);

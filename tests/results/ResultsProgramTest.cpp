@@ -309,6 +309,51 @@ TEST(ResultsProgram, RunsAreListedByDateAndChosenBySinceUntilAndLast) {
     EXPECT_NE(folder.Read("out.txt").find("(2 runs) =="), std::string::npos) << folder.Read("out.txt");
 }
 
+// A family failed in one run only: excluding that run clears the mark, including it brings it back,
+// deleting it takes its rows; a processor merged into another adds its runs to it.
+TEST(ResultsProgram, RunsAreDeletedExcludedIncludedAndProcessorsMerged) {
+    TempFolder folder;
+    const std::string p = WriteLog(folder, "1.0.4", "P", 2, 100);
+    std::vector<std::string> failed = LogHeaderLines(
+        TLogKind::Benchmark, {"12/9/26", "04:05:06", "GlyphtraceBV", "1.0.4", "R- Q- O+", "OS", "CPU", "x"});
+    failed.push_back(FailedBenchmarkRow("Glyphtrace_RSK_Pas_3_b"));
+    failed.emplace_back();
+    const std::string q = ResultFileName(TResultFile::Benchmark, "1.0.4", "Q");
+    folder.Write(q, JoinCrLfLines(failed));
+    ASSERT_EQ(Results(folder, {"--db", "db.sqlite", "import", p, q}), 0) << folder.Read("err.txt");
+    const auto run = [&](const std::vector<std::string>& arguments) {
+        std::vector<std::string> line{"--db", "db.sqlite"};
+        line.insert(line.end(), arguments.begin(), arguments.end());
+        EXPECT_EQ(Results(folder, line), 0) << folder.Read("err.txt");
+        return folder.Read("out.txt");
+    };
+    EXPECT_NE(run({"rank"}).find("Q: Glyphtrace_RSK_Pas_3_b (benchmark) in run #3 [2026-12-09T04:05:06] " + q + ":1"),
+              std::string::npos)
+        << folder.Read("out.txt");
+    EXPECT_EQ(run({"exclude", "--file", q}), "1 run excluded\n");
+    EXPECT_EQ(run({"exclude", "--file", q}), "0 runs excluded\n");
+    EXPECT_NE(run({"runs"}).find(q + ":1  excluded\n"), std::string::npos) << folder.Read("out.txt");
+    EXPECT_EQ(run({"rank"}).find("FAILED"), std::string::npos) << "only included runs mark: " << folder.Read("out.txt");
+    EXPECT_EQ(run({"include", "--run", "3"}), "1 run included\n");
+    EXPECT_NE(run({"rank"}).find("FAILED"), std::string::npos);
+    EXPECT_EQ(run({"delete", "--date", "2026-12-09"}), "1 run deleted\n");
+    EXPECT_EQ(run({"rank"}).find("FAILED"), std::string::npos);
+    ASSERT_EQ(Results(folder, {"--db", "db.sqlite", "import", q}), 0) << "a deleted run can come back";
+    EXPECT_EQ(folder.Read("out.txt"), q + ": 1 run added (1 row), 0 already stored\n");
+
+    EXPECT_EQ(run({"merge-processors", "Q", "P"}), "Q: 1 run now of processor P\n");
+    EXPECT_EQ(run({"machines"}).find("Q:"), std::string::npos) << folder.Read("out.txt");
+    EXPECT_NE(folder.Read("out.txt").find("P: 3 runs"), std::string::npos) << folder.Read("out.txt");
+    ASSERT_EQ(Results(folder, {"--db", "db.sqlite", "import", q}), 0);
+    EXPECT_EQ(folder.Read("out.txt"), q + ": 0 runs added (0 rows), 1 already stored\n") << "merged, not new";
+    EXPECT_EQ(run({"merge-processors", "P", "R"}), "P: 3 runs now of processor R\n") << "a new name";
+
+    EXPECT_EQ(Results(folder, {"--db", "db.sqlite", "delete"}), 2) << "never everything by default";
+    EXPECT_TRUE(folder.Read("err.txt").starts_with("glyphtrace-results: delete needs a choice of runs"));
+    EXPECT_EQ(Results(folder, {"--db", "db.sqlite", "merge-processors", "nope", "R"}), 2);
+    EXPECT_EQ(folder.Read("err.txt"), "glyphtrace-results: db.sqlite: holds no run of processor nope\n");
+}
+
 TEST(ResultsProgram, CompareTakesTwoSidesAndWritesEveryFormat) {
     TempFolder folder;
     const std::string before = WriteLog(folder, "1.0.3", "P", 4, 100);
