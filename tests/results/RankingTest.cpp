@@ -261,6 +261,46 @@ TEST(Ranking, ACopysSpreadGivesItsRowsAndTheSpanOfTheirIntervals) {
         << RankingText({ranking});
 }
 
+TEST(Ranking, PatternsChooseProcessorsAndCopiesAndARepeatedOptionAdds) {
+    TempFolder folder;
+    TResultsDatabase database(folder.Path() + "/results.sqlite", TDatabaseAccess::Write);
+    std::vector<TResultRun> runs;
+    for (const std::string identity : {"Blended_SSE2_Intel_F6_M85", "Blended_SSE2_Centaur (VIA)_F6_M10", "Dothan"})
+        runs.push_back(
+            StoredRun(identity, {Bench(kFast + "_a", 100), Bench(kSlow + "_a", 300), Bench(kWrong + "_a", 200)}));
+    StoreRuns(database, runs);
+    const auto rank = [&](const TRankOptions& options) {
+        std::vector<std::string> found;
+        for (const TProcessorRanking& processor : OnlyRanking(RankStoredRuns(database, options)).Processors) {
+            std::string families;
+            for (const TFamilyScore& family : processor.Families)
+                families += " " + family.Family;
+            found.push_back(processor.Identity + ":" + families);
+        }
+        return found;
+    };
+    using TFound = std::vector<std::string>;
+    TRankOptions options;
+    options.Selection.Processors = {"*Intel*", "Doth?n"};
+    EXPECT_EQ(rank(options), (TFound{"Blended_SSE2_Intel_F6_M85: " + kFast + " " + kWrong + " " + kSlow,
+                                     "Dothan: " + kFast + " " + kWrong + " " + kSlow}));
+    options.Selection.Processors = {"Dothan"};
+    options.Selection.Authors = {"QRV"};
+    options.Selection.Tags = {"Pas", "SSE[23]"};
+    EXPECT_EQ(rank(options), (TFound{"Dothan: " + kFast}));
+    options.Selection.Authors = {};
+    options.Selection.Families = {"*_Pas_*"};
+    options.Selection.Tags = {};
+    EXPECT_EQ(rank(options), (TFound{"Dothan: " + kWrong + " " + kSlow}));
+    TRankOptions byClass;
+    byClass.Grouping = TGrouping::TargetClass;
+    byClass.Selection.Families = {kFast};
+    EXPECT_EQ(rank(byClass), (TFound{"Blended_SSE2: " + kFast, "Dothan: " + kFast}));
+    EXPECT_EQ(OnlyRanking(RankStoredRuns(database, byClass)).Processors[0].Runs, 2) << "both Blended_SSE2 runs";
+    EXPECT_NE(RankingText(RankStoredRuns(database, byClass)).find("Target class Blended_SSE2 (2 runs)"),
+              std::string::npos);
+}
+
 TEST_F(RankingTest, TheFormatsCarryTheSameTablesAndMarks) {
     const TRanking ranking = Rank();
     const std::string text = RankingText({ranking});

@@ -292,6 +292,9 @@ TEST(ResultsProgram, RunsAreListedByDateAndChosenBySinceUntilAndLast) {
               (TDates{"2026-12-02T04:05:06", "2026-12-02T04:05:06"}));
     EXPECT_EQ(dates({"--date", "2026-12-03", "--processor", "Q"}), (TDates{"2026-12-03T04:05:06"}));
     EXPECT_EQ(dates({"--last", "1", "--processor", "P"}), (TDates{"2026-12-03T04:05:06"}));
+    EXPECT_EQ(dates({"--processor", "P", "--processor", "[Q]", "--last", "2"}),
+              (TDates{"2026-12-03T04:05:06", "2026-12-03T04:05:06"}))
+        << "a repeated option adds";
     EXPECT_EQ(dates({"--until", "2026-12-01T04:05"}), (TDates{"2026-12-01T04:05:06", "2026-12-01T04:05:06"}));
 
     // The history: each family's Bench over time per processor, drawn in the page itself.
@@ -307,6 +310,9 @@ TEST(ResultsProgram, RunsAreListedByDateAndChosenBySinceUntilAndLast) {
     EXPECT_NE(svg.find(">2026-12-03<"), std::string::npos) << svg;
     ASSERT_EQ(Results(folder, {"--db", "db.sqlite", "rank", "--since", "2026-12-03"}), 0);
     EXPECT_NE(folder.Read("out.txt").find("(2 runs) =="), std::string::npos) << folder.Read("out.txt");
+    ASSERT_EQ(Results(folder, {"--db", "db.sqlite", "rank", "--families-only", "--by", "class"}), 0);
+    EXPECT_EQ(folder.Read("out.txt").find("Copies, fastest first"), std::string::npos) << folder.Read("out.txt");
+    EXPECT_NE(folder.Read("out.txt").find("Target class P (3 runs)"), std::string::npos) << folder.Read("out.txt");
 }
 
 // A family failed in one run only: excluding that run clears the mark, including it brings it back,
