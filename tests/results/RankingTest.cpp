@@ -346,6 +346,22 @@ TEST_F(RankingTest, TheFormatsCarryTheSameTablesAndMarks) {
     // The heat map: kFast's row on A at the fastest colour, on B at ratio 3.
     EXPECT_NE(html.find("<td style=\"background:#fde725;color:#000\">1.000</td>"), std::string::npos) << html;
     EXPECT_NE(html.find(">3.000</td>"), std::string::npos);
+    // At scale: contents, headers and names that stay in view, a copy by processor matrix, the processors'
+    // tables folded, failed rows with their run.
+    for (const std::string part :
+         {"<nav><h2>Contents</h2>", "<a href=\"#r0-copies\">copies</a>",
+          "th { background: #e8e8e8; text-align: center; "
+          "position: sticky; top: 0;",
+          "<details><summary>Processor A (3 runs)</summary>", "<h3 id=\"r0-failed\">Failed rows</h3>"})
+        EXPECT_NE(html.find(part), std::string::npos) << part;
+    // kFast_b: 90 on A over A's first-ranked 100; never measured on B.
+    EXPECT_NE(html.find("<tr><td class=\"name\">" + kFast +
+                        "_b</td><td style=\"background:#fde725;color:#000\">"
+                        "0.900</td><td class=\"none\">&ndash;</td></tr>"),
+              std::string::npos)
+        << html;
+    EXPECT_TRUE(std::regex_search(html, std::regex("<li><code>B: " + kWrong + "_a \\(validation\\) in run #5 \\[")));
+    EXPECT_EQ(html.find("hsl("), std::string::npos) << "no red-to-green scale";
     EXPECT_NE(html.find(kWrong + " <span class=\"failed\">FAILED</span>"), std::string::npos);
 }
 
