@@ -26,12 +26,10 @@ void NumberRanks(std::vector<T>& ranked, std::optional<double> T::*score) {
             entry.Rank = ++rank;
 }
 
-using TFailures = std::map<std::string, std::set<std::string>>;
-
 // The failed rows of every included run of `version`, by family, of the copies `selection` chooses.
-TFailures ReadFailures(TResultsDatabase& database, const std::string& version, const TRunSelection& selection) {
+void ReadFailures(TResultsDatabase& database, const TRunSelection& selection, TRanking& ranking) {
     TRunSelection ofVersion;
-    ofVersion.Version = version;
+    ofVersion.Version = ranking.Version;
     std::unordered_map<std::int64_t, TSelectedRun> runs;
     for (TSelectedRun& run : SelectRuns(database, ofVersion))
         runs.emplace(run.Id, std::move(run));
@@ -43,20 +41,23 @@ TFailures ReadFailures(TResultsDatabase& database, const std::string& version, c
     TSqliteStatement failed(database.Connection(),
                             "SELECT run_id, candidate_id, kind FROM results WHERE kind = 1 OR (kind = 2 AND "
                             "verdict = 'Failed')");
-    TFailures failures;
     while (failed.Step()) {
         const auto run = runs.find(failed.Integer(0));
         const auto copy = copies.find(failed.Integer(1));
         if (run == runs.end() || copy == copies.end())
             continue;
+        const std::string& family = copy->second.second;
+        ++ranking.FailureCounts[family];
+        std::set<std::string>& named = ranking.Failures[family];
+        if (named.size() == kMostNamedFailures)
+            continue;
         const char* what = failed.Integer(2) == StoredRowKind(TRowKind::FailedBenchmark) ? "benchmark" : "validation";
-        failures[copy->second.second].insert(run->second.Processor + ": " + copy->second.first + " (" + what + ") in " +
-                                             RunPlace(run->second));
+        named.insert(run->second.Processor + ": " + copy->second.first + " (" + what + ") in " + RunPlace(run->second));
     }
-    return failures;
 }
 
-TProcessorRanking RankGroup(const TStoredRows& stored, const TGroupRows& group, const TFailures& failures) {
+TProcessorRanking RankGroup(const TStoredRows& stored, const TGroupRows& group,
+                            const std::map<std::string, std::set<std::string>>& failures) {
     TProcessorRanking ranking;
     ranking.Identity = group.Name;
     ranking.Runs = group.Runs;
@@ -189,7 +190,7 @@ TRanking RankRuns(TResultsDatabase& database, std::vector<TSelectedRun> runs, co
     ranking.Method = runs.front().Method;
     ranking.Version = runs.front().Version;
     ranking.Grouping = options.Grouping;
-    ranking.Failures = ReadFailures(database, ranking.Version, options.Selection);
+    ReadFailures(database, options.Selection, ranking);
     TStoredRows stored = ReadRunRows(database, std::move(runs), options.Grouping, options.Selection);
     for (const TGroupRows& group : stored.Groups)
         if (group.Runs > 0)

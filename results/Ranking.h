@@ -76,9 +76,14 @@ struct TRanking {
     std::vector<TSelectedRun> Runs;
     std::vector<TProcessorRanking> Processors; // by identity
     std::vector<TOverallScore> Overall;        // ranked
-    // Every faulty family and its failed rows: "identity: copy (validation) in run #5 [date] file:line".
+    // Every faulty family and its failed rows, "identity: copy (validation) in run #5 [date] file:line",
+    // the first kMostNamedFailures of them; and how many it has in all.
     std::map<std::string, std::set<std::string>> Failures;
+    std::map<std::string, int> FailureCounts;
 };
+
+// A family that failed in thousands of runs is named with this many of its failed rows, and the count.
+inline constexpr std::size_t kMostNamedFailures = 20;
 
 struct TRankOptions {
     TRunSelection Selection; // its method and version choose among the rankings

@@ -258,9 +258,13 @@ std::string Section(const TRanking& ranking, std::size_t index) {
         html += GroupTables(ranking, processor);
     if (!ranking.Failures.empty()) {
         html += "<h3 id=\"" + id + "-failed\">Failed rows</h3>\n<ul>\n";
-        for (const auto& [family, where] : ranking.Failures)
+        for (const auto& [family, where] : ranking.Failures) {
             for (const std::string& failure : where)
                 html += "<li><code>" + HtmlEscaped(failure) + "</code></li>\n";
+            if (const int more = ranking.FailureCounts.at(family) - static_cast<int>(where.size()); more > 0)
+                html += "<li>" + HtmlEscaped(family) + ": and " + Counted(more, "more failed row", "more failed rows") +
+                        "</li>\n";
+        }
         html += "</ul>\n";
     }
     return html;

@@ -66,7 +66,7 @@ TJson RankingObject(const TRanking& ranking) {
                            {"failed", family.Faulty}});
     TJson failures = TJson::object();
     for (const auto& [family, where] : ranking.Failures)
-        failures[family] = where;
+        failures[family] = {{"failed_rows", ranking.FailureCounts.at(family)}, {"named", where}};
     return {{"benchmark_method", ranking.Method}, {"program_version", ranking.Version}, {"runs", ranking.Runs.size()},
             {"processors", processors},           {"across_processors", overall},       {"failures", failures}};
 }

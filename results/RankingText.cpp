@@ -52,6 +52,8 @@ std::string RankingSection(const TRanking& ranking, bool familiesOnly) {
             text += "  " + family + "\n";
             for (const std::string& failure : where)
                 text += "    " + failure + "\n";
+            if (const int more = ranking.FailureCounts.at(family) - static_cast<int>(where.size()); more > 0)
+                text += "    and " + Counted(more, "more failed row", "more failed rows") + "\n";
         }
     }
     return text;

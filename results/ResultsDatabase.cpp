@@ -138,7 +138,7 @@ std::string DefaultResultsDatabasePath() { return DataHomeFolder() + "/Glyphtrac
 std::int64_t StoredRowKind(TRowKind kind) { return static_cast<std::int64_t>(kind); }
 
 TResultsDatabase::TResultsDatabase(const std::string& path, TDatabaseAccess access)
-    : connection_(CheckedPath(path, access), Opening(path, access)) {
+    : path_(path), connection_(CheckedPath(path, access), Opening(path, access)) {
     CheckOrCreateLayout(access);
     // Outside any transaction, where SQLite takes it.
     connection_.Execute("PRAGMA foreign_keys = ON");

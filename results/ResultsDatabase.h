@@ -29,11 +29,13 @@ public:
     TResultsDatabase(const std::string& path, TDatabaseAccess access);
 
     TSqliteConnection& Connection() { return connection_; }
+    const std::string& Path() const { return path_; }
 
 private:
     void CheckOrCreateLayout(TDatabaseAccess access);
     void MigrateFromVersion1();
 
+    std::string path_;
     TSqliteConnection connection_;
 };
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <regex>
 
@@ -301,6 +302,34 @@ TEST(Ranking, PatternsChooseProcessorsAndCopiesAndARepeatedOptionAdds) {
               std::string::npos);
 }
 
+// Enough runs to be read in stretches at once: every row counts once, each family's history stays in the
+// runs' order, and a family that failed in every run is named with a few of its failed rows and the count.
+TEST(Ranking, ManyRunsReadAtOnceCountEveryRowOnceInTheirOrder) {
+    TempFolder folder;
+    TResultsDatabase database(folder.Path() + "/results.sqlite", TDatabaseAccess::Write);
+    std::vector<TResultRun> runs;
+    for (int i = 0; i < 300; ++i)
+        runs.push_back(StoredRun("A", {Bench(kFast + "_a", 100 + i), FailedBench(kSlow + "_a")}));
+    StoreRuns(database, runs);
+    const TRanking ranking = OnlyRanking(RankStoredRuns(database, {}));
+    ASSERT_EQ(ranking.Processors.size(), 1u);
+    EXPECT_EQ(ranking.Processors[0].Runs, 300);
+    const TCopyScore& copy = ranking.Processors[0].Copies[0];
+    EXPECT_EQ(copy.Spread.Count, 300);
+    EXPECT_EQ(copy.Spread.Minimum, 100);
+    EXPECT_EQ(copy.Spread.Median, 249.5);
+    EXPECT_EQ(copy.Spread.Maximum, 399);
+    const std::vector<TRunScore>& history = ranking.Processors[0].Families[0].History;
+    ASSERT_EQ(history.size(), 300u);
+    for (std::size_t i = 0; i < history.size(); ++i)
+        EXPECT_EQ(history[i].Score, 100 + static_cast<double>(ranking.Runs[history[i].Run].Id) - 1) << i;
+    EXPECT_TRUE(std::is_sorted(history.begin(), history.end(),
+                               [](const TRunScore& a, const TRunScore& b) { return a.Run < b.Run; }));
+    EXPECT_EQ(ranking.FailureCounts.at(kSlow), 300);
+    EXPECT_EQ(ranking.Failures.at(kSlow).size(), kMostNamedFailures);
+    EXPECT_NE(RankingText({ranking}).find("    and 280 more failed rows\n"), std::string::npos);
+}
+
 TEST_F(RankingTest, TheFormatsCarryTheSameTablesAndMarks) {
     const TRanking ranking = Rank();
     const std::string text = RankingText({ranking});
@@ -336,8 +365,9 @@ TEST_F(RankingTest, TheFormatsCarryTheSameTablesAndMarks) {
     EXPECT_EQ(first["processors"][0]["families"][0]["history"].size(), 3u);
     EXPECT_EQ(first["across_processors"][0]["family"], kFast);
     EXPECT_TRUE(first["across_processors"][3]["rank"].is_null());
-    EXPECT_TRUE(
-        first["failures"][kWrong][0].get<std::string>().starts_with("B: " + kWrong + "_a (validation) in run #"));
+    EXPECT_EQ(first["failures"][kWrong]["failed_rows"], 1);
+    EXPECT_TRUE(first["failures"][kWrong]["named"][0].get<std::string>().starts_with("B: " + kWrong +
+                                                                                     "_a (validation) in run #"));
 
     const std::string html = RankingHtml({ranking});
     for (const char* outside : {"<script", "src=", "url(", "@import", "<link"})
