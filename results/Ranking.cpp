@@ -1,14 +1,18 @@
 #include "Ranking.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <numeric>
+#include <thread>
 #include <tuple>
 #include <unordered_map>
 
 namespace glyphtrace {
 
 namespace {
+
+constexpr std::size_t kMostRankingThreads = 8;
 
 // Faultless before faulty, then by score; no score last; ties by name so the order repeats.
 template <typename T>
@@ -26,13 +30,14 @@ void NumberRanks(std::vector<T>& ranked, std::optional<double> T::*score) {
             entry.Rank = ++rank;
 }
 
-// The failed rows of every included run of `version`, by family, of the copies `selection` chooses.
-void ReadFailures(TResultsDatabase& database, const TRunSelection& selection, TRanking& ranking) {
-    TRunSelection ofVersion;
-    ofVersion.Version = ranking.Version;
-    std::unordered_map<std::int64_t, TSelectedRun> runs;
-    for (TSelectedRun& run : SelectRuns(database, ofVersion))
-        runs.emplace(run.Id, std::move(run));
+// The failed rows of the included runs `stored` of the ranking's version, by family, of the copies
+// `selection` chooses.
+void ReadFailures(TResultsDatabase& database, const std::vector<TSelectedRun>& stored, const TRunSelection& selection,
+                  TRanking& ranking) {
+    std::unordered_map<std::int64_t, const TSelectedRun*> runs;
+    for (const TSelectedRun& run : stored)
+        if (run.Version == ranking.Version)
+            runs.emplace(run.Id, &run);
     std::unordered_map<std::int64_t, std::pair<std::string, std::string>> copies; // name, family
     TSqliteStatement candidates(database.Connection(), "SELECT id, name, family FROM candidates");
     while (candidates.Step())
@@ -52,7 +57,8 @@ void ReadFailures(TResultsDatabase& database, const TRunSelection& selection, TR
         if (named.size() == kMostNamedFailures)
             continue;
         const char* what = failed.Integer(2) == StoredRowKind(TRowKind::FailedBenchmark) ? "benchmark" : "validation";
-        named.insert(run->second.Processor + ": " + copy->second.first + " (" + what + ") in " + RunPlace(run->second));
+        named.insert(run->second->Processor + ": " + copy->second.first + " (" + what + ") in " +
+                     RunPlace(*run->second));
     }
 }
 
@@ -185,18 +191,31 @@ std::vector<TOverallScore> RankOverall(const std::vector<TProcessorRanking>& pro
     return overall;
 }
 
-TRanking RankRuns(TResultsDatabase& database, std::vector<TSelectedRun> runs, const TRankOptions& options) {
+TRanking RankRuns(TResultsDatabase& database, std::vector<TSelectedRun> runs, const std::vector<TSelectedRun>& stored,
+                  const TRankOptions& options) {
     TRanking ranking;
     ranking.Method = runs.front().Method;
     ranking.Version = runs.front().Version;
     ranking.Grouping = options.Grouping;
-    ReadFailures(database, options.Selection, ranking);
-    TStoredRows stored = ReadRunRows(database, std::move(runs), options.Grouping, options.Selection);
-    for (const TGroupRows& group : stored.Groups)
-        if (group.Runs > 0)
-            ranking.Processors.push_back(RankGroup(stored, group, ranking.Failures));
+    ReadFailures(database, stored, options.Selection, ranking);
+    TStoredRows read = ReadRunRows(database, std::move(runs), options.Grouping, options.Selection);
+    // The groups shared among a few threads: the medians of millions of rows take a while.
+    std::vector<std::optional<TProcessorRanking>> groups(read.Groups.size());
+    std::atomic<std::size_t> next = 0;
+    std::vector<std::thread> threads;
+    for (unsigned t = 0; t < std::min<std::size_t>(kMostRankingThreads, read.Groups.size()); ++t)
+        threads.emplace_back([&] {
+            for (std::size_t g = next++; g < read.Groups.size(); g = next++)
+                if (read.Groups[g].Runs > 0)
+                    groups[g] = RankGroup(read, read.Groups[g], ranking.Failures);
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (std::optional<TProcessorRanking>& group : groups)
+        if (group)
+            ranking.Processors.push_back(std::move(*group));
     ranking.Overall = RankOverall(ranking.Processors);
-    ranking.Runs = std::move(stored.Runs);
+    ranking.Runs = std::move(read.Runs);
     return ranking;
 }
 
@@ -207,7 +226,9 @@ std::vector<TRanking> RankStoredRuns(TResultsDatabase& database, const TRankOpti
     std::map<std::string,
              std::map<std::string, std::vector<TSelectedRun>, bool (*)(const std::string&, const std::string&)>>
         byMethod;
-    for (TSelectedRun& run : SelectRuns(database, options.Selection)) {
+    // Failure marks come from every included run, so the runs are read once and chosen from.
+    const std::vector<TSelectedRun> stored = StoredRunList(database, false);
+    for (TSelectedRun& run : ChooseRuns(stored, options.Selection)) {
         if (run.Source == RunSourceName(TRunSource::ValidationLog))
             continue;
         auto& versions = byMethod
@@ -219,7 +240,7 @@ std::vector<TRanking> RankStoredRuns(TResultsDatabase& database, const TRankOpti
     std::vector<TRanking> rankings;
     for (auto& [method, versions] : byMethod)
         for (auto& [version, runs] : versions) {
-            TRanking ranking = RankRuns(database, std::move(runs), options);
+            TRanking ranking = RankRuns(database, std::move(runs), stored, options);
             if (!ranking.Processors.empty())
                 rankings.push_back(std::move(ranking));
             if (!options.EveryVersion && !rankings.empty() && rankings.back().Method == method)

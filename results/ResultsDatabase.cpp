@@ -48,6 +48,7 @@ CREATE TABLE runs (
     excluded INTEGER NOT NULL DEFAULT 0
 );
 CREATE INDEX runs_by_machine ON runs (machine_id);
+CREATE INDEX runs_by_date ON runs (run_date, id);
 )sql";
 
 // kind: 0 benchmark, 1 failed benchmark, 2 validation, 3 alignment, 4 other. bench_low and bench_high:
@@ -87,6 +88,7 @@ ALTER TABLE runs ADD COLUMN date_written TEXT NOT NULL DEFAULT '';
 ALTER TABLE runs ADD COLUMN excluded INTEGER NOT NULL DEFAULT 0;
 UPDATE runs SET date_written = run_date;
 ALTER TABLE results RENAME TO results_version1;
+CREATE INDEX runs_by_date ON runs (run_date, id);
 )sql";
 constexpr const char* kFromVersion1Rows = R"sql(
 INSERT INTO results (run_id, position, candidate_id, kind, alignment_digit, sub_bench1, sub_bench2, bench, verdict)

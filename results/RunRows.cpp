@@ -151,6 +151,8 @@ TStoredRows ReadRunRows(TResultsDatabase& database, std::vector<TSelectedRun> ru
             threads.emplace_back([&, part] {
                 try {
                     TSqliteConnection connection(database.Path(), TSqliteOpening::ReadOnly);
+                    // The file's pages mapped, not copied into each connection's cache.
+                    connection.Execute("PRAGMA mmap_size = 4294967296");
                     parts[part].Read(connection, stretch(part), stretch(part + 1));
                 } catch (...) {
                     failures[part] = std::current_exception();

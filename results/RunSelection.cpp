@@ -6,6 +6,7 @@
 #include <fnmatch.h>
 
 #include <algorithm>
+#include <iterator>
 #include <regex>
 
 namespace glyphtrace {
@@ -24,47 +25,49 @@ bool CopySelected(const TRunSelection& selection, const std::string& copyName) {
            MatchesAny(selection.Tags, parts->Tag);
 }
 
-std::vector<TSelectedRun> SelectRuns(TResultsDatabase& database, const TRunSelection& selection) {
-    // Method, version and dates are bound; the patterns are matched here.
+std::vector<TSelectedRun> StoredRunList(TResultsDatabase& database, bool withExcluded) {
     TSqliteStatement runs(database.Connection(), R"sql(
         SELECT r.id, m.identity, r.source, r.method, r.program_version, r.run_date, r.file_name, r.first_line,
                r.excluded
         FROM runs r JOIN machines m ON m.id = r.machine_id
-        WHERE (?1 IS NULL OR r.method = ?1) AND (?2 IS NULL OR r.program_version = ?2)
-              AND (?3 IS NULL OR r.run_date >= ?3) AND (?4 IS NULL OR substr(r.run_date, 1, length(?4)) <= ?4)
-              AND (?5 OR NOT r.excluded)
+        WHERE ?1 OR NOT r.excluded
         ORDER BY r.run_date, r.id)sql");
-    const auto bind = [&](int index, const std::optional<std::string>& value) {
-        if (value)
-            runs.Bind(index, std::string_view(*value));
-        else
-            runs.BindNull(index);
-    };
-    bind(1, selection.Method);
-    bind(2, selection.Version);
-    bind(3, selection.Since);
-    bind(4, selection.Until);
-    runs.Bind(5, std::int64_t{selection.WithExcluded});
-    std::vector<TSelectedRun> selected;
-    while (runs.Step()) {
-        TSelectedRun run{runs.Integer(0),     runs.Text(1), runs.Text(2), runs.Text(3),
-                         runs.Text(4),        runs.Text(5), runs.Text(6), static_cast<int>(runs.Integer(7)),
-                         runs.Integer(8) != 0};
-        if ((selection.Since || selection.Until) && run.Date.empty())
-            continue;
-        if (!selection.RunIds.empty() &&
-            std::find(selection.RunIds.begin(), selection.RunIds.end(), run.Id) == selection.RunIds.end())
-            continue;
-        if (!MatchesAny(selection.Processors, run.Processor))
-            continue;
-        if (!selection.Files.empty() && !MatchesAny(selection.Files, run.File) &&
-            !MatchesAny(selection.Files, ExtractFileName(run.File)))
-            continue;
-        selected.push_back(std::move(run));
-    }
-    if (selection.Last && static_cast<std::size_t>(*selection.Last) < selected.size())
-        selected.erase(selected.begin(), selected.end() - *selection.Last);
-    return selected;
+    runs.Bind(1, std::int64_t{withExcluded});
+    std::vector<TSelectedRun> list;
+    while (runs.Step())
+        list.push_back({runs.Integer(0), runs.Text(1), runs.Text(2), runs.Text(3), runs.Text(4), runs.Text(5),
+                        runs.Text(6), static_cast<int>(runs.Integer(7)), runs.Integer(8) != 0});
+    return list;
+}
+
+bool RunChosen(const TSelectedRun& run, const TRunSelection& selection) {
+    if ((run.Excluded && !selection.WithExcluded) || (selection.Method && run.Method != *selection.Method) ||
+        (selection.Version && run.Version != *selection.Version))
+        return false;
+    if ((selection.Since || selection.Until) && run.Date.empty())
+        return false;
+    if ((selection.Since && run.Date < *selection.Since) ||
+        (selection.Until && run.Date.substr(0, selection.Until->size()) > *selection.Until))
+        return false;
+    if (!selection.RunIds.empty() &&
+        std::find(selection.RunIds.begin(), selection.RunIds.end(), run.Id) == selection.RunIds.end())
+        return false;
+    return MatchesAny(selection.Processors, run.Processor) &&
+           (selection.Files.empty() || MatchesAny(selection.Files, run.File) ||
+            MatchesAny(selection.Files, ExtractFileName(run.File)));
+}
+
+std::vector<TSelectedRun> ChooseRuns(const std::vector<TSelectedRun>& runs, const TRunSelection& selection) {
+    std::vector<TSelectedRun> chosen;
+    std::copy_if(runs.begin(), runs.end(), std::back_inserter(chosen),
+                 [&](const TSelectedRun& run) { return RunChosen(run, selection); });
+    if (selection.Last && static_cast<std::size_t>(*selection.Last) < chosen.size())
+        chosen.erase(chosen.begin(), chosen.end() - *selection.Last);
+    return chosen;
+}
+
+std::vector<TSelectedRun> SelectRuns(TResultsDatabase& database, const TRunSelection& selection) {
+    return ChooseRuns(StoredRunList(database, selection.WithExcluded), selection);
 }
 
 int CompareVersions(const std::string& a, const std::string& b) {

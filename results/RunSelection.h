@@ -44,6 +44,9 @@ struct TSelectedRun {
 // Oldest first (by date, then by number); runs of no processor, which another client may have left,
 // are none.
 std::vector<TSelectedRun> SelectRuns(TResultsDatabase& database, const TRunSelection& selection);
+// The same in two steps: every stored run (with the excluded ones or without), then those chosen.
+std::vector<TSelectedRun> StoredRunList(TResultsDatabase& database, bool withExcluded);
+std::vector<TSelectedRun> ChooseRuns(const std::vector<TSelectedRun>& runs, const TRunSelection& selection);
 
 // Whether a pattern of the list matches; an empty list matches everything.
 bool MatchesAny(const std::vector<std::string>& patterns, const std::string& text);
