@@ -88,8 +88,6 @@ TSample CopySample(const TStoredRows& rows, const std::string& name) {
     return sample;
 }
 
-// A family's interval in a run is taken as the mean of its copies' interval ends, as its score is the
-// mean of their scores.
 TSample FamilySample(const TStoredRows& rows, const std::string& family) {
     TSample sample;
     const auto at = std::find(rows.Families.begin(), rows.Families.end(), family);
@@ -98,26 +96,14 @@ TSample FamilySample(const TStoredRows& rows, const std::string& family) {
     const auto index = static_cast<std::size_t>(at - rows.Families.begin());
     for (const TRunScore& run : rows.Groups.front().Families[index])
         sample.Values.push_back(run.Score);
-    double low = 0;
-    double high = 0;
-    int withIntervals = 0;
-    bool all = true;
+    std::vector<TSpread> copies;
     for (std::size_t c = 0; c < rows.Copies.size(); ++c) {
-        if (rows.Copies[c].Family != index)
-            continue;
         const TCopyRows& copy = rows.Groups.front().Copies[c];
-        if (copy.Bench.empty())
-            continue;
-        const TSpread spread = SpreadOf(copy.Bench, copy.Intervals);
-        all = all && copy.Intervals.size() == copy.Bench.size();
-        if (spread.Interval) {
-            low += spread.Interval->Low;
-            high += spread.Interval->High;
-            ++withIntervals;
-        }
+        if (rows.Copies[c].Family == index && !copy.Bench.empty())
+            copies.push_back(SpreadOf(copy.Bench, copy.Intervals));
     }
-    if (withIntervals > 0 && all) {
-        sample.Intervals.push_back({low / withIntervals, high / withIntervals});
+    if (const std::optional<TScoreInterval> interval = MeanInterval(copies)) {
+        sample.Intervals.push_back(*interval);
         sample.AllHaveIntervals = true;
     }
     return sample;

@@ -69,6 +69,7 @@ TProcessorRanking RankGroup(const TStoredRows& stored, const TGroupRows& group,
     ranking.Runs = group.Runs;
     std::vector<std::optional<TFamilyScore>> families(stored.Families.size());
     std::vector<std::vector<double>> copyScores(stored.Families.size());
+    std::vector<std::vector<TSpread>> copySpreads(stored.Families.size()); // of the copies with a score
     for (std::size_t c = 0; c < stored.Copies.size(); ++c) {
         const TCopyRows& rows = group.Copies[c];
         if (rows.Bench.empty() && rows.Failed == 0)
@@ -92,6 +93,7 @@ TProcessorRanking RankGroup(const TStoredRows& stored, const TGroupRows& group,
         if (copy.Score) {
             ++family.Copies;
             copyScores[f].push_back(*copy.Score);
+            copySpreads[f].push_back(copy.Spread);
         }
         ranking.Copies.push_back(std::move(copy));
     }
@@ -107,6 +109,7 @@ TProcessorRanking RankGroup(const TStoredRows& stored, const TGroupRows& group,
         std::transform(family.History.begin(), family.History.end(), perRun.begin(),
                        [](const TRunScore& run) { return run.Score; });
         family.Spread = SpreadOf(perRun);
+        family.Spread.Interval = MeanInterval(copySpreads[f]);
         ranking.Families.push_back(std::move(family));
     }
     std::sort(ranking.Copies.begin(), ranking.Copies.end(), [](const TCopyScore& a, const TCopyScore& b) {

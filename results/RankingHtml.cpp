@@ -221,12 +221,13 @@ std::string History(const TRanking& ranking) {
 std::string GroupTables(const TRanking& ranking, const TProcessorRanking& processor) {
     std::string html = "<details><summary>" + GroupLabel(ranking) + " " + HtmlEscaped(processor.Identity) + " (" +
                        Counted(processor.Runs, "run", "runs") + ")</summary>\n<div class=\"scroll\"><table>\n" +
-                       HeaderRow({"Rank", "Family", "Score", "Ratio", "Copies", "Runs", "Min / median / max", "Rows"});
+                       HeaderRow({"Rank", "Family", "Score", "Ratio", "Copies", "Runs", "Min / median / max",
+                                  "95 % intervals", "Rows"});
     for (const TFamilyScore& family : processor.Families)
         html += "<tr>" + Cell(RankLabel(family.Rank)) + NameCell(family.Family, family.Faulty) +
                 Cell(ScoreLabel(family.Score)) + Cell(RatioLabel(family.Ratio)) + Cell(std::to_string(family.Copies)) +
                 Cell(std::to_string(family.Spread.Count)) + Cell(SpreadLabel(family.Spread)) +
-                Cell(std::to_string(family.BenchRows)) + "</tr>\n";
+                Cell(IntervalLabel(family.Spread)) + Cell(std::to_string(family.BenchRows)) + "</tr>\n";
     html += "</table></div>\n<div class=\"scroll\"><table>\n" +
             HeaderRow({"Copy", "Score", "Rows", "Min / median / max", "95 % intervals", "Failed rows"});
     for (const TCopyScore& copy : processor.Copies)

@@ -13,13 +13,14 @@ std::string Mark(bool faulty) { return faulty ? "FAILED" : ""; }
 std::string GroupText(const TRanking& ranking, const TProcessorRanking& processor, bool familiesOnly) {
     std::string text = std::string("\n") + GroupLabel(ranking) + " " + processor.Identity + " (" +
                        Counted(processor.Runs, "run", "runs") + ")\n\nFamilies, fastest first (spread over runs):\n";
-    std::vector<std::vector<std::string>> families{
-        {"Rank", "Family", "Score", "Ratio", "Copies", "Runs", "Min / median / max", "Rows", "Marks"}};
+    std::vector<std::vector<std::string>> families{{"Rank", "Family", "Score", "Ratio", "Copies", "Runs",
+                                                    "Min / median / max", "95 % intervals", "Rows", "Marks"}};
     for (const TFamilyScore& family : processor.Families)
         families.push_back({RankLabel(family.Rank), family.Family, ScoreLabel(family.Score), RatioLabel(family.Ratio),
                             std::to_string(family.Copies), std::to_string(family.Spread.Count),
-                            SpreadLabel(family.Spread), std::to_string(family.BenchRows), Mark(family.Faulty)});
-    text += TextTable(families, {true, true, false, false, false, false, false, false, true});
+                            SpreadLabel(family.Spread), IntervalLabel(family.Spread), std::to_string(family.BenchRows),
+                            Mark(family.Faulty)});
+    text += TextTable(families, {true, true, false, false, false, false, false, false, false, true});
     if (familiesOnly)
         return text;
     text += "\nCopies, fastest first (spread over rows):\n";

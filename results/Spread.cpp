@@ -23,11 +23,26 @@ TSpread SpreadOf(const std::vector<double>& values, const std::vector<TScoreInte
         spread.Maximum = *highest;
         spread.Median = Median(values);
     }
+    spread.Intervals = static_cast<int>(intervals.size());
     for (const TScoreInterval& interval : intervals)
         spread.Interval = spread.Interval ? TScoreInterval{std::min(spread.Interval->Low, interval.Low),
                                                            std::max(spread.Interval->High, interval.High)}
                                           : interval;
     return spread;
+}
+
+std::optional<TScoreInterval> MeanInterval(const std::vector<TSpread>& copies) {
+    TScoreInterval sum;
+    for (const TSpread& copy : copies) {
+        if (copy.Count == 0 || copy.Intervals != copy.Count)
+            return std::nullopt;
+        sum.Low += copy.Interval->Low;
+        sum.High += copy.Interval->High;
+    }
+    if (copies.empty())
+        return std::nullopt;
+    const auto count = static_cast<double>(copies.size());
+    return TScoreInterval{sum.Low / count, sum.High / count};
 }
 
 } // namespace glyphtrace

@@ -15,9 +15,13 @@ struct TSpread {
     double Median = 0;
     double Maximum = 0;
     std::optional<TScoreInterval> Interval; // lowest low to highest high
+    int Intervals = 0;                      // the values that carry one
 };
 
 double Median(std::vector<double> values); // of a list that is not empty
 TSpread SpreadOf(const std::vector<double>& values, const std::vector<TScoreInterval>& intervals = {});
+// A family's interval from its copies' spreads: the mean of their ends, as its score is the mean of
+// their scores; none unless every row of every copy carries one.
+std::optional<TScoreInterval> MeanInterval(const std::vector<TSpread>& copies);
 
 } // namespace glyphtrace

@@ -260,6 +260,9 @@ TEST(Ranking, ACopysSpreadGivesItsRowsAndTheSpanOfTheirIntervals) {
     EXPECT_EQ(copy.Spread.Interval->High, 186);
     EXPECT_TRUE(std::regex_search(RankingText({ranking}), std::regex("170 / 178 / 180 +166-186")))
         << RankingText({ranking});
+    // One copy: the family's interval is its copy's.
+    ASSERT_TRUE(ranking.Processors.at(0).Families.at(0).Spread.Interval);
+    EXPECT_EQ(ranking.Processors.at(0).Families.at(0).Spread.Interval->Low, 166);
 }
 
 TEST(Ranking, PatternsChooseProcessorsAndCopiesAndARepeatedOptionAdds) {
@@ -328,6 +331,19 @@ TEST(Ranking, ManyRunsReadAtOnceCountEveryRowOnceInTheirOrder) {
     EXPECT_EQ(ranking.FailureCounts.at(kSlow), 300);
     EXPECT_EQ(ranking.Failures.at(kSlow).size(), kMostNamedFailures);
     EXPECT_NE(RankingText({ranking}).find("    and 280 more failed rows\n"), std::string::npos);
+}
+
+// A family's interval is the mean of its copies' ends, and none where a copy's row carries none.
+TEST(Spread, AFamilysIntervalIsTheMeanOfItsCopiesOnlyWhereEveryRowCarriesOne) {
+    const TSpread a = SpreadOf({100, 104}, {{96, 106}, {98, 110}});
+    const TSpread b = SpreadOf({200}, {{190, 214}});
+    const TSpread partial = SpreadOf({300, 310}, {{290, 320}});
+    EXPECT_EQ(a.Interval, (TScoreInterval{96, 110}));
+    const std::optional<TScoreInterval> mean = MeanInterval({a, b});
+    ASSERT_TRUE(mean);
+    EXPECT_EQ(*mean, (TScoreInterval{143, 162}));
+    EXPECT_FALSE(MeanInterval({a, partial}));
+    EXPECT_FALSE(MeanInterval({}));
 }
 
 TEST_F(RankingTest, TheFormatsCarryTheSameTablesAndMarks) {
