@@ -43,9 +43,7 @@ void ReadFailures(TResultsDatabase& database, const std::vector<TSelectedRun>& s
     while (candidates.Step())
         if (CopySelected(selection, candidates.Text(1)))
             copies.emplace(candidates.Integer(0), std::pair{candidates.Text(1), candidates.Text(2)});
-    TSqliteStatement failed(database.Connection(),
-                            "SELECT run_id, candidate_id, kind FROM results WHERE kind = 1 OR (kind = 2 AND "
-                            "verdict = 'Failed')");
+    TSqliteStatement failed(database.Connection(), "SELECT run_id, candidate_id, kind FROM failed_results");
     while (failed.Step()) {
         const auto run = runs.find(failed.Integer(0));
         const auto copy = copies.find(failed.Integer(1));

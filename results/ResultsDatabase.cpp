@@ -68,8 +68,15 @@ CREATE TABLE results (
     bench_high REAL,
     PRIMARY KEY (run_id, position)
 ) WITHOUT ROWID;
--- The failed rows, which mark families, found without reading every row.
-CREATE INDEX results_failed ON results (kind) WHERE kind = 1 OR (kind = 2 AND verdict = 'Failed');
+-- The failed benchmark rows and "Failed" validation rows again, which mark families: found without
+-- reading every row, and at an import's cost of the few rows that fail (an index would cost every row).
+CREATE TABLE failed_results (
+    run_id INTEGER NOT NULL REFERENCES runs (id) ON DELETE CASCADE,
+    position INTEGER NOT NULL,
+    candidate_id INTEGER NOT NULL,
+    kind INTEGER NOT NULL,
+    PRIMARY KEY (run_id, position)
+) WITHOUT ROWID;
 )sql";
 
 // The cascade works where a client turns foreign keys on, as this program does; the sqlite3 shell and
@@ -77,6 +84,7 @@ CREATE INDEX results_failed ON results (kind) WHERE kind = 1 OR (kind = 2 AND ve
 constexpr const char* kRunDeleteTrigger = R"sql(
 CREATE TRIGGER runs_delete_results AFTER DELETE ON runs BEGIN
     DELETE FROM results WHERE run_id = old.id;
+    DELETE FROM failed_results WHERE run_id = old.id;
 END;
 )sql";
 
@@ -96,6 +104,8 @@ INSERT INTO results (run_id, position, candidate_id, kind, alignment_digit, sub_
     FROM results_version1
     WHERE run_id IN (SELECT id FROM runs) AND candidate_id IN (SELECT id FROM candidates);
 DROP TABLE results_version1;
+INSERT INTO failed_results (run_id, position, candidate_id, kind)
+    SELECT run_id, position, candidate_id, kind FROM results WHERE kind = 1 OR (kind = 2 AND verdict = 'Failed');
 )sql";
 
 std::string CheckedPath(const std::string& path, TDatabaseAccess access) {
@@ -230,6 +240,14 @@ void TResultsDatabase::MigrateFromVersion1() {
         update.Run();
     }
     SetVersion(connection_);
+}
+
+TUncheckedForeignKeys::TUncheckedForeignKeys(TSqliteConnection& connection) : connection_(connection) {
+    connection_.Execute("PRAGMA foreign_keys = OFF");
+}
+
+TUncheckedForeignKeys::~TUncheckedForeignKeys() {
+    sqlite3_exec(connection_.Handle(), "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
 }
 
 TWriteTransaction::TWriteTransaction(TSqliteConnection& connection) : connection_(connection) {

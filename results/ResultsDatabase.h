@@ -39,6 +39,20 @@ private:
     TSqliteConnection connection_;
 };
 
+// Foreign keys left unchecked while it lives; made before a transaction begins, as SQLite takes the
+// change only outside one. An import's rows refer to the run it has just stored and to copies it has
+// looked up or stored, and checking each of them again would cost an eighth of the import's time.
+class TUncheckedForeignKeys {
+public:
+    explicit TUncheckedForeignKeys(TSqliteConnection& connection);
+    TUncheckedForeignKeys(const TUncheckedForeignKeys&) = delete;
+    TUncheckedForeignKeys& operator=(const TUncheckedForeignKeys&) = delete;
+    ~TUncheckedForeignKeys();
+
+private:
+    TSqliteConnection& connection_;
+};
+
 // A transaction that takes the write lock at once (so two imports queue instead of failing) and
 // is rolled back unless committed.
 class TWriteTransaction {

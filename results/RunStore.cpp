@@ -53,6 +53,8 @@ TRunStore::TRunStore(TSqliteConnection& connection)
       addRow_(connection, "INSERT INTO results (run_id, position, candidate_id, kind, alignment_digit, "
                           "sub_bench1, sub_bench2, bench, verdict, bench_low, bench_high) VALUES (?1, ?2, ?3, ?4, ?5, "
                           "?6, ?7, ?8, ?9, ?10, ?11)"),
+      addFailedRow_(connection, "INSERT INTO failed_results (run_id, position, candidate_id, kind) VALUES (?1, ?2, "
+                                "?3, ?4)"),
       importedAt_(Iso8601Text(std::time(nullptr))) {}
 
 void TRunStore::Store(const TResultRun& run) {
@@ -84,7 +86,8 @@ void TRunStore::Store(const TResultRun& run) {
         const TResultRow& row = run.Rows[position];
         addRow_.Bind(1, runId);
         addRow_.Bind(2, static_cast<std::int64_t>(position));
-        addRow_.Bind(3, candidates_.Id(row.Name, row.Family));
+        const std::int64_t candidate = candidates_.Id(row.Name, row.Family);
+        addRow_.Bind(3, candidate);
         addRow_.Bind(4, StoredRowKind(row.Kind));
         addRow_.Bind(5, std::string_view(row.AlignmentDigit));
         addRow_.Bind(6, row.SubBench1);
@@ -97,6 +100,13 @@ void TRunStore::Store(const TResultRun& run) {
         addRow_.Bind(10, end(&TScoreInterval::Low));
         addRow_.Bind(11, end(&TScoreInterval::High));
         addRow_.Run();
+        if (row.Kind == TRowKind::FailedBenchmark || (row.Kind == TRowKind::Validation && row.Verdict == "Failed")) {
+            addFailedRow_.Bind(1, runId);
+            addFailedRow_.Bind(2, static_cast<std::int64_t>(position));
+            addFailedRow_.Bind(3, candidate);
+            addFailedRow_.Bind(4, StoredRowKind(row.Kind));
+            addFailedRow_.Run();
+        }
     }
     ++count_.RunsAdded;
     count_.RowsAdded += static_cast<long long>(run.Rows.size());

@@ -574,6 +574,7 @@ TEST(ResultsImport, ARunDeletedByAnotherClientTakesItsRowsAlongAndOrphansNeverFa
     };
     execute("DELETE FROM runs WHERE id = 1");
     EXPECT_EQ(Count(database, "results"), 1) << "the rows of the second run only";
+    EXPECT_EQ(Count(database, "failed_results"), 0) << "the first run's failed row";
     // Orphans made behind the database's back: a row of no run, a row of no copy.
     execute(
         "INSERT INTO results (run_id, position, candidate_id, kind, alignment_digit, sub_bench1, sub_bench2, bench, "
@@ -610,7 +611,7 @@ INSERT INTO runs VALUES (1, x'01', 1, 'benchmark log', '22.12.26 04:05:06', 'Gly
 INSERT INTO runs VALUES (2, x'02', 1, 'export', '2026-12-23T04:05:06+01:00', '', '1.0.4', '', '', '', '', 'a.json',
     0, '2026-12-30T10:00:00+00:00');
 INSERT INTO results VALUES (1, 0, 1, 0, '0', 80, 120, 200, ''), (2, 0, 1, 0, '0', 81, 120, 201, ''),
-    (3, 0, 1, 0, '0', 1, 1, 2, '');
+    (3, 0, 1, 0, '0', 1, 1, 2, ''), (1, 1, 1, 1, '', NULL, NULL, NULL, 'Failed');
 )sql";
 
 // Opened by this version, for reading or writing, it keeps every run in the new layout; only where it
@@ -627,14 +628,16 @@ TEST(ResultsImport, ADatabaseOfLayout1IsBroughtUpToDateAndKeepsEveryRun) {
         {
             TResultsDatabase database(path, access);
             EXPECT_EQ(RunsText(database, {}),
-                      "#1  A  benchmark log (spec)  [2026-12-22T04:05:06]  version 1.0.4  1 row  "
+                      "#1  A  benchmark log (spec)  [2026-12-22T04:05:06]  version 1.0.4  2 rows  "
                       "Glyphtrace_1.0.4_Benchmark_A.txt:6\n"
                       "#2  A  export (spec)  [2026-12-23T04:05:06+01:00]  version 1.0.4  1 row  a.json\n");
         }
-        EXPECT_EQ(Count(path, "results"), 2) << "the orphan row goes";
+        EXPECT_EQ(Count(path, "results"), 3) << "the orphan row goes";
+        EXPECT_EQ(Count(path, "failed_results"), 1) << "the failed row marks";
         TResultsDatabase again(path, TDatabaseAccess::Write);
         again.Connection().Execute("DELETE FROM runs WHERE id = 1");
         EXPECT_EQ(Count(path, "results"), 1) << "the cascade";
+        EXPECT_EQ(Count(path, "failed_results"), 0);
     }
 }
 
