@@ -11,8 +11,8 @@ namespace glyphtrace {
 
 // `familiesOnly`: without the copies' tables.
 std::string RankingText(const std::vector<TRanking>& rankings, bool familiesOnly = false);
-// One line per table row: table ("family", "copy", "overall"), processor, method, version, rank, name,
-// score, ratio, copies, rows, failed rows, processors, correct ("yes" or "no"), runs, minimum, median,
+// One line per table row: table ("family", "copy", "overall"), processor, rank, name, score, ratio,
+// copies, rows, failed rows, processors, correct ("yes" or "no"), method, version, runs, minimum, median,
 // maximum, and the low and high ends of the runs' 95 % intervals.
 std::string RankingCsv(const std::vector<TRanking>& rankings);
 std::string RankingJson(const std::vector<TRanking>& rankings);

@@ -360,16 +360,16 @@ TEST_F(RankingTest, TheFormatsCarryTheSameTablesAndMarks) {
     EXPECT_EQ(RankingText({ranking}, true).find(kFast + "_b"), std::string::npos) << "families only";
 
     const std::string csv = RankingCsv({ranking});
-    EXPECT_TRUE(csv.starts_with("table,processor,method,version,rank,name,score,ratio,copies,rows,failed_rows,"
-                                "processors,correct,runs,minimum,median,maximum,interval_low,interval_high\r\n"));
-    EXPECT_NE(csv.find("family,A,spec,1.0.4,1," + kFast + ",100,1.000,3,6,0,,yes,3,98.7,102,110,,\r\n"),
+    EXPECT_TRUE(csv.starts_with("table,processor,rank,name,score,ratio,copies,rows,failed_rows,processors,correct,"
+                                "method,version,runs,minimum,median,maximum,interval_low,interval_high\r\n"));
+    EXPECT_NE(csv.find("family,A,1," + kFast + ",100,1.000,3,6,0,,yes,spec,1.0.4,3,98.7,102,110,,\r\n"),
               std::string::npos)
         << csv;
-    EXPECT_NE(csv.find("family,B,spec,1.0.4,," + kCrash + ",5,0.050,1,1,1,,no,1,5,5,5,,\r\n"), std::string::npos)
+    EXPECT_NE(csv.find("family,B,," + kCrash + ",5,0.050,1,1,1,,no,spec,1.0.4,1,5,5,5,,\r\n"), std::string::npos)
         << csv;
-    EXPECT_NE(csv.find("copy,A,spec,1.0.4,," + kFast + "_b,90,,,2,0,,,2,84,90,96,,\r\n"), std::string::npos) << csv;
-    EXPECT_NE(csv.find("overall,,spec,1.0.4,1," + kFast + ",,1.000,,,,2,yes,0,,,,,\r\n"), std::string::npos) << csv;
-    EXPECT_NE(csv.find("overall,,spec,1.0.4,2," + kSlow + ",,1.155,,,,2,yes,0,,,,,\r\n"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("copy,A,," + kFast + "_b,90,,,2,0,,,spec,1.0.4,2,84,90,96,,\r\n"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("overall,,1," + kFast + ",,1.000,,,,2,yes,spec,1.0.4,0,,,,,\r\n"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("overall,,2," + kSlow + ",,1.155,,,,2,yes,spec,1.0.4,0,,,,,\r\n"), std::string::npos) << csv;
 
     const auto json = nlohmann::json::parse(RankingJson({ranking}));
     const auto& first = json["rankings"][0];
