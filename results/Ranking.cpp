@@ -142,7 +142,7 @@ std::vector<TOverallScore> RankOverall(const std::vector<TProcessorRanking>& pro
         for (const TFamilyScore& family : processors[p].Families) {
             const auto [at, added] = familyIndex.try_emplace(family.Family, overall.size());
             if (added)
-                overall.push_back({std::nullopt, family.Family, std::nullopt, 0, family.Faulty});
+                overall.push_back({std::nullopt, family.Family, std::nullopt, 0, family.Faulty, {}});
             if (family.Score && *family.Score > 0) {
                 cells.push_back({at->second, p, std::log(*family.Score)});
                 ++overall[at->second].Processors;
@@ -182,6 +182,13 @@ std::vector<TOverallScore> RankOverall(const std::vector<TProcessorRanking>& pro
         return lowest;
     };
     const std::optional<double> reference = least(true) ? least(true) : least(false);
+    std::vector<std::vector<double>> ratios(overall.size());
+    for (const TProcessorRanking& processor : processors)
+        for (const TFamilyScore& family : processor.Families)
+            if (family.Ratio)
+                ratios[familyIndex.at(family.Family)].push_back(*family.Ratio);
+    for (std::size_t i = 0; i < overall.size(); ++i)
+        overall[i].Ratios = SpreadOf(ratios[i]);
     for (std::size_t i = 0; i < overall.size(); ++i)
         if (overall[i].Processors > 0)
             overall[i].GeometricMeanRatio = std::exp(cost[i] - *reference);

@@ -67,6 +67,7 @@ struct TOverallScore {
     std::optional<double> GeometricMeanRatio;
     int Processors = 0; // the processors with a score of the family
     bool Faulty = false;
+    TSpread Ratios; // its ratio to each processor's first-ranked family, over the processors
 };
 
 struct TRanking {

@@ -24,6 +24,7 @@ std::string RatioLabel(const std::optional<double>& ratio);
 std::string RankLabel(const std::optional<int>& rank); // "-" for none
 // "minimum / median / maximum", empty without values; the interval as "low-high", empty without one.
 std::string SpreadLabel(const TSpread& spread);
+std::string RatioSpreadLabel(const TSpread& spread); // the same of ratios, with three decimals
 std::string IntervalLabel(const TSpread& spread);
 // "Method spec, version 1.0.4", and "Processor" or "Target class" for the ranking's groups.
 std::string RankingTitle(const TRanking& ranking);

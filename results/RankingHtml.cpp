@@ -247,10 +247,11 @@ std::string Section(const TRanking& ranking, std::size_t index) {
             ": each copy's ratio to the first-ranked family</h3>\n" + CopyMatrix(ranking);
     if (ranking.Processors.size() > 1) {
         html += "<h3 id=\"" + id + "-across\">Across " + HtmlEscaped(GroupLabel(ranking)) + "s</h3>\n<table>\n" +
-                HeaderRow({"Rank", "Family", "Ratio", "Processors"});
+                HeaderRow({"Rank", "Family", "Ratio", "Processors", "Min / median / max of its ratios"});
         for (const TOverallScore& family : ranking.Overall)
             html += "<tr>" + Cell(RankLabel(family.Rank)) + NameCell(family.Family, family.Faulty) +
-                    Cell(RatioLabel(family.GeometricMeanRatio)) + Cell(std::to_string(family.Processors)) + "</tr>\n";
+                    Cell(RatioLabel(family.GeometricMeanRatio)) + Cell(std::to_string(family.Processors)) +
+                    Cell(RatioSpreadLabel(family.Ratios)) + "</tr>\n";
         html += "</table>\n";
     }
     html += "<h3 id=\"" + id + "-history\">History</h3>\n" + History(ranking);

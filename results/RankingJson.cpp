@@ -63,6 +63,7 @@ TJson RankingObject(const TRanking& ranking) {
                            {"family", family.Family},
                            {"geometric_mean_ratio", Number(family.GeometricMeanRatio)},
                            {"processors", family.Processors},
+                           {"ratios", SpreadJson(family.Ratios)},
                            {"failed", family.Faulty}});
     TJson failures = TJson::object();
     for (const auto& [family, where] : ranking.Failures)

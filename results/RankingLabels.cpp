@@ -32,6 +32,12 @@ std::string SpreadLabel(const TSpread& spread) {
     return ScoreLabel(spread.Minimum) + " / " + ScoreLabel(spread.Median) + " / " + ScoreLabel(spread.Maximum);
 }
 
+std::string RatioSpreadLabel(const TSpread& spread) {
+    if (spread.Count == 0)
+        return {};
+    return RatioLabel(spread.Minimum) + " / " + RatioLabel(spread.Median) + " / " + RatioLabel(spread.Maximum);
+}
+
 std::string IntervalLabel(const TSpread& spread) {
     return spread.Interval ? ScoreLabel(spread.Interval->Low) + "-" + ScoreLabel(spread.Interval->High) : std::string();
 }

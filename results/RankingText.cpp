@@ -41,11 +41,13 @@ std::string RankingSection(const TRanking& ranking, bool familiesOnly) {
         text += "\nAcross " +
                 std::string(ranking.Grouping == TGrouping::TargetClass ? "target classes" : "processors") +
                 " (each family's cost over the first-ranked family's, with each one's pace fitted out):\n";
-        std::vector<std::vector<std::string>> overall{{"Rank", "Family", "Ratio", "Processors", "Marks"}};
+        std::vector<std::vector<std::string>> overall{
+            {"Rank", "Family", "Ratio", "Processors", "Min / median / max of its ratios", "Marks"}};
         for (const TOverallScore& family : ranking.Overall)
             overall.push_back({RankLabel(family.Rank), family.Family, RatioLabel(family.GeometricMeanRatio),
-                               std::to_string(family.Processors), Mark(family.Faulty)});
-        text += TextTable(overall, {true, true, false, false, true});
+                               std::to_string(family.Processors), RatioSpreadLabel(family.Ratios),
+                               Mark(family.Faulty)});
+        text += TextTable(overall, {true, true, false, false, false, true});
     }
     if (!ranking.Failures.empty()) {
         text += "\nFAILED: families with a failed row in an included run of version " + ranking.Version + ":\n";

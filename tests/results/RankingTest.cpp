@@ -142,6 +142,11 @@ TEST_F(RankingTest, AcrossProcessorsTheGeometricMeanOfTheRatiosRanksTheFamilies)
     EXPECT_EQ(ranking.Overall[0].Processors, 2);
     EXPECT_EQ(ranking.Overall[1].Family, kSlow);
     EXPECT_NEAR(*ranking.Overall[1].GeometricMeanRatio, std::sqrt(4.0 / 3), 1e-9);
+    // Its ratios to each processor's first-ranked family: 4 on A, 1 on B.
+    EXPECT_EQ(ranking.Overall[1].Ratios.Count, 2);
+    EXPECT_EQ(ranking.Overall[1].Ratios.Minimum, 1);
+    EXPECT_EQ(ranking.Overall[1].Ratios.Maximum, 4);
+    EXPECT_NE(RankingText({ranking}).find("1.000 / 2.500 / 4.000"), std::string::npos) << RankingText({ranking});
     for (std::size_t i = 2; i < 4; ++i) {
         EXPECT_TRUE(ranking.Overall[i].Faulty);
         EXPECT_FALSE(ranking.Overall[i].Rank);
