@@ -234,7 +234,8 @@ private:
     // Appends the block of a Validate All or Benchmark All to its log and, when asked, adds it to the
     // results library; a run the library cannot take is reported, and the log keeps it.
     void AppendRunBlock(TLogKind kind, const std::string& logFileName);
-    void AddBlockToResultsLibrary(const std::string& logFileName, const std::vector<std::string>& block);
+    // `firstLine`: the log's line the block starts on.
+    void AddBlockToResultsLibrary(const std::string& logFileName, const std::vector<std::string>& block, int firstLine);
 
     // "Validate All stopped after 3 of 124" in the status line.
     void ShowStopped(const char* command, int done, int total);

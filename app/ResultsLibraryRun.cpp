@@ -19,14 +19,16 @@ void TMainForm::AppendRunBlock(TLogKind kind, const std::string& logFileName) {
     std::vector<std::string> block = header;
     block.insert(block.end(), rows.begin(), rows.end());
     block.emplace_back();
-    AddBlockToResultsLibrary(logFileName, block);
+    // The buffer holds the whole log as written, this block last.
+    AddBlockToResultsLibrary(logFileName, block, static_cast<int>(ResultsBuffer.size() - block.size()) + 1);
 }
 
-void TMainForm::AddBlockToResultsLibrary(const std::string& logFileName, const std::vector<std::string>& block) {
+void TMainForm::AddBlockToResultsLibrary(const std::string& logFileName, const std::vector<std::string>& block,
+                                         int firstLine) {
     const std::string database = ResultsLibraryPath.empty() ? DefaultResultsDatabasePath() : ResultsLibraryPath;
     try {
         TResultsDatabase library(database, TDatabaseAccess::Write);
-        StoreRuns(library, ReadLogRuns(logFileName, JoinCrLfLines(block)));
+        StoreRuns(library, ReadLogRuns(logFileName, JoinCrLfLines(block), firstLine));
         StatusBar1.SimpleText += ", added to the results library " + database;
     } catch (const std::exception& error) {
         // The log holds the block; only the library lacks it.

@@ -84,7 +84,7 @@ struct TResultsExport {
     std::string ProgramVersion;
     std::string ProcessorDescription;
     std::string ProcessorIdentity;
-    std::string BenchmarkMethod; // "spec" (ten-run) or "relative"; empty in an export that does not say
+    std::string BenchmarkMethod = "spec"; // as the context says; "spec" where it says nothing
     std::optional<unsigned> PinnedProcessor;
     std::vector<TExportedScore> Scores; // in the order of the view
 };

@@ -10,6 +10,11 @@ namespace glyphtrace {
 inline constexpr std::string_view kExportProgramMarker = "Glyphtrace B & V";
 inline constexpr int kExportFormat = 1;
 
+// The range a real score lies in, in milliseconds: a timed block of a microsecond to one of eleven days.
+// A log's reader holds its scores to it too.
+inline constexpr double kLowestScore = 0.001;
+inline constexpr double kHighestScore = 1e9;
+
 // An entry is named after its row's name, a slash and the part of the row it stands for.
 struct TEntryKind {
     std::string_view Suffix;

@@ -24,9 +24,6 @@ namespace {
 
 using TJson = nlohmann::json;
 
-// The range a real score lies in, in milliseconds: a timed block of a microsecond to one of eleven days.
-constexpr double kLowestScore = 0.001;
-constexpr double kHighestScore = 1e9;
 // Far above the processors of any machine Linux runs on.
 constexpr std::uint64_t kHighestProcessorNumber = 65535;
 
@@ -160,7 +157,8 @@ private:
         results.ProgramVersion = Text(context, "program_version");
         results.ProcessorDescription = Text(context, "processor_description");
         results.ProcessorIdentity = Text(context, "processor_identity");
-        results.BenchmarkMethod = Text(context, "benchmark_method");
+        if (const std::string method = Text(context, "benchmark_method"); !method.empty())
+            results.BenchmarkMethod = method;
         if (const auto pinned = context.find("benchmark_processor"); pinned != context.end() && pinned->is_number()) {
             if (!pinned->is_number_unsigned() || pinned->get<std::uint64_t>() > kHighestProcessorNumber)
                 Fail("names no processor in its context: \"benchmark_processor\" is " + pinned->dump());

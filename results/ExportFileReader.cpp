@@ -25,6 +25,10 @@ TResultRun ReadExportRun(const std::string& fileName, const std::string& content
     } catch (const std::runtime_error& error) {
         throw EImportRefused(fileName, 0, WithoutFileName(error.what(), fileName));
     }
+    if (results.BenchmarkMethod != kSpecMethod && results.BenchmarkMethod != kRelativeMethod)
+        throw EImportRefused(fileName, 0,
+                             "names the benchmark method \"" + results.BenchmarkMethod +
+                                 "\" in its context, neither \"spec\" nor \"relative\"");
     if (results.ProcessorIdentity.empty())
         throw EImportRefused(fileName, 0, "names no processor identity in its context");
     TResultRun run;
@@ -32,6 +36,7 @@ TResultRun ReadExportRun(const std::string& fileName, const std::string& content
     run.ProcessorIdentity = results.ProcessorIdentity;
     run.Date = results.Date;
     run.ProgramVersion = results.ProgramVersion;
+    run.Method = results.BenchmarkMethod;
     run.ProcessorDescription = results.ProcessorDescription;
     run.HostName = results.HostName;
     run.FileName = fileName;
@@ -48,7 +53,8 @@ TResultRun ReadExportRun(const std::string& fileName, const std::string& content
             throw EImportRefused(fileName, 0,
                                  "row " + std::to_string(i + 1) + " (\"" + score.Name + "\") is no candidate name");
         run.Rows.push_back({*kind, std::move(score.Name), name->Family, std::move(score.AlignmentDigit),
-                            score.SubBench1, score.SubBench2, score.Bench, std::move(score.Verdict)});
+                            score.SubBench1, score.SubBench2, score.Bench, std::move(score.Verdict),
+                            score.BenchInterval});
     }
     if (run.Rows.empty())
         throw EImportRefused(fileName, 0, "holds no result rows: its \"benchmarks\" list has none");

@@ -3,14 +3,17 @@
 #include "CandidateNames.h"
 #include "FilePaths.h"
 #include "ImportRefusal.h"
-#include "Latin1Text.h"
 #include "LocaleFormats.h"
+#include "ReportRows.h"
+#include "ResultsJsonFormat.h"
 #include "TextEncoding.h"
 
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cmath>
 #include <optional>
+#include <regex>
 #include <utility>
 
 namespace glyphtrace {
@@ -19,10 +22,12 @@ namespace {
 
 constexpr std::string_view kRunning = "] Running \"";
 constexpr std::string_view kVersion = " version ";
+constexpr std::string_view kRelativeKind = "\" relative benchmark";
 constexpr std::string_view kSettings = " with compiler settings: \"";
 constexpr std::string_view kOs = "OS: \"";
 constexpr std::string_view kCpu = "\". CPU :\"";
 constexpr std::string_view kFailedScore = "9999";
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // A line as it was written, and where.
 struct TLogLine {
@@ -65,7 +70,7 @@ constexpr std::size_t kMaxBlockBytes = std::size_t{2} << 20;
 // whether the text is UTF-8.
 class TTextCheck {
 public:
-    explicit TTextCheck(const std::string& fileName) : fileName_(fileName) {}
+    TTextCheck(const std::string& fileName, int firstLine) : fileName_(fileName), line_(firstLine) {}
 
     void Add(std::string_view bytes) {
         for (const char c : bytes) {
@@ -83,23 +88,31 @@ public:
 
 private:
     const std::string& fileName_;
-    int line_ = 1;
+    int line_;
     TUtf8Check utf8_;
 };
 
+// What a browser or a file manager adds to the name of a second copy: " (1)", "(1)", " - Copy",
+// " - Copy (2)", " copy", " copy 2". No identity ends so: it ends in its model number or its target's name.
+std::string WithoutCopyMark(const std::string& identity) {
+    static const std::regex kCopyMark(R"((?: ?\(\d+\)| - Copy(?: \(\d+\))?| copy(?: \d+)?)$)");
+    return std::regex_replace(identity, kCopyMark, "");
+}
+
 class TLogReader {
 public:
-    TLogReader(const std::string& fileName, const TRunSink& take) : fileName_(fileName), take_(take) {}
+    TLogReader(const std::string& fileName, const TRunSink& take, int firstLine)
+        : fileName_(fileName), take_(take), lineNumber_(firstLine), firstLine_(firstLine) {}
 
     void Read(TChunkSource& source) {
-        TTextCheck check(fileName_);
+        TTextCheck check(fileName_, firstLine_);
         for (std::string_view chunk = source.Next(); !chunk.empty(); chunk = source.Next())
             check.Add(chunk);
         isUtf8_ = check.IsUtf8();
         FileNameParts();
         source.Rewind();
         // Checked again as it is read, in case the file changed in between.
-        TTextCheck again(fileName_);
+        TTextCheck again(fileName_, firstLine_);
         for (std::string_view chunk = source.Next(); !chunk.empty(); chunk = source.Next()) {
             again.Add(chunk);
             AddText(chunk);
@@ -116,24 +129,32 @@ private:
 
     [[noreturn]] void Refuse(int line, const std::string& what) const { throw EImportRefused(fileName_, line, what); }
 
-    // Glyphtrace_<version>_Benchmark_<identity>.txt or ..._Validation_...
+    // Glyphtrace_<version>_Benchmark_<identity>.txt, ..._RelativeBenchmark_... or ..._Validation_...
     void FileNameParts() {
         const std::string name = ExtractFileName(fileName_);
         std::string lower = name;
         std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
         const std::size_t kindAt = name.find('_', std::string_view("Glyphtrace_").size());
-        constexpr std::array<std::pair<std::string_view, TRunSource>, 2> kinds{
-            std::pair{std::string_view("_Benchmark_"), TRunSource::BenchmarkLog},
-            std::pair{std::string_view("_Validation_"), TRunSource::ValidationLog}};
+        struct TLogName {
+            std::string_view Infix;
+            TRunSource Source;
+            const char* Method;
+        };
+        constexpr std::array<TLogName, 3> kinds{
+            TLogName{"_Benchmark_", TRunSource::BenchmarkLog, kSpecMethod},
+            TLogName{"_RelativeBenchmark_", TRunSource::BenchmarkLog, kRelativeMethod},
+            TLogName{"_Validation_", TRunSource::ValidationLog, kSpecMethod}};
         if (name.starts_with("Glyphtrace_") && lower.ends_with(".txt") && kindAt != std::string::npos)
-            for (const auto& [infix, source] : kinds)
+            for (const auto& [infix, source, method] : kinds)
                 if (name.compare(kindAt, infix.size(), infix) == 0 && name.size() > kindAt + infix.size() + 4) {
                     source_ = source;
-                    identity_ = Utf8Text(name.substr(kindAt + infix.size(), name.size() - kindAt - infix.size() - 4));
+                    method_ = method;
+                    identity_ = WithoutCopyMark(
+                        Utf8Text(name.substr(kindAt + infix.size(), name.size() - kindAt - infix.size() - 4)));
                     return;
                 }
-        Refuse(0, "is named like no result log (Glyphtrace_<version>_Benchmark_<processor>.txt or "
-                  "..._Validation_...), so the processor it was measured on is unknown");
+        Refuse(0, "is named like no result log (Glyphtrace_<version>_Benchmark_<processor>.txt, "
+                  "..._RelativeBenchmark_... or ..._Validation_...), so the processor it was measured on is unknown");
     }
 
     // Lines end in CR LF, LF or CR; a CR LF may be split between two pieces.
@@ -169,8 +190,11 @@ private:
 
     // A line that is the file's last without its end can only be a block cut short.
     void EndLine(bool ended) {
+        // An editor may have saved the log with a UTF-8 byte order mark in front.
+        if (lineNumber_ == firstLine_ && std::string_view(line_).starts_with(kByteOrderMark))
+            line_.erase(0, kByteOrderMark.size());
         // Where the whole file is UTF-8 each line is; checked all the same, as the file may have changed.
-        const std::string text = isUtf8_ ? Utf8Text(line_) : Latin1ToUtf8(line_);
+        const std::string text = isUtf8_ ? Utf8Text(line_) : Windows1252ToUtf8(line_);
         Line({text, lineNumber_}, ended);
         lastLineNumber_ = lineNumber_++;
         line_.clear();
@@ -218,12 +242,17 @@ private:
         run_.Rows.push_back(Row(line));
     }
 
-    void EndOfText() const {
+    void EndOfText() {
         if (place_ == TPlace::AfterFirstHeader)
             Refuse(run_.FirstLine, "the block is cut short after its first line");
-        if (place_ == TPlace::InRows)
-            Refuse(lastLineNumber_, "the block of line " + std::to_string(run_.FirstLine) +
-                                        " is cut short: it ends without its empty line");
+        if (place_ == TPlace::InRows) {
+            if (run_.Rows.empty())
+                Refuse(lastLineNumber_, "the block of line " + std::to_string(run_.FirstLine) +
+                                            " is cut short after its two header lines");
+            // Only the last empty line was lost (an editor, a copy): every row ended with its line break.
+            take_(std::move(run_));
+            ++blocksRead_;
+        }
         if (blocksRead_ == 0)
             Refuse(0, "holds no block of a result log");
     }
@@ -232,12 +261,18 @@ private:
         return line.starts_with('[') && line.find(kRunning) != std::string_view::npos;
     }
 
+    // A relative block says so in its first line; a ten-run block does not, and in a log of earlier
+    // versions it cannot be told from a relative one: the log's name decides then.
     void FirstHeader(const TLogLine& line, TResultRun& run) const {
         const std::string_view text = line.Text;
         const std::size_t running = text.find(kRunning);
         const std::size_t nameEnd =
             running == std::string_view::npos ? running : text.find('"', running + kRunning.size());
-        const std::string_view kind = source_ == TRunSource::BenchmarkLog ? "\" benchmark" : "\" validation";
+        const bool relative = source_ == TRunSource::BenchmarkLog && nameEnd != std::string_view::npos &&
+                              text.compare(nameEnd, kRelativeKind.size(), kRelativeKind) == 0;
+        const std::string_view kind = relative                              ? kRelativeKind
+                                      : source_ == TRunSource::BenchmarkLog ? "\" benchmark"
+                                                                            : "\" validation";
         const std::size_t version = nameEnd == std::string_view::npos ? nameEnd : nameEnd + kind.size();
         const std::size_t settings = version == std::string_view::npos ? version : text.find(kSettings, version);
         if (!text.starts_with('[') || settings == std::string_view::npos ||
@@ -248,6 +283,7 @@ private:
                                     " log's block (\"[date time] Running \"program\" ... version ... with compiler "
                                     "settings: \"...\".\"): " +
                                     Quoted(text));
+        run.Method = relative ? kRelativeMethod : method_;
         run.Date = std::string(text.substr(1, running - 1));
         run.ProgramName = std::string(text.substr(running + kRunning.size(), nameEnd - running - kRunning.size()));
         const std::size_t versionStart = version + kVersion.size();
@@ -282,6 +318,20 @@ private:
                 return scores;
         }
         return std::nullopt;
+    }
+
+    // As the export's reader holds its scores: a zero, a negative or an unheard-of score, or a Bench that
+    // is not the sum of its parts, would rank nonsense. The parts are whole, each rounded on its own.
+    void CheckScores(const TLogLine& line, const std::array<double, 3>& scores) const {
+        constexpr std::array<const char*, 3> kScoreNames{"SubBench1", "SubBench2", "Bench"};
+        for (std::size_t i = 0; i < scores.size(); ++i)
+            if (!(scores[i] >= kLowestScore && scores[i] <= kHighestScore))
+                Refuse(line.Number, std::string("the ") + kScoreNames[i] + " score " + ScoreText(scores[i], ".") +
+                                        " is none that a measurement gives: a score lies from 0.001 to 1000000000");
+        const double sum = scores[0] + scores[1];
+        if (std::fabs(sum - scores[2]) > 1.5 + 1e-8 * scores[2])
+            Refuse(line.Number, "the Bench score " + ScoreText(scores[2], ".") + " is not SubBench1 + SubBench2 (" +
+                                    ScoreText(scores[0], ".") + " + " + ScoreText(scores[1], ".") + ")");
     }
 
     TResultRow Row(const TLogLine& line) const {
@@ -327,6 +377,7 @@ private:
                                                 " is not a number");
                 Refuse(line.Number, "the scores are written with two different decimal marks: " + Quoted(line.Text));
             }
+            CheckScores(line, *scores);
             row.Kind = TRowKind::Benchmark;
             row.SubBench1 = (*scores)[0];
             row.SubBench2 = (*scores)[1];
@@ -339,9 +390,11 @@ private:
     const TRunSink& take_;
     bool isUtf8_ = true;
     TRunSource source_ = TRunSource::BenchmarkLog;
+    const char* method_ = kSpecMethod; // as the log's name says
     std::string identity_;
     std::string line_; // read so far
-    int lineNumber_ = 1;
+    int lineNumber_;
+    const int firstLine_;
     int lastLineNumber_ = 0;
     bool lineFeedMayFollow_ = false; // the piece before ended in a CR
     TPlace place_ = TPlace::BetweenBlocks;
@@ -353,10 +406,10 @@ private:
 } // namespace
 
 void ReadLogRuns(const std::string& fileName, TChunkSource& source, const TRunSink& take) {
-    TLogReader(fileName, take).Read(source);
+    TLogReader(fileName, take, 1).Read(source);
 }
 
-std::vector<TResultRun> ReadLogRuns(const std::string& fileName, const std::string& content) {
+std::vector<TResultRun> ReadLogRuns(const std::string& fileName, const std::string& content, int firstLine) {
     class TContent final : public TChunkSource {
     public:
         explicit TContent(std::string_view content) : whole_(content), content_(content) {}
@@ -369,7 +422,9 @@ std::vector<TResultRun> ReadLogRuns(const std::string& fileName, const std::stri
     };
     TContent chunks(content);
     std::vector<TResultRun> runs;
-    ReadLogRuns(fileName, chunks, [&](TResultRun&& run) { runs.push_back(std::move(run)); });
+    TLogReader(
+        fileName, [&](TResultRun&& run) { runs.push_back(std::move(run)); }, firstLine)
+        .Read(chunks);
     return runs;
 }
 

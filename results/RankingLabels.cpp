@@ -26,4 +26,28 @@ std::string RatioLabel(const std::optional<double>& ratio) {
 
 std::string RankLabel(const std::optional<int>& rank) { return rank ? std::to_string(*rank) : "-"; }
 
+std::string SpreadLabel(const TSpread& spread) {
+    if (spread.Count == 0)
+        return {};
+    return ScoreLabel(spread.Minimum) + " / " + ScoreLabel(spread.Median) + " / " + ScoreLabel(spread.Maximum);
+}
+
+std::string RatioSpreadLabel(const TSpread& spread) {
+    if (spread.Count == 0)
+        return {};
+    return RatioLabel(spread.Minimum) + " / " + RatioLabel(spread.Median) + " / " + RatioLabel(spread.Maximum);
+}
+
+std::string IntervalLabel(const TSpread& spread) {
+    return spread.Interval ? ScoreLabel(spread.Interval->Low) + "-" + ScoreLabel(spread.Interval->High) : std::string();
+}
+
+std::string RankingTitle(const TRanking& ranking) {
+    return "Method " + ranking.Method + ", version " + ranking.Version;
+}
+
+std::string GroupLabel(const TRanking& ranking) {
+    return ranking.Grouping == TGrouping::TargetClass ? "Target class" : "Processor";
+}
+
 } // namespace glyphtrace

@@ -1,70 +1,74 @@
 #include "RankingFormats.h"
 
-#include <algorithm>
+#include "CountText.h"
+#include "OutputFile.h"
+#include "TextTable.h"
 
 namespace glyphtrace {
 
 namespace {
 
-// Columns padded to their widest cell: names and marks left-aligned, numbers right-aligned.
-std::string Table(const std::vector<std::vector<std::string>>& rows, const std::vector<bool>& leftAligned) {
-    std::vector<std::size_t> widths;
-    for (const auto& row : rows)
-        for (std::size_t i = 0; i < row.size(); ++i) {
-            widths.resize(std::max(widths.size(), row.size()));
-            widths[i] = std::max(widths[i], row[i].size());
-        }
-    std::string text;
-    for (const auto& row : rows) {
-        std::string line = "  ";
-        for (std::size_t i = 0; i < row.size(); ++i) {
-            const std::string padding(widths[i] - row[i].size(), ' ');
-            line += leftAligned[i] ? row[i] + padding : padding + row[i];
-            line += "  ";
-        }
-        line.erase(line.find_last_not_of(' ') + 1);
-        text += line + "\n";
-    }
-    return text;
-}
-
 std::string Mark(bool faulty) { return faulty ? "FAILED" : ""; }
 
-} // namespace
+std::string GroupText(const TRanking& ranking, const TProcessorRanking& processor, bool familiesOnly) {
+    std::string text = std::string("\n") + GroupLabel(ranking) + " " + processor.Identity + " (" +
+                       Counted(processor.Runs, "run", "runs") + ")\n\nFamilies, fastest first (spread over runs):\n";
+    std::vector<std::vector<std::string>> families{{"Rank", "Family", "Score", "Ratio", "Copies", "Runs",
+                                                    "Min / median / max", "95 % intervals", "Rows", "Marks"}};
+    for (const TFamilyScore& family : processor.Families)
+        families.push_back({RankLabel(family.Rank), family.Family, ScoreLabel(family.Score), RatioLabel(family.Ratio),
+                            std::to_string(family.Copies), std::to_string(family.Spread.Count),
+                            SpreadLabel(family.Spread), IntervalLabel(family.Spread), std::to_string(family.BenchRows),
+                            Mark(family.Faulty)});
+    text += TextTable(families, {true, true, false, false, false, false, false, false, false, true});
+    if (familiesOnly)
+        return text;
+    text += "\nCopies, fastest first (spread over rows):\n";
+    std::vector<std::vector<std::string>> copies{
+        {"Copy", "Score", "Rows", "Min / median / max", "95 % intervals", "Failed rows"}};
+    for (const TCopyScore& copy : processor.Copies)
+        copies.push_back({copy.Name, ScoreLabel(copy.Score), std::to_string(copy.BenchRows), SpreadLabel(copy.Spread),
+                          IntervalLabel(copy.Spread), std::to_string(copy.FailedRows)});
+    return text + TextTable(copies, {true, false, false, false, false, false});
+}
 
-std::string RankingText(const TRanking& ranking) {
-    std::string text = std::string(kFamilyRule) + "\n";
-    for (const TProcessorRanking& processor : ranking.Processors) {
-        text += "\nProcessor " + processor.Identity + " (" + std::to_string(processor.Runs) +
-                (processor.Runs == 1 ? " run" : " runs") + ")\n\nFamilies, fastest first:\n";
-        std::vector<std::vector<std::string>> families{{"Rank", "Family", "Score", "Ratio", "Copies", "Rows", "Marks"}};
-        for (const TFamilyScore& family : processor.Families)
-            families.push_back({RankLabel(family.Rank), family.Family, ScoreLabel(family.Score),
-                                RatioLabel(family.Ratio), std::to_string(family.Copies),
-                                std::to_string(family.BenchRows), Mark(family.Faulty)});
-        text += Table(families, {true, true, false, false, false, false, true}) + "\nCopies, fastest first:\n";
-        std::vector<std::vector<std::string>> copies{{"Copy", "Score", "Rows", "Failed rows"}};
-        for (const TCopyScore& copy : processor.Copies)
-            copies.push_back(
-                {copy.Name, ScoreLabel(copy.Score), std::to_string(copy.BenchRows), std::to_string(copy.FailedRows)});
-        text += Table(copies, {true, false, false, false});
-    }
+std::string RankingSection(const TRanking& ranking, bool familiesOnly) {
+    std::string text = "\n== " + RankingTitle(ranking) + " (" +
+                       Counted(static_cast<long long>(ranking.Runs.size()), "run", "runs") + ") ==\n";
+    for (const TProcessorRanking& processor : ranking.Processors)
+        text += GroupText(ranking, processor, familiesOnly);
     if (ranking.Processors.size() > 1) {
-        text += "\nAcross processors (geometric mean of the ratio to each processor's first-ranked family):\n";
-        std::vector<std::vector<std::string>> overall{{"Rank", "Family", "Ratio", "Processors", "Marks"}};
+        text += "\nAcross " +
+                std::string(ranking.Grouping == TGrouping::TargetClass ? "target classes" : "processors") +
+                " (each family's cost over the first-ranked family's, with each one's pace fitted out):\n";
+        std::vector<std::vector<std::string>> overall{
+            {"Rank", "Family", "Ratio", "Processors", "Min / median / max of its ratios", "Marks"}};
         for (const TOverallScore& family : ranking.Overall)
             overall.push_back({RankLabel(family.Rank), family.Family, RatioLabel(family.GeometricMeanRatio),
-                               std::to_string(family.Processors), Mark(family.Faulty)});
-        text += Table(overall, {true, true, false, false, true});
+                               std::to_string(family.Processors), RatioSpreadLabel(family.Ratios),
+                               Mark(family.Faulty)});
+        text += TextTable(overall, {true, true, false, false, false, true});
     }
     if (!ranking.Failures.empty()) {
-        text += "\nFAILED: families with a failed row on any processor:\n";
+        text += "\nFAILED: families with a failed row in an included run of version " + ranking.Version + ":\n";
         for (const auto& [family, where] : ranking.Failures) {
             text += "  " + family + "\n";
             for (const std::string& failure : where)
                 text += "    " + failure + "\n";
+            if (const int more = ranking.FailureCounts.at(family) - static_cast<int>(where.size()); more > 0)
+                text += "    and " + Counted(more, "more failed row", "more failed rows") + "\n";
         }
     }
+    return text;
+}
+
+} // namespace
+
+std::string RankingText(const std::vector<TRanking>& rankings, bool familiesOnly) {
+    std::string text =
+        std::string(kTextOutputStart) + "candidates ranked\n\n" + kFamilyRule + "\n" + kPoolingRule + "\n";
+    for (const TRanking& ranking : rankings)
+        text += RankingSection(ranking, familiesOnly);
     return text;
 }
 

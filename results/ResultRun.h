@@ -3,6 +3,7 @@
 // processor identity it was measured on and its rows.
 
 #include "ReportRowFields.h"
+#include "RowUncertainty.h"
 
 #include <functional>
 #include <optional>
@@ -24,8 +25,13 @@ struct TResultRow {
     std::optional<double> SubBench1;
     std::optional<double> SubBench2;
     std::optional<double> Bench;
-    std::string Verdict; // "Passed" or "Failed" of a validation row
+    std::string Verdict;                                        // "Passed" or "Failed" of a validation row
+    std::optional<TScoreInterval> BenchInterval = std::nullopt; // the 95 % interval of a relative row's Bench
 };
+
+// How a run measured: "spec" (the ten-run method) or "relative", the words of the exports.
+inline constexpr const char* kSpecMethod = "spec";
+inline constexpr const char* kRelativeMethod = "relative";
 
 // Texts are UTF-8.
 struct TResultRun {
@@ -34,6 +40,7 @@ struct TResultRun {
     std::string Date; // as written: the log's date and time in its writer's format, an export's ISO 8601
     std::string ProgramName;
     std::string ProgramVersion;
+    std::string Method = kSpecMethod;
     std::string BuildSettings;
     std::string OsDescription;
     std::string ProcessorDescription; // a log's "processor / extensions", an export's processor

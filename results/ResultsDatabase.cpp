@@ -1,6 +1,7 @@
 #include "ResultsDatabase.h"
 
 #include "InputFile.h"
+#include "RunDate.h"
 #include "UserFolders.h"
 #include "WriteTarget.h"
 
@@ -15,7 +16,8 @@ namespace glyphtrace {
 namespace {
 
 // Copies and processors are stored once and referred to by number, which keeps a row small:
-// 10 000 runs of 124 rows fit in a few tens of megabytes.
+// 10 000 runs of 124 rows fit in a few tens of megabytes. A run's date is ISO 8601 (as written in
+// date_written); method is "spec" or "relative"; an excluded run stays stored but counts nowhere.
 constexpr const char* kLayout = R"sql(
 CREATE TABLE machines (
     id INTEGER PRIMARY KEY,
@@ -40,12 +42,20 @@ CREATE TABLE runs (
     host_name TEXT NOT NULL,
     file_name TEXT NOT NULL,
     first_line INTEGER NOT NULL,
-    imported_at TEXT NOT NULL
+    imported_at TEXT NOT NULL,
+    method TEXT NOT NULL DEFAULT 'spec',
+    date_written TEXT NOT NULL DEFAULT '',
+    excluded INTEGER NOT NULL DEFAULT 0
 );
 CREATE INDEX runs_by_machine ON runs (machine_id);
--- kind: 0 benchmark, 1 failed benchmark, 2 validation, 3 alignment, 4 other.
+CREATE INDEX runs_by_date ON runs (run_date, id);
+)sql";
+
+// kind: 0 benchmark, 1 failed benchmark, 2 validation, 3 alignment, 4 other. bench_low and bench_high:
+// the 95 % interval of a relative row's Bench.
+constexpr const char* kResultsTable = R"sql(
 CREATE TABLE results (
-    run_id INTEGER NOT NULL REFERENCES runs (id),
+    run_id INTEGER NOT NULL REFERENCES runs (id) ON DELETE CASCADE,
     position INTEGER NOT NULL,
     candidate_id INTEGER NOT NULL REFERENCES candidates (id),
     kind INTEGER NOT NULL,
@@ -54,8 +64,48 @@ CREATE TABLE results (
     sub_bench2 REAL,
     bench REAL,
     verdict TEXT NOT NULL,
+    bench_low REAL,
+    bench_high REAL,
     PRIMARY KEY (run_id, position)
 ) WITHOUT ROWID;
+-- The failed benchmark rows and "Failed" validation rows again, which mark families: found without
+-- reading every row, and at an import's cost of the few rows that fail (an index would cost every row).
+CREATE TABLE failed_results (
+    run_id INTEGER NOT NULL REFERENCES runs (id) ON DELETE CASCADE,
+    position INTEGER NOT NULL,
+    candidate_id INTEGER NOT NULL,
+    kind INTEGER NOT NULL,
+    PRIMARY KEY (run_id, position)
+) WITHOUT ROWID;
+)sql";
+
+// The cascade works where a client turns foreign keys on, as this program does; the sqlite3 shell and
+// most other clients leave them off, and a run deleted there would leave its rows behind.
+constexpr const char* kRunDeleteTrigger = R"sql(
+CREATE TRIGGER runs_delete_results AFTER DELETE ON runs BEGIN
+    DELETE FROM results WHERE run_id = old.id;
+    DELETE FROM failed_results WHERE run_id = old.id;
+END;
+)sql";
+
+// Layout 1 lacked the method, the date as written, the exclusion, the intervals, the cascade and the
+// trigger; its dates are made ISO 8601 by the migration's caller. Rows of runs that are gone go.
+constexpr const char* kFromVersion1 = R"sql(
+ALTER TABLE runs ADD COLUMN method TEXT NOT NULL DEFAULT 'spec';
+ALTER TABLE runs ADD COLUMN date_written TEXT NOT NULL DEFAULT '';
+ALTER TABLE runs ADD COLUMN excluded INTEGER NOT NULL DEFAULT 0;
+UPDATE runs SET date_written = run_date;
+ALTER TABLE results RENAME TO results_version1;
+CREATE INDEX runs_by_date ON runs (run_date, id);
+)sql";
+constexpr const char* kFromVersion1Rows = R"sql(
+INSERT INTO results (run_id, position, candidate_id, kind, alignment_digit, sub_bench1, sub_bench2, bench, verdict)
+    SELECT run_id, position, candidate_id, kind, alignment_digit, sub_bench1, sub_bench2, bench, verdict
+    FROM results_version1
+    WHERE run_id IN (SELECT id FROM runs) AND candidate_id IN (SELECT id FROM candidates);
+DROP TABLE results_version1;
+INSERT INTO failed_results (run_id, position, candidate_id, kind)
+    SELECT run_id, position, candidate_id, kind FROM results WHERE kind = 1 OR (kind = 2 AND verdict = 'Failed');
 )sql";
 
 std::string CheckedPath(const std::string& path, TDatabaseAccess access) {
@@ -100,46 +150,104 @@ std::string DefaultResultsDatabasePath() { return DataHomeFolder() + "/Glyphtrac
 std::int64_t StoredRowKind(TRowKind kind) { return static_cast<std::int64_t>(kind); }
 
 TResultsDatabase::TResultsDatabase(const std::string& path, TDatabaseAccess access)
-    : connection_(CheckedPath(path, access), Opening(path, access)) {
+    : path_(path), connection_(CheckedPath(path, access), Opening(path, access)) {
     CheckOrCreateLayout(access);
+    // Outside any transaction, where SQLite takes it.
+    connection_.Execute("PRAGMA foreign_keys = ON");
 }
+
+namespace {
+
+struct TLayout {
+    std::int64_t ApplicationId = 0;
+    std::int64_t Version = 0;
+    std::int64_t Entries = 0; // tables, indexes, triggers
+};
+
+TLayout ReadLayout(TSqliteConnection& connection) {
+    TLayout layout;
+    // The schema first: preparing its query reads the file, and says so when it is no database.
+    for (const auto& [sql, value] : {std::pair{"SELECT count(*) FROM sqlite_schema", &layout.Entries},
+                                     std::pair{"PRAGMA application_id", &layout.ApplicationId},
+                                     std::pair{"PRAGMA user_version", &layout.Version}}) {
+        TSqliteStatement statement(connection, sql);
+        statement.Step();
+        *value = statement.Integer(0);
+        statement.Reset();
+    }
+    return layout;
+}
+
+void SetVersion(TSqliteConnection& connection) {
+    connection.Execute(("PRAGMA user_version = " + std::to_string(kResultsSchemaVersion)).c_str());
+}
+
+} // namespace
 
 void TResultsDatabase::CheckOrCreateLayout(TDatabaseAccess access) {
     // Under the write lock, so that two first imports do not both lay the tables out.
     std::optional<TWriteTransaction> transaction;
     if (access == TDatabaseAccess::Write)
         transaction.emplace(connection_);
-    TSqliteStatement applicationId(connection_, "PRAGMA application_id");
-    TSqliteStatement userVersion(connection_, "PRAGMA user_version");
-    TSqliteStatement tables(connection_, "SELECT count(*) FROM sqlite_schema");
-    applicationId.Step();
-    userVersion.Step();
-    tables.Step();
-    const std::int64_t id = applicationId.Integer(0);
-    const std::int64_t version = userVersion.Integer(0);
-    const std::int64_t tableCount = tables.Integer(0);
-    applicationId.Reset();
-    userVersion.Reset();
-    tables.Reset();
-    if (id == 0 && version == 0 && tableCount == 0) {
+    TLayout layout = ReadLayout(connection_);
+    if (layout.ApplicationId == 0 && layout.Version == 0 && layout.Entries == 0) {
         if (access == TDatabaseAccess::Read)
             connection_.Fail("is empty: it holds no runs yet");
         connection_.Execute(kLayout);
+        connection_.Execute(kResultsTable);
+        connection_.Execute(kRunDeleteTrigger);
         connection_.Execute(("PRAGMA application_id = " + std::to_string(kResultsApplicationId)).c_str());
-        connection_.Execute(("PRAGMA user_version = " + std::to_string(kResultsSchemaVersion)).c_str());
+        SetVersion(connection_);
         transaction->Commit();
         return;
     }
-    if (id != kResultsApplicationId)
+    if (layout.ApplicationId != kResultsApplicationId)
         connection_.Fail("is no results database of glyphtrace-results (another program's SQLite file); "
                          "it is left as it is");
-    if (version != kResultsSchemaVersion)
-        connection_.Fail("holds layout version " + std::to_string(version) + ", " +
-                         (version < kResultsSchemaVersion ? "older" : "newer") + " than version " +
+    if (layout.Version == 1) {
+        // A reader brings it up to date too, where it may write: the runs stay, in the new layout.
+        if (!transaction) {
+            if (sqlite3_db_readonly(connection_.Handle(), "main") == 1)
+                connection_.Fail("holds layout version 1, which this glyphtrace-results brings up to date only "
+                                 "where it may write the file; it is left as it is");
+            transaction.emplace(connection_);
+            layout = ReadLayout(connection_); // another program may have done it meanwhile
+        }
+        if (layout.Version == 1) {
+            MigrateFromVersion1();
+            layout.Version = kResultsSchemaVersion;
+        }
+    }
+    if (layout.Version != kResultsSchemaVersion)
+        connection_.Fail("holds layout version " + std::to_string(layout.Version) + ", " +
+                         (layout.Version < kResultsSchemaVersion ? "older" : "newer") + " than version " +
                          std::to_string(kResultsSchemaVersion) +
                          " that this glyphtrace-results reads; it is left as it is");
     if (transaction)
         transaction->Commit();
+}
+
+void TResultsDatabase::MigrateFromVersion1() {
+    connection_.Execute(kFromVersion1);
+    connection_.Execute(kResultsTable);
+    connection_.Execute(kFromVersion1Rows);
+    connection_.Execute(kRunDeleteTrigger);
+    TSqliteStatement dates(connection_, "SELECT id, date_written FROM runs");
+    TSqliteStatement update(connection_, "UPDATE runs SET run_date = ?1 WHERE id = ?2");
+    while (dates.Step()) {
+        update.Bind(1, IsoRunDate(dates.Text(1)));
+        update.Bind(2, dates.Integer(0));
+        update.Run();
+    }
+    SetVersion(connection_);
+}
+
+TUncheckedForeignKeys::TUncheckedForeignKeys(TSqliteConnection& connection) : connection_(connection) {
+    connection_.Execute("PRAGMA foreign_keys = OFF");
+}
+
+TUncheckedForeignKeys::~TUncheckedForeignKeys() {
+    sqlite3_exec(connection_.Handle(), "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
 }
 
 TWriteTransaction::TWriteTransaction(TSqliteConnection& connection) : connection_(connection) {

@@ -11,7 +11,7 @@ namespace glyphtrace {
 
 // Marks the file as this program's (SQLite's application_id), and the layout it holds (user_version).
 inline constexpr std::int32_t kResultsApplicationId = 0x47425652; // "GBVR"
-inline constexpr int kResultsSchemaVersion = 1;
+inline constexpr int kResultsSchemaVersion = 2;
 
 // $XDG_DATA_HOME/GlyphtraceBV/results.sqlite (default ~/.local/share/...).
 std::string DefaultResultsDatabasePath();
@@ -29,11 +29,28 @@ public:
     TResultsDatabase(const std::string& path, TDatabaseAccess access);
 
     TSqliteConnection& Connection() { return connection_; }
+    const std::string& Path() const { return path_; }
 
 private:
     void CheckOrCreateLayout(TDatabaseAccess access);
+    void MigrateFromVersion1();
 
+    std::string path_;
     TSqliteConnection connection_;
+};
+
+// Foreign keys left unchecked while it lives; made before a transaction begins, as SQLite takes the
+// change only outside one. An import's rows refer to the run it has just stored and to copies it has
+// looked up or stored, and checking each of them again would cost an eighth of the import's time.
+class TUncheckedForeignKeys {
+public:
+    explicit TUncheckedForeignKeys(TSqliteConnection& connection);
+    TUncheckedForeignKeys(const TUncheckedForeignKeys&) = delete;
+    TUncheckedForeignKeys& operator=(const TUncheckedForeignKeys&) = delete;
+    ~TUncheckedForeignKeys();
+
+private:
+    TSqliteConnection& connection_;
 };
 
 // A transaction that takes the write lock at once (so two imports queue instead of failing) and

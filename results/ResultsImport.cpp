@@ -99,6 +99,7 @@ std::vector<TResultRun> ReadResultFile(const std::string& fileName) {
 }
 
 TImportCount StoreRuns(TResultsDatabase& database, const std::vector<TResultRun>& runs) {
+    const TUncheckedForeignKeys unchecked(database.Connection());
     TWriteTransaction transaction(database.Connection());
     TRunStore store(database.Connection());
     for (const TResultRun& run : runs)
@@ -108,6 +109,7 @@ TImportCount StoreRuns(TResultsDatabase& database, const std::vector<TResultRun>
 }
 
 TImportCount ImportResultFile(TResultsDatabase& database, const std::string& fileName) {
+    const TUncheckedForeignKeys unchecked(database.Connection());
     TWriteTransaction transaction(database.Connection());
     TRunStore store(database.Connection());
     ReadResultFile(fileName, [&](TResultRun&& run) { store.Store(run); });

@@ -1,83 +1,19 @@
 #include "ResultsProgram.h"
 
+#include "ComparisonFormats.h"
+#include "CountText.h"
 #include "ImportRefusal.h"
+#include "OutputFile.h"
 #include "RankingFormats.h"
+#include "ResultsCommandLine.h"
 #include "ResultsImport.h"
+#include "RunManagement.h"
 #include "StoredRuns.h"
-#include "TextFiles.h"
-
-#include <optional>
-#include <stdexcept>
+#include "SystemInfoUnit.h"
 
 namespace glyphtrace {
 
 namespace {
-
-constexpr const char* kUsage =
-    "Usage: glyphtrace-results [--db PATH] COMMAND\n"
-    "  import FILE...     store benchmark and validation logs and JSON exports of GlyphtraceBV\n"
-    "  machines           the processors stored, with their runs\n"
-    "  runs [--processor IDENTITY]\n"
-    "                     the runs stored\n"
-    "  rank [--processor IDENTITY] [--format text|csv|json|html] [--output FILE]\n"
-    "                     the candidate families ranked per processor and across processors\n"
-    "The default database is $XDG_DATA_HOME/GlyphtraceBV/results.sqlite.\n";
-
-class EUsage : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-struct TCommandLine {
-    std::string Database = DefaultResultsDatabasePath();
-    std::string Command;
-    std::vector<std::string> Files;
-    std::optional<std::string> Processor;
-    std::string Format = "text";
-    std::optional<std::string> Output;
-};
-
-TCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
-    TCommandLine line;
-    bool databaseGiven = false;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        const auto value = [&]() -> std::string {
-            if (i + 1 == arguments.size())
-                throw EUsage(argument + " needs a value");
-            return arguments[++i];
-        };
-        if (argument == "--db") {
-            line.Database = value();
-            databaseGiven = true;
-        } else if (argument == "--processor" && line.Command != "import") {
-            line.Processor = value();
-        } else if (argument == "--format" && line.Command == "rank") {
-            line.Format = value();
-            if (line.Format != "text" && line.Format != "csv" && line.Format != "json" && line.Format != "html")
-                throw EUsage("--format takes text, csv, json or html, not \"" + line.Format + "\"");
-        } else if (argument == "--output" && line.Command == "rank") {
-            line.Output = value();
-        } else if (line.Command.empty()) {
-            if (argument != "import" && argument != "machines" && argument != "runs" && argument != "rank")
-                throw EUsage("no command \"" + argument + "\"");
-            line.Command = argument;
-        } else if (line.Command == "import" && !argument.starts_with("--")) {
-            line.Files.push_back(argument);
-        } else {
-            throw EUsage("\"" + argument + "\" does not belong to " + line.Command);
-        }
-    }
-    if (line.Command.empty())
-        throw EUsage("no command given");
-    if (line.Command == "import" && line.Files.empty())
-        throw EUsage("import needs at least one file");
-    if (line.Command == "machines" && line.Processor)
-        throw EUsage("machines lists every processor; --processor belongs to runs and rank");
-    if (databaseGiven && line.Database.empty())
-        throw EUsage("--db needs a path");
-    return line;
-}
 
 int Import(const TCommandLine& line, std::ostream& out, std::ostream& err) {
     TResultsDatabase database(line.Database, TDatabaseAccess::Write);
@@ -85,8 +21,8 @@ int Import(const TCommandLine& line, std::ostream& out, std::ostream& err) {
     for (const std::string& file : line.Files) {
         try {
             const TImportCount count = ImportResultFile(database, file);
-            out << file << ": " << count.RunsAdded << (count.RunsAdded == 1 ? " run" : " runs") << " added ("
-                << count.RowsAdded << " rows), " << count.RunsKnown << " already stored\n";
+            out << file << ": " << Counted(count.RunsAdded, "run", "runs") << " added ("
+                << Counted(count.RowsAdded, "row", "rows") << "), " << count.RunsKnown << " already stored\n";
         } catch (const EImportRefused& refusal) {
             err << refusal.what() << "\n";
             exitCode = std::max(exitCode, kResultsFileRefused);
@@ -98,17 +34,60 @@ int Import(const TCommandLine& line, std::ostream& out, std::ostream& err) {
     return exitCode;
 }
 
-int Rank(const TCommandLine& line, std::ostream& out) {
-    TResultsDatabase database(line.Database, TDatabaseAccess::Read);
-    const TRanking ranking = RankStoredRuns(database, line.Processor);
-    const std::string text = line.Format == "csv"    ? RankingCsv(ranking)
-                             : line.Format == "json" ? RankingJson(ranking)
-                             : line.Format == "html" ? RankingHtml(ranking)
-                                                     : RankingText(ranking);
+void Write(const TCommandLine& line, const std::string& text, std::ostream& out) {
     if (line.Output)
-        ReplaceFileContent(*line.Output, text);
+        ReplaceOutputFile(*line.Output, text, line.Database);
     else
         out << text;
+}
+
+int Rank(const TCommandLine& line, std::ostream& out) {
+    TResultsDatabase database(line.Database, TDatabaseAccess::Read);
+    const std::vector<TRanking> rankings = RankStoredRuns(database, {line.Selection, line.Grouping, line.EveryVersion});
+    if (rankings.empty()) {
+        out << (SelectRuns(database, line.Selection).empty() ? NothingStored(line.Selection)
+                                                             : "No benchmark run is chosen: the runs chosen are "
+                                                               "validation runs.\n");
+        return kResultsSuccess;
+    }
+    Write(line,
+          line.Format == "csv"    ? RankingCsv(rankings)
+          : line.Format == "json" ? RankingJson(rankings)
+          : line.Format == "html" ? RankingHtml(rankings)
+                                  : RankingText(rankings, line.FamiliesOnly),
+          out);
+    return kResultsSuccess;
+}
+
+int Compare(const TCommandLine& line, std::ostream& out) {
+    TResultsDatabase database(line.Database, TDatabaseAccess::Read);
+    const TComparison comparison =
+        CompareSides(database, line.Sides[0], line.SideTexts[0], line.Sides[1], line.SideTexts[1]);
+    Write(line,
+          line.Format == "csv"    ? ComparisonCsv(comparison)
+          : line.Format == "json" ? ComparisonJson(comparison)
+          : line.Format == "html" ? ComparisonHtml(comparison)
+                                  : ComparisonText(comparison),
+          out);
+    return kResultsSuccess;
+}
+
+int Manage(const TCommandLine& line, std::ostream& out) {
+    TResultsDatabase database(line.Database, TDatabaseAccess::Read);
+    if (line.Command == "merge-processors") {
+        const int moved = MergeProcessors(database, line.Names[0], line.Names[1]);
+        out << line.Names[0] << ": " << Counted(moved, "run", "runs") << " now of processor " << line.Names[1] << "\n";
+        return kResultsSuccess;
+    }
+    const TRunChange change = line.Command == "delete"    ? TRunChange::Delete
+                              : line.Command == "exclude" ? TRunChange::Exclude
+                                                          : TRunChange::Include;
+    const int changed = ChangeRuns(database, line.Selection, change);
+    out << Counted(changed, "run", "runs") << " "
+        << (change == TRunChange::Delete    ? "deleted"
+            : change == TRunChange::Exclude ? "excluded"
+                                            : "included")
+        << "\n";
     return kResultsSuccess;
 }
 
@@ -119,17 +98,30 @@ int RunResultsProgram(const std::vector<std::string>& arguments, std::ostream& o
     try {
         line = ParseCommandLine(arguments);
     } catch (const EUsage& usage) {
-        err << "glyphtrace-results: " << usage.what() << "\n" << kUsage;
+        err << "glyphtrace-results: " << usage.what() << "\n" << kResultsUsage;
         return kResultsCommandFailed;
+    }
+    if (line.Help) {
+        out << kResultsUsage;
+        return kResultsSuccess;
+    }
+    if (line.Version) {
+        out << "glyphtrace-results " << ProgramVersionText() << "\n";
+        return kResultsSuccess;
     }
     try {
         if (line.Command == "import")
             return Import(line, out, err);
         if (line.Command == "rank")
             return Rank(line, out);
-        TResultsDatabase database(line.Database, TDatabaseAccess::Read);
-        out << (line.Command == "machines" ? MachinesText(database) : RunsText(database, line.Processor));
-        return kResultsSuccess;
+        if (line.Command == "compare")
+            return Compare(line, out);
+        if (line.Command == "machines" || line.Command == "runs") {
+            TResultsDatabase database(line.Database, TDatabaseAccess::Read);
+            out << (line.Command == "machines" ? MachinesText(database) : RunsText(database, line.Selection));
+            return kResultsSuccess;
+        }
+        return Manage(line, out);
     } catch (const std::exception& error) {
         err << "glyphtrace-results: " << error.what() << "\n";
         return kResultsCommandFailed;

@@ -2,6 +2,7 @@
 
 #include "LocaleFormats.h"
 #include "ResultsDatabase.h"
+#include "RunDate.h"
 #include "Sha256.h"
 
 #include <ctime>
@@ -47,10 +48,13 @@ TRunStore::TRunStore(TSqliteConnection& connection)
       known_(connection, "SELECT 1 FROM runs WHERE content_key = ?1"),
       addRun_(connection, "INSERT INTO runs (content_key, machine_id, source, run_date, program_name, "
                           "program_version, build_settings, os_description, processor_description, host_name, "
-                          "file_name, first_line, imported_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, "
-                          "?11, ?12, ?13)"),
+                          "file_name, first_line, imported_at, method, date_written) VALUES (?1, ?2, ?3, ?4, ?5, ?6, "
+                          "?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15)"),
       addRow_(connection, "INSERT INTO results (run_id, position, candidate_id, kind, alignment_digit, "
-                          "sub_bench1, sub_bench2, bench, verdict) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)"),
+                          "sub_bench1, sub_bench2, bench, verdict, bench_low, bench_high) VALUES (?1, ?2, ?3, ?4, ?5, "
+                          "?6, ?7, ?8, ?9, ?10, ?11)"),
+      addFailedRow_(connection, "INSERT INTO failed_results (run_id, position, candidate_id, kind) VALUES (?1, ?2, "
+                                "?3, ?4)"),
       importedAt_(Iso8601Text(std::time(nullptr))) {}
 
 void TRunStore::Store(const TResultRun& run) {
@@ -64,7 +68,7 @@ void TRunStore::Store(const TResultRun& run) {
     addRun_.BindBlob(1, key.data(), key.size());
     addRun_.Bind(2, machines_.Id(run.ProcessorIdentity));
     addRun_.Bind(3, RunSourceName(run.Source));
-    addRun_.Bind(4, std::string_view(run.Date));
+    addRun_.Bind(4, IsoRunDate(run.Date));
     addRun_.Bind(5, std::string_view(run.ProgramName));
     addRun_.Bind(6, std::string_view(run.ProgramVersion));
     addRun_.Bind(7, std::string_view(run.BuildSettings));
@@ -74,20 +78,35 @@ void TRunStore::Store(const TResultRun& run) {
     addRun_.Bind(11, std::string_view(run.FileName));
     addRun_.Bind(12, std::int64_t{run.FirstLine});
     addRun_.Bind(13, std::string_view(importedAt_));
+    addRun_.Bind(14, std::string_view(run.Method));
+    addRun_.Bind(15, std::string_view(run.Date));
     addRun_.Run();
     const std::int64_t runId = sqlite3_last_insert_rowid(connection_.Handle());
     for (std::size_t position = 0; position < run.Rows.size(); ++position) {
         const TResultRow& row = run.Rows[position];
         addRow_.Bind(1, runId);
         addRow_.Bind(2, static_cast<std::int64_t>(position));
-        addRow_.Bind(3, candidates_.Id(row.Name, row.Family));
+        const std::int64_t candidate = candidates_.Id(row.Name, row.Family);
+        addRow_.Bind(3, candidate);
         addRow_.Bind(4, StoredRowKind(row.Kind));
         addRow_.Bind(5, std::string_view(row.AlignmentDigit));
         addRow_.Bind(6, row.SubBench1);
         addRow_.Bind(7, row.SubBench2);
         addRow_.Bind(8, row.Bench);
         addRow_.Bind(9, std::string_view(row.Verdict));
+        const auto end = [&](double TScoreInterval::*side) {
+            return row.BenchInterval ? std::optional<double>((*row.BenchInterval).*side) : std::nullopt;
+        };
+        addRow_.Bind(10, end(&TScoreInterval::Low));
+        addRow_.Bind(11, end(&TScoreInterval::High));
         addRow_.Run();
+        if (row.Kind == TRowKind::FailedBenchmark || (row.Kind == TRowKind::Validation && row.Verdict == "Failed")) {
+            addFailedRow_.Bind(1, runId);
+            addFailedRow_.Bind(2, static_cast<std::int64_t>(position));
+            addFailedRow_.Bind(3, candidate);
+            addFailedRow_.Bind(4, StoredRowKind(row.Kind));
+            addFailedRow_.Run();
+        }
     }
     ++count_.RunsAdded;
     count_.RowsAdded += static_cast<long long>(run.Rows.size());

@@ -44,6 +44,7 @@ private:
     TSqliteStatement known_;
     TSqliteStatement addRun_;
     TSqliteStatement addRow_;
+    TSqliteStatement addFailedRow_;
     const std::string importedAt_;
     TImportCount count_;
 };

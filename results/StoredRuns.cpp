@@ -1,5 +1,7 @@
 #include "StoredRuns.h"
 
+#include "CountText.h"
+
 namespace glyphtrace {
 
 std::string MachinesText(TResultsDatabase& database) {
@@ -14,41 +16,52 @@ std::string MachinesText(TResultsDatabase& database) {
                                                          "WHERE machine_id = ?1 ORDER BY 1");
     std::string text;
     while (machines.Step()) {
-        text.append(machines.Text(1)).append(": ").append(std::to_string(machines.Integer(2))).append(" runs (");
-        text.append(std::to_string(machines.Integer(3))).append(" benchmark log blocks, ");
-        text.append(std::to_string(machines.Integer(4))).append(" validation log blocks, ");
-        text.append(std::to_string(machines.Integer(5))).append(" exports), ");
-        text.append(std::to_string(machines.Integer(6))).append(" rows\n");
+        text.append(machines.Text(1)).append(": ").append(Counted(machines.Integer(2), "run", "runs")).append(" (");
+        text.append(Counted(machines.Integer(3), "benchmark log block", "benchmark log blocks")).append(", ");
+        text.append(Counted(machines.Integer(4), "validation log block", "validation log blocks")).append(", ");
+        text.append(Counted(machines.Integer(5), "export", "exports")).append("), ");
+        text.append(Counted(machines.Integer(6), "row", "rows")).append("\n");
         descriptions.Bind(1, machines.Integer(0));
         while (descriptions.Step())
             text.append("    ").append(descriptions.Text(0)).append("\n");
     }
-    return text.empty() ? "No runs stored.\n" : text;
+    return text.empty() ? NothingStored({}) : text;
 }
 
-std::string RunsText(TResultsDatabase& database, const std::optional<std::string>& processor) {
-    TSqliteStatement runs(database.Connection(), R"sql(
-        SELECT r.id, m.identity, r.source, r.run_date, r.program_version,
-               (SELECT count(*) FROM results x WHERE x.run_id = r.id), r.file_name, r.first_line
-        FROM runs r JOIN machines m ON m.id = r.machine_id
-        WHERE ?1 IS NULL OR m.identity = ?1
-        ORDER BY m.identity, r.id)sql");
-    if (processor)
-        runs.Bind(1, std::string_view(*processor));
-    else
-        runs.BindNull(1);
+std::string RunsText(TResultsDatabase& database, const TRunSelection& selection) {
+    TSqliteStatement rows(database.Connection(), "SELECT count(*) FROM results WHERE run_id = ?1");
+    // Excluded runs are listed too, marked: this is where one finds them again.
+    TRunSelection withExcluded = selection;
+    withExcluded.WithExcluded = true;
     std::string text;
-    while (runs.Step()) {
-        text.append("#").append(std::to_string(runs.Integer(0))).append("  ").append(runs.Text(1)).append("  ");
-        text.append(runs.Text(2)).append("  [").append(runs.Text(3)).append("]  version ").append(runs.Text(4));
-        text.append("  ").append(std::to_string(runs.Integer(5))).append(" rows  ").append(runs.Text(6));
-        if (runs.Integer(7) > 0)
-            text.append(":").append(std::to_string(runs.Integer(7)));
+    for (const TSelectedRun& run : SelectRuns(database, withExcluded)) {
+        rows.Bind(1, run.Id);
+        rows.Step();
+        const std::int64_t count = rows.Integer(0);
+        rows.Reset();
+        text.append("#").append(std::to_string(run.Id)).append("  ").append(run.Processor).append("  ");
+        text.append(run.Source);
+        if (run.Source != RunSourceName(TRunSource::ValidationLog))
+            text.append(" (").append(run.Method).append(")");
+        text.append("  [").append(run.Date).append("]  version ").append(run.Version);
+        text.append("  ").append(Counted(count, "row", "rows")).append("  ").append(run.File);
+        if (run.FirstLine > 0)
+            text.append(":").append(std::to_string(run.FirstLine));
+        if (run.Excluded)
+            text.append("  excluded");
         text.append("\n");
     }
-    if (text.empty())
-        return processor ? "No runs of processor " + *processor + " stored.\n" : "No runs stored.\n";
-    return text;
+    return text.empty() ? NothingStored(selection) : text;
+}
+
+std::string NothingStored(const TRunSelection& selection) {
+    const bool onlyProcessors = selection.Files.empty() && selection.RunIds.empty() && !selection.Method &&
+                                !selection.Version && !selection.Since && !selection.Until && !selection.Last;
+    if (selection.Processors.empty() && onlyProcessors)
+        return "No runs stored.\n";
+    if (selection.Processors.size() == 1 && onlyProcessors)
+        return "No runs of processor " + selection.Processors.front() + " stored.\n";
+    return "No stored run is chosen.\n";
 }
 
 } // namespace glyphtrace

@@ -1,5 +1,6 @@
 #pragma once
-// The program writes its logs in a single-byte code page (Latin-1); the database holds UTF-8.
+// The program writes its logs in the system's single-byte code page, Windows-1252 where it came from;
+// the database holds UTF-8.
 
 #include <string>
 #include <string_view>
@@ -22,7 +23,12 @@ private:
     unsigned char highest_ = 0xBF;
 };
 
-// The text unchanged when it is well-formed UTF-8 (a log that an editor saved again), else read as Latin-1.
+// Windows-1252 as UTF-8: Latin-1 but for 0x80-0x9F, which are printable characters there (the euro
+// sign, quotation marks, dashes). The five bytes it leaves undefined become U+FFFD.
+std::string Windows1252ToUtf8(std::string_view text);
+
+// The text unchanged when it is well-formed UTF-8 (a log that an editor saved again), else read as
+// Windows-1252.
 std::string Utf8Text(std::string_view text);
 
 } // namespace glyphtrace

@@ -1,7 +1,7 @@
-// The results library at scale: 10 000 benchmark blocks of 124 rows (twelve processors, a date each,
-// one row in a hundred failed) written as logs, imported into a fresh database, then ranked.
-// Run by hand: glyphtrace_results_scale [blocks] (default 10 000). Prints the import rate, the time
-// of a rank over everything (text and HTML) and the database's size.
+// The results library at scale: benchmark blocks of 124 rows (twelve processors, a date each, one row
+// in a hundred failed) written as logs, imported into a fresh database, then ranked over everything and
+// for one processor. Run by hand: glyphtrace_results_scale [blocks] (default 80 646, ten million rows).
+// Prints the import rate, the times of the two ranks (text and HTML) and the database's size.
 
 #include "CandidateFamilies.h"
 #include "LogBlock.h"
@@ -86,7 +86,7 @@ std::vector<std::string> WriteLogs(const std::string& folder, int blocks, long l
 } // namespace
 
 int main(int argc, char** argv) {
-    const int blocks = argc > 1 ? std::atoi(argv[1]) : 10000;
+    const int blocks = argc > 1 ? std::atoi(argv[1]) : 80646;
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / "glyphtrace-results-scale";
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
@@ -102,23 +102,34 @@ int main(int argc, char** argv) {
     }
     const double importSeconds = SecondsSince(importStart);
 
-    const auto rankStart = Clock::now();
-    std::size_t printed = 0;
-    {
+    // A rank as the program runs it: the database opened, ranked, printed as text and as HTML.
+    const auto timedRank = [&](const TRankOptions& options, std::size_t& printed) {
+        const auto start = Clock::now();
         TResultsDatabase database(databasePath, TDatabaseAccess::Read);
-        const TRanking ranking = RankStoredRuns(database, std::nullopt);
-        printed = RankingText(ranking).size() + RankingHtml(ranking).size();
-    }
-    const double rankSeconds = SecondsSince(rankStart);
+        const std::vector<TRanking> rankings = RankStoredRuns(database, options);
+        printed = RankingText(rankings).size() + RankingHtml(rankings).size();
+        return SecondsSince(start);
+    };
+    std::size_t printedAll = 0;
+    const double rankSeconds = timedRank({}, printedAll);
+    TRankOptions oneProcessor;
+    oneProcessor.Selection.Processors = {"Blended_SSE2_Intel_F6_M100"};
+    std::size_t printedOne = 0;
+    const double processorSeconds = timedRank(oneProcessor, printedOne);
     const auto databaseBytes = std::filesystem::file_size(databasePath);
+    // 100 MB for 10 000 blocks, and so on.
+    const double mostDatabaseBytes = 10'000.0 * blocks;
 
+    const double importRate = static_cast<double>(rows) / importSeconds;
     std::printf("blocks %d, rows %lld, in %d logs\n", blocks, rows, kProcessors);
-    std::printf("import: %.2f s, %.0f rows/s (goal: at least 100000)\n", importSeconds,
-                static_cast<double>(rows) / importSeconds);
-    std::printf("rank over all, text and HTML (%zu bytes): %.3f s (goal: under 1 s)\n", printed, rankSeconds);
-    std::printf("database: %.1f MB (goal: under 100 MB)\n", static_cast<double>(databaseBytes) / 1e6);
+    std::printf("import: %.2f s, %.0f rows/s (goal: at least 500000)\n", importSeconds, importRate);
+    std::printf("rank over all, text and HTML (%zu bytes): %.3f s (goal: at most 1 s)\n", printedAll, rankSeconds);
+    std::printf("rank --processor, text and HTML (%zu bytes): %.3f s (goal: at most 1 s)\n", printedOne,
+                processorSeconds);
+    std::printf("database: %.1f MB (goal: under %.0f MB)\n", static_cast<double>(databaseBytes) / 1e6,
+                mostDatabaseBytes / 1e6);
     std::filesystem::remove_all(folder);
-    const bool met =
-        static_cast<double>(rows) / importSeconds >= 100000 && rankSeconds < 1 && databaseBytes < 100'000'000;
+    const bool met = importRate >= 500000 && rankSeconds <= 1 && processorSeconds <= 1 &&
+                     static_cast<double>(databaseBytes) < mostDatabaseBytes;
     return met ? 0 : 1;
 }

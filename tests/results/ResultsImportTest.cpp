@@ -4,6 +4,7 @@
 #include "HeapUse.h"
 #include "ImportRefusal.h"
 #include "LogFileReader.h"
+#include "Ranking.h"
 #include "ResultsImport.h"
 #include "ResultsJson.h"
 #include "StoredRuns.h"
@@ -122,6 +123,90 @@ TEST(ResultsImport, ReadsAValidationLogsRowsAndTheLatin1TextsAsUtf8) {
     EXPECT_EQ(runs[0].Rows[2].Kind, TRowKind::Alignment);
 }
 
+// The program writes its logs in the Windows code page 1252, whose 0x80-0x9F are printable characters.
+TEST(ResultsImport, ALogsBytesReadAsWindows1252) {
+    TempFolder folder;
+    const std::string name = "Glyphtrace_1.0.4_Validation_Athlon.txt";
+    folder.Write(name, "[22.12.26 04:05:06] Running \"GlyphtraceBV\" validation version 1.0.4 with compiler "
+                       "settings: \"R- Q- O+\".\r\nOS: \"Debian\". CPU :\"\x80 \x99 \x9F \xE9 / AMD\".\r\n"
+                       "Glyphtrace_QRV_SSE2_7_a\t0\tPassed\r\n\r\n");
+    const auto runs = ReadResultFile(folder.Path() + "/" + name);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].ProcessorDescription, "\xE2\x82\xAC \xE2\x84\xA2 \xC5\xB8 \xC3\xA9 / AMD");
+}
+
+// What an editor or a lost last byte does to a log leaves its blocks whole.
+TEST(ResultsImport, ALogWithAByteOrderMarkOrWithoutItsLastEmptyLineKeepsItsBlocks) {
+    const std::string second = Block({"Glyphtrace_QRV_SSE2_7_a\t0\t81\t119\t200"});
+    const std::vector<std::pair<const char*, std::string>> cases{
+        {"byte order mark", "\xEF\xBB\xBF" + kGoodBlock + second},
+        {"last empty line lost", kGoodBlock + second.substr(0, second.size() - 2)},
+        {"last empty line lost, LF only", kGoodBlock +
+                                              "[12/22/26 04:05:06] Running \"GlyphtraceBV\" benchmark version "
+                                              "1.0.4 with compiler settings: \"R- Q- O+\".\n" +
+                                              kHeader2 + "\nGlyphtrace_QRV_SSE2_7_a\t0\t81\t119\t200\n"},
+    };
+    for (const auto& [what, content] : cases) {
+        const auto runs = ReadLogRuns(kBenchmarkLog, content);
+        ASSERT_EQ(runs.size(), 2u) << what;
+        EXPECT_EQ(runs[0].FirstLine, 1) << what;
+        EXPECT_EQ(runs[0].Date, "12/22/26 04:05:06") << what;
+        EXPECT_EQ(runs[1].FirstLine, 6) << what;
+        EXPECT_EQ(runs[1].Rows.size(), 1u) << what;
+    }
+}
+
+// The relative method's own log, its header line, or an export's context make a run relative.
+TEST(ResultsImport, EachRunKnowsItsMethodFromTheLogsNameItsHeaderOrTheExportsContext) {
+    const std::string relativeHeader = "[12/22/26 04:05:06] Running \"GlyphtraceBV\" relative benchmark version 1.0.5 "
+                                       "with compiler settings: \"R- Q- O+\".";
+    const std::string relativeLog = "Glyphtrace_1.0.5_RelativeBenchmark_Blended_SSE2_Intel_F6_M85.txt";
+    const std::vector<std::tuple<std::string, std::string, std::string>> logs{
+        {kBenchmarkLog, kGoodBlock, "spec"},
+        {relativeLog, Block({"Glyphtrace_QRV_SSE2_7_a\t0\t80\t120\t200"}, relativeHeader), "relative"},
+        {relativeLog, kGoodBlock, "relative"},
+        {kBenchmarkLog, Block({"Glyphtrace_QRV_SSE2_7_a\t0\t80\t120\t200"}, relativeHeader), "relative"},
+    };
+    for (const auto& [name, content, method] : logs) {
+        const auto runs = ReadLogRuns(name, content);
+        ASSERT_EQ(runs.size(), 1u) << name;
+        EXPECT_EQ(runs[0].Method, method) << name << "\n" << content;
+        EXPECT_EQ(runs[0].ProcessorIdentity, "Blended_SSE2_Intel_F6_M85");
+        EXPECT_EQ(runs[0].Source, TRunSource::BenchmarkLog);
+    }
+    EXPECT_EQ(
+        ReadLogRuns(relativeLog, Block({"Glyphtrace_QRV_SSE2_7_a\t0\t80\t120\t200"}, relativeHeader))[0].ProgramVersion,
+        "1.0.5");
+
+    TempFolder folder;
+    for (const std::string method : {"spec", "relative"}) {
+        const nlohmann::json context{{"program", "Glyphtrace B & V"},
+                                     {"export_format", 1},
+                                     {"processor_identity", "P"},
+                                     {"benchmark_method", method}};
+        nlohmann::json entries = nlohmann::json::array();
+        for (const std::string half : {"SubBench1", "SubBench2"})
+            entries.push_back({{"name", "Glyphtrace_QRV_SSE2_7_a/" + half},
+                               {"row_kind", "benchmark"},
+                               {"repetition_index", 0},
+                               {"bench", 200},
+                               {"score", 100},
+                               {"bench_low", 190},
+                               {"bench_high", 215},
+                               {"benchmark_method", method}});
+        folder.Write(method + ".json", nlohmann::json{{"context", context}, {"benchmarks", entries}}.dump());
+        const auto runs = ReadResultFile(folder.Path() + "/" + method + ".json");
+        ASSERT_EQ(runs.size(), 1u);
+        EXPECT_EQ(runs[0].Method, method);
+        ASSERT_TRUE(runs[0].Rows[0].BenchInterval);
+        EXPECT_EQ(runs[0].Rows[0].BenchInterval->Low, 190);
+        EXPECT_EQ(runs[0].Rows[0].BenchInterval->High, 215);
+    }
+    EXPECT_EQ(ReadResultFile(folder.Path() + "/" + "spec.json")[0].Method, "spec");
+    folder.Write("none.json", ValidationExport("P", "1.0.4", "0", "Passed"));
+    EXPECT_EQ(ReadResultFile(folder.Path() + "/none.json")[0].Method, "spec") << "no key: the ten-run method";
+}
+
 // A log read in pieces, as a file is, of a size that splits CR LF pairs and UTF-8 characters.
 class TPieces final : public TChunkSource {
 public:
@@ -179,17 +264,17 @@ TEST(ResultsImport, ALogInPiecesOfAnySizeReadsAsAWholeOne) {
     }
 }
 
-// Large scores are written in exponent form with the writer's decimal mark.
+// Scores in exponent form are written with the writer's decimal mark.
 TEST(ResultsImport, ScoresWithACommaAsDecimalMarkReadAsWithAPoint) {
     TempFolder folder;
-    folder.Write(kBenchmarkLog, Block({"Glyphtrace_QRV_SSE2_7_a\t0\t1,5E+09\t2,25E+09\t3,75E+09",
-                                       "Glyphtrace_QRV_SSE2_7_b\t4\t1.5E+09\t2.25E+09\t3.75E+09"}));
+    folder.Write(kBenchmarkLog, Block({"Glyphtrace_QRV_SSE2_7_a\t0\t1,5E+08\t2,25E+08\t3,75E+08",
+                                       "Glyphtrace_QRV_SSE2_7_b\t4\t1.5E+08\t2.25E+08\t3.75E+08"}));
     const auto runs = ReadResultFile(folder.Path() + "/" + kBenchmarkLog);
     ASSERT_EQ(runs.size(), 1u);
     for (const TResultRow& row : runs[0].Rows) {
-        EXPECT_EQ(row.SubBench1, 1.5e9) << row.Name;
-        EXPECT_EQ(row.SubBench2, 2.25e9) << row.Name;
-        EXPECT_EQ(row.Bench, 3.75e9) << row.Name;
+        EXPECT_EQ(row.SubBench1, 1.5e8) << row.Name;
+        EXPECT_EQ(row.SubBench2, 2.25e8) << row.Name;
+        EXPECT_EQ(row.Bench, 3.75e8) << row.Name;
     }
 }
 
@@ -216,8 +301,6 @@ void ExpectRefused(TResultsDatabase& results, const std::string& path, const TRe
 TEST(ResultsImport, ADamagedFileIsRefusedWithItsLineAndNothingOfItIsStored) {
     const std::string good = "Glyphtrace_QRV_SSE2_7_a\t0\t80\t120\t200";
     const std::vector<TRefusalCase> cases{
-        {"cut block", kBenchmarkLog, kGoodBlock + kHeader1 + "\r\n" + kHeader2 + "\r\n" + good + "\r\n",
-         "line 8: the block of line 6 is cut short: it ends without its empty line"},
         {"cut in a row", kBenchmarkLog, kGoodBlock + kHeader1 + "\r\n" + kHeader2 + "\r\nGlyphtrace_QRV_SSE2_7_a\t0\t8",
          "line 8: the block of line 6 is cut short in the middle of this line"},
         {"cut after the first line", kBenchmarkLog, kGoodBlock + kHeader1,
@@ -240,6 +323,13 @@ TEST(ResultsImport, ADamagedFileIsRefusedWithItsLineAndNothingOfItIsStored) {
         {"two decimal marks", kBenchmarkLog, Block({"Glyphtrace_QRV_SSE2_7_b\t4\t1,5E+09\t2.5E+09\t4E+09"}),
          "line 3: the scores are written with two different decimal marks: "
          "\"Glyphtrace_QRV_SSE2_7_b\t4\t1,5E+09\t2.5E+09\t4E+09\""},
+        // The export reader's number checks: a score no measurement gives, and a Bench that is no sum.
+        {"a Bench of zero", kBenchmarkLog, Block({good, "Glyphtrace_QRV_SSE2_7_b\t4\t0\t0\t0"}),
+         "line 4: the SubBench1 score 0 is none that a measurement gives: a score lies from 0.001 to 1000000000"},
+        {"a negative Bench", kBenchmarkLog, Block({"Glyphtrace_QRV_SSE2_7_b\t4\t20\t30\t-50"}),
+         "line 3: the Bench score -50 is none that a measurement gives: a score lies from 0.001 to 1000000000"},
+        {"a Bench that is no sum", kBenchmarkLog, Block({"Glyphtrace_QRV_SSE2_7_b\t4\t80\t120\t150"}),
+         "line 3: the Bench score 150 is not SubBench1 + SubBench2 (80 + 120)"},
         {"failed row with a score", kBenchmarkLog, Block({"Glyphtrace_QRV_SSE2_7_b\tFailed\t9999\t12\t9999"}),
          "line 3: a failed row's scores read other than 9999: \"Glyphtrace_QRV_SSE2_7_b\tFailed\t9999\t12\t9999\""},
         {"no candidate name", kBenchmarkLog, Block({"QRV_SSE2\t0\t80\t120\t200"}),
@@ -281,8 +371,12 @@ TEST(ResultsImport, ADamagedFileIsRefusedWithItsLineAndNothingOfItIsStored) {
          "line 2: is not text: it holds the byte 26 that no log line holds"},
         {"a folder", "Glyphtrace_1.0.4_Benchmark_X.txt/", "", "is a folder, not a file"},
         {"name of no log", "results.txt", kGoodBlock,
-         "is named like no result log (Glyphtrace_<version>_Benchmark_<processor>.txt or ..._Validation_...), so "
-         "the processor it was measured on is unknown"},
+         "is named like no result log (Glyphtrace_<version>_Benchmark_<processor>.txt, ..._RelativeBenchmark_... or "
+         "..._Validation_...), so the processor it was measured on is unknown"},
+        {"unknown method", "method.json",
+         "{\"context\": {\"program\": \"Glyphtrace B & V\", \"export_format\": 1, \"processor_identity\": \"P\", "
+         "\"benchmark_method\": \"guess\"}, \"benchmarks\": []}",
+         "names the benchmark method \"guess\" in its context, neither \"spec\" nor \"relative\""},
         {"cut export", "export.json", "{\"context\": {\"program\": \"Glyphtrace B & V\", ",
          "is truncated: its JSON ends before it is complete"},
         {"another program's JSON", "other.json", "{\"context\": {}, \"benchmarks\": []}",
@@ -330,6 +424,14 @@ TEST(ResultsImport, TheSameRunTwiceAddsNothingUnderAnyNameOrAsTheExportBesideIts
         folder.Path() + "/export.json", context,
         RowsOfText({"Glyphtrace_QRV_SSE2_7_a\t0\t80\t120\t200", "Glyphtrace_RSK_Pas_1_b\tFailed\t9999\t9999\t9999"}));
     EXPECT_EQ(ImportResultFile(results, folder.Path() + "/export.json").RunsKnown, 1);
+
+    // A browser's or a file manager's copy of the log is the same processor: its copy mark is no part of it.
+    for (const std::string copy : {" (1)", "(2)", " - Copy", " - Copy (3)"}) {
+        const std::string name = "Glyphtrace_1.0.4_Benchmark_Blended_SSE2_Intel_F6_M85" + copy + ".txt";
+        folder.Write(name, kGoodBlock);
+        EXPECT_EQ(ReadResultFile(folder.Path() + "/" + name)[0].ProcessorIdentity, "Blended_SSE2_Intel_F6_M85");
+        EXPECT_EQ(ImportResultFile(results, folder.Path() + "/" + name).RunsKnown, 1) << copy;
+    }
 
     // Another processor's identity in the name makes it another run.
     folder.Write("Glyphtrace_1.0.4_Benchmark_Other.txt", kGoodBlock);
@@ -421,10 +523,10 @@ TEST(ResultsImport, ADatabaseOfAnotherLayoutOrProgramIsRefusedUntouched) {
     const std::vector<TCase> cases{
         {"older layout",
          "PRAGMA application_id = 1195529810; PRAGMA user_version = 0; CREATE TABLE runs (id INTEGER PRIMARY KEY);",
-         "holds layout version 0, older than version 1 that this glyphtrace-results reads; it is left as it is"},
+         "holds layout version 0, older than version 2 that this glyphtrace-results reads; it is left as it is"},
         {"newer layout",
-         "PRAGMA application_id = 1195529810; PRAGMA user_version = 2; CREATE TABLE runs (id INTEGER PRIMARY KEY);",
-         "holds layout version 2, newer than version 1 that this glyphtrace-results reads; it is left as it is"},
+         "PRAGMA application_id = 1195529810; PRAGMA user_version = 3; CREATE TABLE runs (id INTEGER PRIMARY KEY);",
+         "holds layout version 3, newer than version 2 that this glyphtrace-results reads; it is left as it is"},
         {"another program's", "CREATE TABLE notes (text TEXT); INSERT INTO notes VALUES ('mine');",
          "is no results database of glyphtrace-results (another program's SQLite file); it is left as it is"},
         {"no database", nullptr, "file is not a database"},
@@ -454,6 +556,91 @@ TEST(ResultsImport, ADatabaseOfAnotherLayoutOrProgramIsRefusedUntouched) {
     }
 }
 
+// Another SQLite client (the sqlite3 shell, which leaves foreign keys off) deletes a run, or an earlier
+// version's database already holds rows of a run that is gone.
+TEST(ResultsImport, ARunDeletedByAnotherClientTakesItsRowsAlongAndOrphansNeverFailARank) {
+    TempFolder folder;
+    folder.Write(kBenchmarkLog, kGoodBlock + Block({"Glyphtrace_QRV_SSE2_7_a\t0\t81\t119\t200"}));
+    const std::string database = folder.Path() + "/results.sqlite";
+    {
+        TResultsDatabase results(database, TDatabaseAccess::Write);
+        ImportResultFile(results, folder.Path() + "/" + kBenchmarkLog);
+    }
+    const auto execute = [&](const char* sql) {
+        sqlite3* handle = nullptr;
+        sqlite3_open(database.c_str(), &handle);
+        EXPECT_EQ(sqlite3_exec(handle, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(handle);
+        sqlite3_close(handle);
+    };
+    execute("DELETE FROM runs WHERE id = 1");
+    EXPECT_EQ(Count(database, "results"), 1) << "the rows of the second run only";
+    EXPECT_EQ(Count(database, "failed_results"), 0) << "the first run's failed row";
+    // Orphans made behind the database's back: a row of no run, a row of no copy.
+    execute(
+        "INSERT INTO results (run_id, position, candidate_id, kind, alignment_digit, sub_bench1, sub_bench2, bench, "
+        "verdict) VALUES (77, 0, 1, 0, '0', 1, 1, 2, ''), (2, 5, 99, 0, '0', 1, 1, 2, '')");
+    TResultsDatabase results(database, TDatabaseAccess::Read);
+    const std::vector<TRanking> rankings = RankStoredRuns(results, {});
+    ASSERT_EQ(rankings.size(), 1u);
+    const TRanking& ranking = rankings[0];
+    ASSERT_EQ(ranking.Processors.size(), 1u);
+    EXPECT_EQ(ranking.Processors[0].Runs, 1);
+    ASSERT_EQ(ranking.Processors[0].Copies.size(), 1u);
+    EXPECT_EQ(ranking.Processors[0].Copies[0].BenchRows, 1);
+}
+
+// A database of layout 1, as the first version laid it out and filled it, orphan rows and all.
+constexpr const char* kLayout1Database = R"sql(
+PRAGMA application_id = 1195529810; PRAGMA user_version = 1;
+CREATE TABLE machines (id INTEGER PRIMARY KEY, identity TEXT NOT NULL UNIQUE);
+CREATE TABLE candidates (id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE, family TEXT NOT NULL);
+CREATE TABLE runs (id INTEGER PRIMARY KEY, content_key BLOB NOT NULL UNIQUE,
+    machine_id INTEGER NOT NULL REFERENCES machines (id), source TEXT NOT NULL, run_date TEXT NOT NULL,
+    program_name TEXT NOT NULL, program_version TEXT NOT NULL, build_settings TEXT NOT NULL,
+    os_description TEXT NOT NULL, processor_description TEXT NOT NULL, host_name TEXT NOT NULL,
+    file_name TEXT NOT NULL, first_line INTEGER NOT NULL, imported_at TEXT NOT NULL);
+CREATE INDEX runs_by_machine ON runs (machine_id);
+CREATE TABLE results (run_id INTEGER NOT NULL REFERENCES runs (id), position INTEGER NOT NULL,
+    candidate_id INTEGER NOT NULL REFERENCES candidates (id), kind INTEGER NOT NULL,
+    alignment_digit TEXT NOT NULL, sub_bench1 REAL, sub_bench2 REAL, bench REAL, verdict TEXT NOT NULL,
+    PRIMARY KEY (run_id, position)) WITHOUT ROWID;
+INSERT INTO machines VALUES (1, 'A');
+INSERT INTO candidates VALUES (1, 'Glyphtrace_QRV_SSE2_7_a', 'Glyphtrace_QRV_SSE2_7');
+INSERT INTO runs VALUES (1, x'01', 1, 'benchmark log', '22.12.26 04:05:06', 'GlyphtraceBV', '1.0.4', '', '', '',
+    '', 'Glyphtrace_1.0.4_Benchmark_A.txt', 6, '2026-12-30T10:00:00+00:00');
+INSERT INTO runs VALUES (2, x'02', 1, 'export', '2026-12-23T04:05:06+01:00', '', '1.0.4', '', '', '', '', 'a.json',
+    0, '2026-12-30T10:00:00+00:00');
+INSERT INTO results VALUES (1, 0, 1, 0, '0', 80, 120, 200, ''), (2, 0, 1, 0, '0', 81, 120, 201, ''),
+    (3, 0, 1, 0, '0', 1, 1, 2, ''), (1, 1, 1, 1, '', NULL, NULL, NULL, 'Failed');
+)sql";
+
+// Opened by this version, for reading or writing, it keeps every run in the new layout; only where it
+// may not be written is it left as it is.
+TEST(ResultsImport, ADatabaseOfLayout1IsBroughtUpToDateAndKeepsEveryRun) {
+    for (const TDatabaseAccess access : {TDatabaseAccess::Read, TDatabaseAccess::Write}) {
+        TempFolder folder;
+        const std::string path = folder.Path() + "/results.sqlite";
+        sqlite3* handle = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &handle), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(handle, kLayout1Database, nullptr, nullptr, nullptr), SQLITE_OK)
+            << sqlite3_errmsg(handle);
+        sqlite3_close(handle);
+        {
+            TResultsDatabase database(path, access);
+            EXPECT_EQ(RunsText(database, {}),
+                      "#1  A  benchmark log (spec)  [2026-12-22T04:05:06]  version 1.0.4  2 rows  "
+                      "Glyphtrace_1.0.4_Benchmark_A.txt:6\n"
+                      "#2  A  export (spec)  [2026-12-23T04:05:06+01:00]  version 1.0.4  1 row  a.json\n");
+        }
+        EXPECT_EQ(Count(path, "results"), 3) << "the orphan row goes";
+        EXPECT_EQ(Count(path, "failed_results"), 1) << "the failed row marks";
+        TResultsDatabase again(path, TDatabaseAccess::Write);
+        again.Connection().Execute("DELETE FROM runs WHERE id = 1");
+        EXPECT_EQ(Count(path, "results"), 1) << "the cascade";
+        EXPECT_EQ(Count(path, "failed_results"), 0);
+    }
+}
+
 // `blocks` blocks of 124 rows each, no two alike.
 std::string ManyBlocks(int blocks) {
     std::string log;
@@ -461,7 +648,8 @@ std::string ManyBlocks(int blocks) {
         std::vector<std::string> rows;
         for (int copy = 0; copy < 124; ++copy)
             rows.push_back("Glyphtrace_QRV_SSE2_" + std::to_string(copy / 4) + "_" + "abcd"[copy % 4] + "\t0\t" +
-                           std::to_string(block + 1) + "\t" + std::to_string(copy + 1) + "\t200");
+                           std::to_string(block + 1) + "\t" + std::to_string(copy + 1) + "\t" +
+                           std::to_string(block + copy + 2));
         log += Block(rows);
     }
     return log;

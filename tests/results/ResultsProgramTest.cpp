@@ -84,7 +84,7 @@ TEST_F(ResultsProgramTest, ImportsTheProgramsOwnLogsAndExportAndRanksThem) {
     ASSERT_EQ(Results(*work_, {"machines"}), 0);
     EXPECT_TRUE(std::regex_search(
         work_->Read("out.txt"),
-        std::regex(R"(: 2 runs \(1 benchmark log blocks, 1 validation log blocks, 0 exports\), 12 rows)")))
+        std::regex(R"(: 2 runs \(1 benchmark log block, 1 validation log block, 0 exports\), 12 rows)")))
         << work_->Read("out.txt");
 
     ASSERT_EQ(Results(*work_, {"rank"}), 0) << work_->Read("err.txt");
@@ -111,11 +111,12 @@ TEST_F(ResultsProgramTest, ImportsTheProgramsOwnLogsAndExportAndRanksThem) {
     ASSERT_EQ(Results(*work_, {"rank", "--format", "html", "--output", "rank.html"}), 0);
     const std::string html = work_->Read("rank.html");
     EXPECT_TRUE(html.starts_with("<!DOCTYPE html>"));
-    EXPECT_NE(html.find("Heat map"), std::string::npos);
+    EXPECT_NE(html.find("Families by Processor"), std::string::npos);
     ASSERT_EQ(Results(*work_, {"rank", "--format", "json"}), 0);
     const auto json = nlohmann::json::parse(work_->Read("out.txt"));
-    ASSERT_EQ(json["processors"].size(), 1u);
-    EXPECT_EQ(json["processors"][0]["copies"].size(), 6u) << "three built-in copies, three of the library";
+    ASSERT_EQ(json["rankings"][0]["processors"].size(), 1u);
+    EXPECT_EQ(json["rankings"][0]["processors"][0]["copies"].size(), 6u)
+        << "three built-in copies, three of the library";
 }
 
 // A Validate All's real log, and a copy of it with one damaged row.
@@ -155,6 +156,246 @@ TEST(ResultsProgram, SwitchRAddsAnUnattendedRunToTheDefaultLibrary) {
             log = name;
     ASSERT_EQ(Results(folder, {"import", log}), 0);
     EXPECT_EQ(folder.Read("out.txt"), log + ": 0 runs added (0 rows), 1 already stored\n");
+}
+
+// A log of `blocks` benchmark blocks of version `version` on processor `identity`, dated a day apart
+// from December 1st, each with two copies whose Bench is `bench` and twice that.
+std::string WriteLog(const TempFolder& folder, const std::string& version, const std::string& identity, int blocks,
+                     double bench) {
+    std::string content;
+    for (int block = 0; block < blocks; ++block) {
+        std::vector<std::string> lines =
+            LogHeaderLines(TLogKind::Benchmark, {"12/" + std::to_string(block + 1) + "/26", "04:05:06", "GlyphtraceBV",
+                                                 version, "R- Q- O+", "OS", "CPU", "x"});
+        const double pace = bench + block; // no two blocks alike
+        lines.push_back(BenchmarkRow("Glyphtrace_QRV_SSE2_7_a", '0', pace, pace, 2 * pace, "."));
+        lines.push_back(BenchmarkRow("Glyphtrace_RSK_Pas_3_a", '0', 2 * pace, 2 * pace, 4 * pace, "."));
+        lines.emplace_back();
+        content += JoinCrLfLines(lines);
+    }
+    const std::string log = ResultFileName(TResultFile::Benchmark, version, identity);
+    folder.Write(log, content);
+    return log;
+}
+
+// A log of one benchmark block in `folder`, imported into db.sqlite there.
+std::string ImportOneBlock(const TempFolder& folder) {
+    std::vector<std::string> lines = LogHeaderLines(
+        TLogKind::Benchmark, {"12/22/26", "04:05:06", "GlyphtraceBV", "1.0.4", "R- Q- O+", "OS", "CPU", "x"});
+    lines.push_back(BenchmarkRow("Glyphtrace_QRV_SSE2_7_a", '0', 10, 20, 30, "."));
+    lines.emplace_back();
+    const std::string log = ResultFileName(TResultFile::Benchmark, "1.0.4", "Blended_SSE2_Intel_F6_M1");
+    folder.Write(log, JoinCrLfLines(lines));
+    EXPECT_EQ(Results(folder, {"--db", "db.sqlite", "import", log}), 0) << folder.Read("err.txt");
+    return log;
+}
+
+// The database itself, by its own path or another, and a file that is no output of this program are
+// never replaced; an output of an earlier rank is.
+TEST(ResultsProgram, AnOutputNeverReplacesTheDatabaseOrAFileThatIsNoOutput) {
+    TempFolder folder;
+    const std::string log = ImportOneBlock(folder);
+    ASSERT_EQ(symlink("db.sqlite", (folder.Path() + "/link.sqlite").c_str()), 0);
+    folder.Write("notes.txt", "my notes\n");
+    const std::string database = folder.Read("db.sqlite");
+    for (const std::string& output :
+         std::vector<std::string>{"db.sqlite", "./db.sqlite", "link.sqlite", "notes.txt", log})
+        for (const std::string format : {"text", "html"}) {
+            EXPECT_EQ(Results(folder, {"--db", "db.sqlite", "rank", "--format", format, "--output", output}), 2)
+                << output;
+            EXPECT_TRUE(folder.Read("err.txt").starts_with("glyphtrace-results: " + output + ": not replaced: "))
+                << folder.Read("err.txt");
+        }
+    EXPECT_EQ(folder.Read("db.sqlite"), database);
+    EXPECT_EQ(folder.Read("notes.txt"), "my notes\n");
+    for (const std::string format : {"text", "csv", "json", "html"}) {
+        ASSERT_EQ(Results(folder, {"--db", "db.sqlite", "rank", "--format", format, "--output", "rank.out"}), 0)
+            << folder.Read("err.txt");
+        EXPECT_NE(folder.Read("rank.out").find("Glyphtrace_QRV_SSE2_7"), std::string::npos) << format;
+    }
+}
+
+// Switch L appends the second block of the log (two header lines, three rows, an empty line before it):
+// the library names the line it starts on, as an import does.
+TEST(ResultsProgram, ARunAddedBySwitchLRecordsTheLineItsBlockStartsOn) {
+    TempFolder folder;
+    ASSERT_EQ(WaitForProgram(Start(folder.Path(), GLYPHTRACE_FEW_COPIES_PROGRAM, {"/V"})), 0) << folder.Read("err.txt");
+    ASSERT_EQ(WaitForProgram(Start(folder.Path(), GLYPHTRACE_FEW_COPIES_PROGRAM, {"/V", "/L"})), 0)
+        << folder.Read("err.txt");
+    ASSERT_EQ(Results(folder, {"runs"}), 0) << folder.Read("err.txt");
+    const std::string added = folder.Read("out.txt");
+    EXPECT_TRUE(std::regex_search(added, std::regex(R"(_Validation_\S+\.txt:7\n$)"))) << added;
+}
+
+TEST(ResultsProgram, HelpAndVersionGoToStandardOutputAndSucceed) {
+    TempFolder folder;
+    for (const std::vector<std::string>& arguments :
+         std::vector<std::vector<std::string>>{{"--help"}, {"-h"}, {"rank", "--help"}, {"--db", "x.sqlite", "-h"}}) {
+        EXPECT_EQ(Results(folder, arguments), 0) << arguments[0];
+        EXPECT_TRUE(folder.Read("out.txt").starts_with("Usage: glyphtrace-results")) << folder.Read("out.txt");
+        EXPECT_EQ(folder.Read("err.txt"), "");
+    }
+    EXPECT_EQ(Results(folder, {"--version"}), 0);
+    EXPECT_TRUE(std::regex_match(folder.Read("out.txt"), std::regex(R"(glyphtrace-results \d+\.\d+\.\d+\n)")))
+        << folder.Read("out.txt");
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"err.txt", "out.txt"})) << "no database made";
+}
+
+// An empty database, or a processor of none of its runs: rank says so as runs does, and both succeed.
+TEST(ResultsProgram, NothingToRankIsSaidAsRunsSaysItAndCountsReadInTheirSingular) {
+    TempFolder folder;
+    folder.Write("Glyphtrace_1.0.4_Benchmark_X.txt", "\r\n");
+    EXPECT_EQ(Results(folder, {"--db", "db.sqlite", "import", "Glyphtrace_1.0.4_Benchmark_X.txt"}), 1);
+    for (const std::string command : {"runs", "rank", "machines"}) {
+        EXPECT_EQ(Results(folder, {"--db", "db.sqlite", command}), 0) << command;
+        EXPECT_EQ(folder.Read("out.txt"), "No runs stored.\n") << command;
+    }
+    const std::string log = ImportOneBlock(folder);
+    EXPECT_EQ(folder.Read("out.txt"), log + ": 1 run added (1 row), 0 already stored\n");
+    for (const std::string command : {"runs", "rank"}) {
+        EXPECT_EQ(Results(folder, {"--db", "db.sqlite", command, "--processor", "nope"}), 0) << command;
+        EXPECT_EQ(folder.Read("out.txt"), "No runs of processor nope stored.\n") << command;
+    }
+    ASSERT_EQ(Results(folder, {"--db", "db.sqlite", "machines"}), 0);
+    EXPECT_EQ(folder.Read("out.txt"), "Blended_SSE2_Intel_F6_M1: 1 run (1 benchmark log block, 0 validation log "
+                                      "blocks, 0 exports), 1 row\n    CPU / x\n");
+    ASSERT_EQ(Results(folder, {"--db", "db.sqlite", "runs"}), 0);
+    EXPECT_NE(folder.Read("out.txt").find("  1 row  "), std::string::npos) << folder.Read("out.txt");
+    ASSERT_EQ(Results(folder, {"--db", "db.sqlite", "rank"}), 0);
+    EXPECT_NE(folder.Read("out.txt").find("(1 run)"), std::string::npos) << folder.Read("out.txt");
+}
+
+// The dates of each line of runs' output, in order.
+std::vector<std::string> RunDates(const std::string& runs) {
+    std::vector<std::string> dates;
+    const std::regex date(R"(\[([^\]]*)\])");
+    for (auto at = std::sregex_iterator(runs.begin(), runs.end(), date); at != std::sregex_iterator(); ++at)
+        dates.push_back((*at)[1]);
+    return dates;
+}
+
+// Two processors' logs of three days each, imported the later one first.
+TEST(ResultsProgram, RunsAreListedByDateAndChosenBySinceUntilAndLast) {
+    TempFolder folder;
+    const std::string p = WriteLog(folder, "1.0.4", "P", 3, 100);
+    const std::string q = WriteLog(folder, "1.0.4", "Q", 3, 120);
+    ASSERT_EQ(Results(folder, {"--db", "db.sqlite", "import", q, p}), 0) << folder.Read("err.txt");
+    using TDates = std::vector<std::string>;
+    const auto dates = [&](const std::vector<std::string>& options) {
+        std::vector<std::string> line{"--db", "db.sqlite", "runs"};
+        line.insert(line.end(), options.begin(), options.end());
+        EXPECT_EQ(Results(folder, line), 0) << folder.Read("err.txt");
+        return RunDates(folder.Read("out.txt"));
+    };
+    EXPECT_EQ(dates({}), (TDates{"2026-12-01T04:05:06", "2026-12-01T04:05:06", "2026-12-02T04:05:06",
+                                 "2026-12-02T04:05:06", "2026-12-03T04:05:06", "2026-12-03T04:05:06"}));
+    EXPECT_EQ(dates({"--since", "2026-12-02", "--until", "2026-12-02"}),
+              (TDates{"2026-12-02T04:05:06", "2026-12-02T04:05:06"}));
+    EXPECT_EQ(dates({"--date", "2026-12-03", "--processor", "Q"}), (TDates{"2026-12-03T04:05:06"}));
+    EXPECT_EQ(dates({"--last", "1", "--processor", "P"}), (TDates{"2026-12-03T04:05:06"}));
+    EXPECT_EQ(dates({"--processor", "P", "--processor", "[Q]", "--last", "2"}),
+              (TDates{"2026-12-03T04:05:06", "2026-12-03T04:05:06"}))
+        << "a repeated option adds";
+    EXPECT_EQ(dates({"--until", "2026-12-01T04:05"}), (TDates{"2026-12-01T04:05:06", "2026-12-01T04:05:06"}));
+
+    // The history: each family's Bench over time per processor, drawn in the page itself.
+    ASSERT_EQ(Results(folder, {"--db", "db.sqlite", "rank", "--format", "html", "--output", "rank.html"}), 0);
+    const std::string html = folder.Read("rank.html");
+    const std::size_t chart = html.find("<figcaption>Glyphtrace_QRV_SSE2_7</figcaption><svg");
+    ASSERT_NE(chart, std::string::npos) << html;
+    const std::string svg = html.substr(chart, html.find("</svg>", chart) - chart);
+    EXPECT_TRUE(std::regex_search(svg, std::regex(R"(<polyline style="stroke:#000000" points="(\S+ ){3}"><title>P)")))
+        << svg;
+    EXPECT_NE(svg.find("<title>Q</title>"), std::string::npos) << svg;
+    EXPECT_NE(svg.find(">2026-12-01<"), std::string::npos) << svg;
+    EXPECT_NE(svg.find(">2026-12-03<"), std::string::npos) << svg;
+    ASSERT_EQ(Results(folder, {"--db", "db.sqlite", "rank", "--since", "2026-12-03"}), 0);
+    EXPECT_NE(folder.Read("out.txt").find("(2 runs) =="), std::string::npos) << folder.Read("out.txt");
+    ASSERT_EQ(Results(folder, {"--db", "db.sqlite", "rank", "--families-only", "--by", "class"}), 0);
+    EXPECT_EQ(folder.Read("out.txt").find("Copies, fastest first"), std::string::npos) << folder.Read("out.txt");
+    EXPECT_NE(folder.Read("out.txt").find("Target class P (3 runs)"), std::string::npos) << folder.Read("out.txt");
+}
+
+// A family failed in one run only: excluding that run clears the mark, including it brings it back,
+// deleting it takes its rows; a processor merged into another adds its runs to it.
+TEST(ResultsProgram, RunsAreDeletedExcludedIncludedAndProcessorsMerged) {
+    TempFolder folder;
+    const std::string p = WriteLog(folder, "1.0.4", "P", 2, 100);
+    std::vector<std::string> failed = LogHeaderLines(
+        TLogKind::Benchmark, {"12/9/26", "04:05:06", "GlyphtraceBV", "1.0.4", "R- Q- O+", "OS", "CPU", "x"});
+    failed.push_back(FailedBenchmarkRow("Glyphtrace_RSK_Pas_3_b"));
+    failed.emplace_back();
+    const std::string q = ResultFileName(TResultFile::Benchmark, "1.0.4", "Q");
+    folder.Write(q, JoinCrLfLines(failed));
+    ASSERT_EQ(Results(folder, {"--db", "db.sqlite", "import", p, q}), 0) << folder.Read("err.txt");
+    const auto run = [&](const std::vector<std::string>& arguments) {
+        std::vector<std::string> line{"--db", "db.sqlite"};
+        line.insert(line.end(), arguments.begin(), arguments.end());
+        EXPECT_EQ(Results(folder, line), 0) << folder.Read("err.txt");
+        return folder.Read("out.txt");
+    };
+    EXPECT_NE(run({"rank"}).find("Q: Glyphtrace_RSK_Pas_3_b (benchmark) in run #3 [2026-12-09T04:05:06] " + q + ":1"),
+              std::string::npos)
+        << folder.Read("out.txt");
+    EXPECT_EQ(run({"exclude", "--file", q}), "1 run excluded\n");
+    EXPECT_EQ(run({"exclude", "--file", q}), "0 runs excluded\n");
+    EXPECT_NE(run({"runs"}).find(q + ":1  excluded\n"), std::string::npos) << folder.Read("out.txt");
+    EXPECT_EQ(run({"rank"}).find("FAILED"), std::string::npos) << "only included runs mark: " << folder.Read("out.txt");
+    EXPECT_EQ(run({"include", "--run", "3"}), "1 run included\n");
+    EXPECT_NE(run({"rank"}).find("FAILED"), std::string::npos);
+    EXPECT_EQ(run({"delete", "--date", "2026-12-09"}), "1 run deleted\n");
+    EXPECT_EQ(run({"rank"}).find("FAILED"), std::string::npos);
+    ASSERT_EQ(Results(folder, {"--db", "db.sqlite", "import", q}), 0) << "a deleted run can come back";
+    EXPECT_EQ(folder.Read("out.txt"), q + ": 1 run added (1 row), 0 already stored\n");
+
+    EXPECT_EQ(run({"merge-processors", "Q", "P"}), "Q: 1 run now of processor P\n");
+    EXPECT_EQ(run({"machines"}).find("Q:"), std::string::npos) << folder.Read("out.txt");
+    EXPECT_NE(folder.Read("out.txt").find("P: 3 runs"), std::string::npos) << folder.Read("out.txt");
+    ASSERT_EQ(Results(folder, {"--db", "db.sqlite", "import", q}), 0);
+    EXPECT_EQ(folder.Read("out.txt"), q + ": 0 runs added (0 rows), 1 already stored\n") << "merged, not new";
+    EXPECT_EQ(run({"merge-processors", "P", "R"}), "P: 3 runs now of processor R\n") << "a new name";
+
+    EXPECT_EQ(Results(folder, {"--db", "db.sqlite", "delete"}), 2) << "never everything by default";
+    EXPECT_TRUE(folder.Read("err.txt").starts_with("glyphtrace-results: delete needs a choice of runs"));
+    EXPECT_EQ(Results(folder, {"--db", "db.sqlite", "merge-processors", "nope", "R"}), 2);
+    EXPECT_EQ(folder.Read("err.txt"), "glyphtrace-results: db.sqlite: holds no run of processor nope\n");
+}
+
+TEST(ResultsProgram, CompareTakesTwoSidesAndWritesEveryFormat) {
+    TempFolder folder;
+    const std::string before = WriteLog(folder, "1.0.3", "P", 4, 100);
+    const std::string after = WriteLog(folder, "1.0.4", "P", 4, 50);
+    ASSERT_EQ(Results(folder, {"--db", "db.sqlite", "import", before, after}), 0) << folder.Read("err.txt");
+    ASSERT_EQ(Results(folder, {"--db", "db.sqlite", "compare", "version=1.0.3", "version=1.0.4"}), 0)
+        << folder.Read("err.txt");
+    const std::string text = folder.Read("out.txt");
+    EXPECT_TRUE(std::regex_search(text, std::regex(R"(Glyphtrace_QRV_SSE2_7 .* 0\.507 +faster)"))) << text;
+    EXPECT_NE(text.find("Geometric mean of the families' ratios: 0.507 over 2 families"), std::string::npos) << text;
+    const std::vector<std::pair<std::string, std::string>> formats{{"csv", "table,processor,name,first_runs"},
+                                                                   {"json", "{\n  \"glyphtrace_results\": \"compare\""},
+                                                                   {"html", "<!DOCTYPE html>"}};
+    for (const auto& [format, start] : formats) {
+        ASSERT_EQ(Results(folder, {"--db", "db.sqlite", "compare", "processor=P,version=1.0.3",
+                                   "processor=P,version=1.0.4,last=2", "--family", "*_QRV_*", "--format", format,
+                                   "--output", "compare.out"}),
+                  0)
+            << folder.Read("err.txt");
+        EXPECT_TRUE(folder.Read("compare.out").starts_with(start)) << format;
+        EXPECT_EQ(folder.Read("compare.out").find("RSK"), std::string::npos) << "the family pattern";
+    }
+    const std::vector<std::pair<std::vector<std::string>, std::string>> wrong{
+        {{"compare", "version=1.0.3"}, "compare needs two sides, such as version=1.0.3 version=1.0.4"},
+        {{"compare", "version=1.0.3", "colour=red"}, "a compare side is KEY=VALUE"},
+        {{"compare", "run=x", "run=2"}, "--run takes a whole number above 0, not \"x\""},
+    };
+    for (const auto& [arguments, message] : wrong) {
+        std::vector<std::string> line{"--db", "db.sqlite"};
+        line.insert(line.end(), arguments.begin(), arguments.end());
+        EXPECT_EQ(Results(folder, line), 2);
+        EXPECT_TRUE(folder.Read("err.txt").starts_with("glyphtrace-results: " + message)) << folder.Read("err.txt");
+    }
+    EXPECT_EQ(Results(folder, {"--db", "db.sqlite", "compare", "version=1.0.3", "version=9"}), 2);
+    EXPECT_EQ(folder.Read("err.txt"), "glyphtrace-results: the second side (version=9) chooses no benchmark run\n");
 }
 
 TEST(ResultsProgram, WrongCommandLinesAndMissingDatabasesAreRefusedWithTheirReason) {
@@ -241,7 +482,7 @@ TEST(ResultsProgram, TwoImportsAtOnceIntoOneDatabaseBothComplete) {
                 TLogKind::Benchmark, {"12/22/26", "04:05:06", "GlyphtraceBV", "1.0.4", "R- Q- O+", "OS", "CPU", "x"});
             for (int copy = 0; copy < 124; ++copy)
                 lines.push_back(BenchmarkRow("Glyphtrace_QRV_SSE2_" + std::to_string(copy / 4) + "_" + "abcd"[copy % 4],
-                                             '0', block + copy, 2 * copy, block + 3 * copy, "."));
+                                             '0', block + copy + 1, 2 * copy + 1, block + 3 * copy + 2, "."));
             lines.emplace_back();
             content += JoinCrLfLines(lines);
         }

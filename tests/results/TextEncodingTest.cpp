@@ -1,6 +1,5 @@
-// Texts as the database holds them: well-formed UTF-8 kept, anything else read as Latin-1.
+// Texts as the database holds them: well-formed UTF-8 kept, anything else read as Windows-1252.
 
-#include "Latin1Text.h"
 #include "TextEncoding.h"
 
 #include <gtest/gtest.h>
@@ -37,9 +36,27 @@ const std::vector<TEncodingCase> kCases{
     {"continuation byte alone", "\x80", false},
 };
 
-TEST(TextEncoding, OnlyWellFormedUtf8IsKeptAndAnythingElseIsReadAsLatin1) {
+TEST(TextEncoding, OnlyWellFormedUtf8IsKeptAndAnythingElseIsReadAsWindows1252) {
     for (const TEncodingCase& test : kCases)
-        EXPECT_EQ(Utf8Text(test.Bytes), test.IsUtf8 ? test.Bytes : Latin1ToUtf8(test.Bytes)) << test.What;
+        EXPECT_EQ(Utf8Text(test.Bytes), test.IsUtf8 ? test.Bytes : Windows1252ToUtf8(test.Bytes)) << test.What;
+}
+
+// The code page's whole upper half: 0x80-0x9F its own characters (or U+FFFD where it has none), the rest
+// Latin-1's. No byte becomes a control character.
+TEST(TextEncoding, Windows1252BytesBecomeTheirCharacters) {
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"\x80", "\xE2\x82\xAC"}, {"\x81", "\xEF\xBF\xBD"},
+        {"\x8A", "\xC5\xA0"},     {"\x93\x94", "\xE2\x80\x9C\xE2\x80\x9D"},
+        {"\x96", "\xE2\x80\x93"}, {"\x9F", "\xC5\xB8"},
+        {"\xA0", "\xC2\xA0"},     {"\xE9", "\xC3\xA9"},
+        {"\xFF", "\xC3\xBF"}};
+    for (const auto& [bytes, utf8] : cases)
+        EXPECT_EQ(Windows1252ToUtf8(bytes), utf8) << static_cast<int>(static_cast<unsigned char>(bytes[0]));
+    for (int byte = 0x80; byte <= 0x9F; ++byte) {
+        const std::string utf8 = Windows1252ToUtf8(std::string(1, static_cast<char>(byte)));
+        const bool control = utf8.size() == 2 && utf8[0] == '\xC2' && static_cast<unsigned char>(utf8[1]) < 0xA0;
+        EXPECT_FALSE(control) << byte;
+    }
 }
 
 // A log is checked in the pieces it is read in: a character may be split between two.

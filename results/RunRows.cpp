@@ -1,0 +1,217 @@
+#include "RunRows.h"
+
+#include <algorithm>
+#include <exception>
+#include <map>
+#include <numeric>
+#include <span>
+#include <thread>
+
+namespace glyphtrace {
+
+namespace {
+
+std::string GroupName(const TSelectedRun& run, TGrouping grouping) {
+    switch (grouping) {
+    case TGrouping::Processor: return run.Processor;
+    case TGrouping::TargetClass: return TargetClass(run.Processor);
+    case TGrouping::Together: break;
+    }
+    return {};
+}
+
+// The rows of a stretch of the runs, read on a connection of its own. A family's scores in its runs come
+// by run number; they are put in date order when the stretches are joined.
+class TRowReader {
+public:
+    TRowReader(const TStoredRows& stored, const std::vector<std::optional<std::size_t>>& copyOfId,
+               const std::vector<std::size_t>& groupOfRun)
+        : stored_(stored), copyOfId_(copyOfId), groupOfRun_(groupOfRun), familyInRun_(stored.Families.size()) {
+        for (const TGroupRows& group : stored.Groups)
+            groups_.push_back({group.Name, 0, std::vector<TCopyRows>(stored.Copies.size()),
+                               std::vector<std::vector<TRunScore>>(stored.Families.size())});
+    }
+
+    // The runs `runs` (indexes into the runs read, by their number): where they are most of the numbers
+    // from the first to the last, in one pass over that range; else run by run.
+    void Read(TSqliteConnection& connection, std::span<const std::size_t> runs) {
+        if (runs.empty())
+            return;
+        const std::int64_t lowest = stored_.Runs[runs.front()].Id;
+        const std::int64_t highest = stored_.Runs[runs.back()].Id;
+        if (2 * static_cast<std::int64_t>(runs.size()) < highest - lowest + 1) {
+            TSqliteStatement rows(connection, "SELECT candidate_id, kind, bench, bench_low, bench_high FROM results "
+                                              "WHERE run_id = ?1 AND kind IN (0, 1)");
+            for (const std::size_t r : runs) {
+                rows.Bind(1, stored_.Runs[r].Id);
+                while (rows.Step())
+                    AddRow(r, rows, 0);
+                EndRun(r);
+            }
+            return;
+        }
+        TSqliteStatement rows(connection, "SELECT run_id, candidate_id, kind, bench, bench_low, bench_high FROM "
+                                          "results WHERE run_id BETWEEN ?1 AND ?2 AND kind IN (0, 1)");
+        rows.Bind(1, lowest);
+        rows.Bind(2, highest);
+        std::size_t at = 0; // the run in hand; the rows come by run number, as the runs do
+        while (rows.Step()) {
+            const std::int64_t id = rows.Integer(0);
+            while (at < runs.size() && stored_.Runs[runs[at]].Id < id)
+                EndRun(runs[at++]);
+            if (at < runs.size() && stored_.Runs[runs[at]].Id == id)
+                AddRow(runs[at], rows, 1);
+        }
+        while (at < runs.size())
+            EndRun(runs[at++]);
+    }
+
+    // Adds what was read to `into`.
+    void AddTo(std::vector<TGroupRows>& into) {
+        for (std::size_t g = 0; g < groups_.size(); ++g) {
+            TGroupRows& group = into[g];
+            group.Runs += groups_[g].Runs;
+            for (std::size_t c = 0; c < group.Copies.size(); ++c) {
+                TCopyRows& copy = group.Copies[c];
+                TCopyRows& read = groups_[g].Copies[c];
+                copy.Bench.insert(copy.Bench.end(), read.Bench.begin(), read.Bench.end());
+                copy.Intervals.insert(copy.Intervals.end(), read.Intervals.begin(), read.Intervals.end());
+                copy.Failed += read.Failed;
+            }
+            for (std::size_t f = 0; f < group.Families.size(); ++f)
+                group.Families[f].insert(group.Families[f].end(), groups_[g].Families[f].begin(),
+                                         groups_[g].Families[f].end());
+        }
+    }
+
+private:
+    // A row of run `r`, its columns from `first` on: copy, kind, Bench, the interval's ends.
+    void AddRow(std::size_t r, const TSqliteStatement& rows, int first) {
+        const auto id = static_cast<std::size_t>(rows.Integer(first));
+        if (id >= copyOfId_.size() || !copyOfId_[id])
+            return; // a copy not chosen, or of no candidate
+        const std::size_t copy = *copyOfId_[id];
+        TCopyRows& copyRows = groups_[groupOfRun_[r]].Copies[copy];
+        runHasRows_ = true;
+        if (rows.Integer(first + 1) == StoredRowKind(TRowKind::FailedBenchmark)) {
+            ++copyRows.Failed;
+            return;
+        }
+        if (rows.IsNull(first + 2))
+            return;
+        const double bench = rows.Real(first + 2);
+        copyRows.Bench.push_back(bench);
+        if (!rows.IsNull(first + 3) && !rows.IsNull(first + 4))
+            copyRows.Intervals.push_back({rows.Real(first + 3), rows.Real(first + 4)});
+        auto& [sum, count] = familyInRun_[stored_.Copies[copy].Family];
+        if (count++ == 0)
+            touched_.push_back(stored_.Copies[copy].Family);
+        sum += bench;
+    }
+
+    void EndRun(std::size_t r) {
+        TGroupRows& group = groups_[groupOfRun_[r]];
+        group.Runs += runHasRows_ ? 1 : 0;
+        runHasRows_ = false;
+        for (const std::size_t family : touched_) {
+            auto& [sum, count] = familyInRun_[family];
+            group.Families[family].push_back({r, sum / count});
+            familyInRun_[family] = {0.0, 0};
+        }
+        touched_.clear();
+    }
+
+    const TStoredRows& stored_;
+    const std::vector<std::optional<std::size_t>>& copyOfId_;
+    const std::vector<std::size_t>& groupOfRun_;
+    std::vector<TGroupRows> groups_;
+    std::vector<std::pair<double, int>> familyInRun_; // sum, count of the run in hand
+    std::vector<std::size_t> touched_;
+    bool runHasRows_ = false;
+};
+
+// Below this many runs one connection reads them all; above, stretches are read at once on several,
+// as SQLite takes most of a large rank's time handing the rows over one by one.
+constexpr std::size_t kRunsForOneReader = 256;
+constexpr unsigned kMostReaders = 8;
+
+} // namespace
+
+TStoredRows ReadRunRows(TResultsDatabase& database, std::vector<TSelectedRun> runs, TGrouping grouping,
+                        const TRunSelection& selection) {
+    TStoredRows stored;
+    stored.Runs = std::move(runs);
+    // Copies by their stored number, which is small and dense: a look-up per row is an index.
+    std::vector<std::optional<std::size_t>> copyOfId;
+    std::map<std::string, std::size_t> familyIndex;
+    TSqliteStatement candidates(database.Connection(), "SELECT id, name, family FROM candidates ORDER BY name");
+    while (candidates.Step()) {
+        const std::string name = candidates.Text(1);
+        if (!CopySelected(selection, name))
+            continue;
+        const auto id = static_cast<std::size_t>(candidates.Integer(0));
+        if (id >= copyOfId.size())
+            copyOfId.resize(id + 1);
+        const auto [family, added] = familyIndex.try_emplace(candidates.Text(2), stored.Families.size());
+        if (added)
+            stored.Families.push_back(family->first);
+        copyOfId[id] = stored.Copies.size();
+        stored.Copies.push_back({name, family->second});
+    }
+    std::map<std::string, std::size_t> groupIndex;
+    for (const TSelectedRun& run : stored.Runs)
+        groupIndex.try_emplace(GroupName(run, grouping), 0);
+    for (auto& [name, index] : groupIndex) {
+        index = stored.Groups.size();
+        stored.Groups.push_back({name, 0, std::vector<TCopyRows>(stored.Copies.size()),
+                                 std::vector<std::vector<TRunScore>>(stored.Families.size())});
+    }
+    std::vector<std::size_t> groupOfRun;
+    for (const TSelectedRun& run : stored.Runs)
+        groupOfRun.push_back(groupIndex[GroupName(run, grouping)]);
+
+    const std::size_t readers =
+        stored.Runs.size() < kRunsForOneReader ? 1 : std::clamp(std::thread::hardware_concurrency(), 1u, kMostReaders);
+    // By run number, the order of the rows in the file.
+    std::vector<std::size_t> byNumber(stored.Runs.size());
+    std::iota(byNumber.begin(), byNumber.end(), 0);
+    std::sort(byNumber.begin(), byNumber.end(),
+              [&](std::size_t a, std::size_t b) { return stored.Runs[a].Id < stored.Runs[b].Id; });
+    std::vector<TRowReader> parts(readers, TRowReader(stored, copyOfId, groupOfRun));
+    const auto stretch = [&](std::size_t part) {
+        const auto begin = static_cast<std::ptrdiff_t>(stored.Runs.size() * part / readers);
+        const auto end = static_cast<std::ptrdiff_t>(stored.Runs.size() * (part + 1) / readers);
+        return std::span<const std::size_t>(byNumber.begin() + begin, byNumber.begin() + end);
+    };
+    if (readers == 1) {
+        parts[0].Read(database.Connection(), stretch(0));
+    } else {
+        std::vector<std::exception_ptr> failures(readers);
+        std::vector<std::thread> threads;
+        for (std::size_t part = 0; part < readers; ++part)
+            threads.emplace_back([&, part] {
+                try {
+                    TSqliteConnection connection(database.Path(), TSqliteOpening::ReadOnly);
+                    // The file's pages mapped, not copied into each connection's cache.
+                    connection.Execute("PRAGMA mmap_size = 4294967296");
+                    parts[part].Read(connection, stretch(part));
+                } catch (...) {
+                    failures[part] = std::current_exception();
+                }
+            });
+        for (std::thread& thread : threads)
+            thread.join();
+        for (const std::exception_ptr& failure : failures)
+            if (failure)
+                std::rethrow_exception(failure);
+    }
+    for (TRowReader& part : parts)
+        part.AddTo(stored.Groups);
+    for (TGroupRows& group : stored.Groups)
+        for (std::vector<TRunScore>& family : group.Families)
+            std::sort(family.begin(), family.end(),
+                      [](const TRunScore& a, const TRunScore& b) { return a.Run < b.Run; });
+    return stored;
+}
+
+} // namespace glyphtrace
