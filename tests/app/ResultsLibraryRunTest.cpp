@@ -6,6 +6,8 @@
 
 #include <sqlite3.h>
 
+#include <string>
+
 using namespace glyphtrace;
 
 namespace {
@@ -20,16 +22,20 @@ protected:
         return form;
     }
 
-    long long StoredRows() const {
+    // The first column of the first row the query gives, as text; empty when none.
+    std::string Stored(const char* query) const {
         sqlite3* handle = nullptr;
         sqlite3_open_v2(library.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr);
         sqlite3_stmt* statement = nullptr;
-        sqlite3_prepare_v2(handle, "SELECT count(*) FROM results", -1, &statement, nullptr);
-        const long long count = sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int64(statement, 0) : -1;
+        sqlite3_prepare_v2(handle, query, -1, &statement, nullptr);
+        std::string value;
+        if (sqlite3_step(statement) == SQLITE_ROW)
+            value = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
         sqlite3_finalize(statement);
         sqlite3_close(handle);
-        return count;
+        return value;
     }
+    long long StoredRows() const { return std::stoll(Stored("SELECT count(*) FROM results")); }
 
     const std::string library = work.Path() + "/library/results.sqlite";
 };
@@ -52,6 +58,24 @@ TEST_F(ResultsLibraryRunTest, BenchmarkAllAddsItsBlock) {
     form->HandleEvent([&] { form->BenchmarkAllButtonClick(&form->BenchmarkAllButton); });
     ASSERT_TRUE(toolkit.Errors.empty()) << toolkit.Errors[0];
     EXPECT_EQ(StoredRows(), 1);
+}
+
+TEST_F(ResultsLibraryRunTest, ARelativeBenchmarkAllIsStoredAsARelativeRunFromItsOwnLog) {
+    auto form = TickedForm();
+    form->BenchmarkSession.Settings.Method = TBenchmarkMethod::Relative;
+    form->BenchmarkSession.RelativePlan = {.SubBench1BlockPasses = 5,
+                                           .SubBench2BlockPasses = 2,
+                                           .SubBench1CopyBlocks = 10,
+                                           .SubBench2CopyBlocks = 10,
+                                           .ReferenceBlocks = 2,
+                                           .RunsPerStretch = 1,
+                                           .Stretches = 2,
+                                           .Percentile = 0.1};
+    form->HandleEvent([&] { form->BenchmarkAllButtonClick(&form->BenchmarkAllButton); });
+    ASSERT_TRUE(toolkit.Errors.empty()) << toolkit.Errors[0];
+    EXPECT_EQ(Stored("SELECT method FROM runs"), "relative");
+    TResultsDatabase database(library, TDatabaseAccess::Write);
+    EXPECT_EQ(ImportResultFile(database, form->RelativeBenchmarkFileName).RunsKnown, 1);
 }
 
 TEST_F(ResultsLibraryRunTest, UntickedNothingIsAdded) {
