@@ -259,9 +259,9 @@ void QtScoreChartWindow::DrawBars(const TValueAxis& axis) {
             QList<qreal> values(static_cast<qsizetype>(positions), 0);
             for (std::size_t category = 0; category < shown_.Categories.size(); ++category) {
                 const auto& value = shown_.Categories[category].Bars.at(slot).Value;
+                const std::size_t position = category * positionsPerCategory_ + slot;
                 if (shown_.Categories[category].Tag == tag && value && (*value > 0 || !axis.Logarithmic))
-                    values[static_cast<qsizetype>(category * positionsPerCategory_ + slot)] =
-                        AxisPosition(axis, *value);
+                    values[static_cast<qsizetype>(position)] = AxisPosition(axis, *value);
             }
             set->append(values);
             series->append(set);
