@@ -17,7 +17,7 @@ folders='app|benchmark|candidates|examples|platform|report|results|sysinfo|text|
 mapfile -t sources < <(git ls-files '*.c' '*.cpp' | grep -E "^($folders)/")
 if ! printf '%s\n' "${sources[@]}" |
     xargs -P "${GLYPHTRACE_JOBS:-$(nproc)}" -n 4 clang-tidy -p "$database" --quiet \
-        --header-filter="^$PWD/($folders)/" 2> >(grep -vE '^[0-9]+ warnings? generated\.$' >&2); then
+        --header-filter="^$PWD/($folders)/" 2> >(grep -vE 'warnings? generated\.$' >&2); then
     echo "clang-tidy found the above; mend it, or say beside a NOLINT why the finding does not apply." >&2
     exit 1
 fi
