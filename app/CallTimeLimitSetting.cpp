@@ -31,7 +31,7 @@ TCallTimeLimitResolution ResolveCallTimeLimit(std::string_view value) {
 }
 
 TCallTimeLimitResolution ApplyCallTimeLimitSetting(const TProfile& settings) {
-    const TCallTimeLimitResolution limit = ResolveCallTimeLimit(settings.String("Watchdog", "CallLimitSeconds", ""));
+    TCallTimeLimitResolution limit = ResolveCallTimeLimit(settings.String("Watchdog", "CallLimitSeconds", ""));
     SetCallTimeLimit(limit.Limit);
     return limit;
 }

@@ -49,7 +49,7 @@ void TCommandThread::Serve() {
         command_();
         lock.lock();
         command_ = nullptr;
-        const std::function<void()> ended = std::move(ended_);
+        const std::function<void()> ended = std::exchange(ended_, nullptr);
         lock.unlock();
         ended();
         lock.lock();

@@ -67,9 +67,10 @@ void TMainForm::ValidateAllButtonClick() {
     std::optional<TValidationWorkers> workers;
     if (ValidationThreads > 1 && FunctionEntries.size() == static_cast<std::size_t>(count)) {
         std::vector<TCopyToValidate> copies;
+        copies.reserve(FunctionEntries.size());
         for (const TFunctionEntry& entry : FunctionEntries)
             copies.push_back({entry.Address, !InProgramImage(reinterpret_cast<const void*>(entry.Address))});
-        workers.emplace(TestSets, std::move(copies), RandomState(), ShowErrorDialogTicked(), ValidationThreads);
+        workers.emplace(TestSets, copies, RandomState(), ShowErrorDialogTicked(), ValidationThreads);
     }
     int copy = 0; // the copy in hand, from 0; the count of copies shown once the loop ends
     {

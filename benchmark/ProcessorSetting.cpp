@@ -13,7 +13,7 @@ bool IsAuto(std::string_view value) {
     return std::ranges::equal(value, kAuto, [](char a, char b) { return (a | 0x20) == b; });
 }
 
-std::string Unpinned(std::string problem) {
+std::string Unpinned(const std::string& problem) {
     return "Benchmark Processor " + problem + "; the benchmarks run on any processor";
 }
 

@@ -9,6 +9,7 @@ namespace glyphtrace {
 
 std::vector<TSubBench1Call> SubBench1Calls(const std::vector<TSubBench1Entry>& table) {
     std::vector<TSubBench1Call> calls;
+    calls.reserve(table.size());
     for (const auto& entry : table)
         calls.push_back({entry.S.Data(), entry.SearchChar});
     return calls;
@@ -16,6 +17,7 @@ std::vector<TSubBench1Call> SubBench1Calls(const std::vector<TSubBench1Entry>& t
 
 std::vector<const std::uint8_t*> SubBench2StringPointers(const std::vector<TCandidateString>& strings) {
     std::vector<const std::uint8_t*> pointers;
+    pointers.reserve(strings.size());
     for (const auto& string : strings)
         pointers.push_back(string.Data());
     return pointers;

@@ -20,7 +20,7 @@ static volatile uintptr_t kUnmappedAddress = 16;
 
 static int32_t Faults(uint8_t SearchChar, const uint8_t* S, int32_t StartPos) {
     (void)SearchChar, (void)S, (void)StartPos;
-    return *(volatile const uint8_t*)kUnmappedAddress;
+    return *(volatile const uint8_t*)kUnmappedAddress; /* NOLINT(performance-no-int-to-ptr): the fault is the point */
 }
 
 static const TGlyphtraceCandidateRow kRows[] = {

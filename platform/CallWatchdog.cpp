@@ -78,6 +78,7 @@ void Look(TWatchedThread& watched, std::chrono::nanoseconds step, std::chrono::n
     // Asked again at every later look: a nested guard may have swallowed the first word.
     if (watched.OpenFor >= limit) {
         sigval value{};
+        // NOLINTNEXTLINE(performance-no-int-to-ptr): the count travels in the word, never used as an address
         value.sival_ptr = reinterpret_cast<void*>(static_cast<std::uintptr_t>(region));
         pthread_sigqueue(watched.Thread, call_watchdog_detail::WatchdogSignal(), value);
     }

@@ -3,6 +3,7 @@
 #include "CallWatchdog.h"
 #include "X87Control.h"
 
+#include <pthread.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -53,6 +54,9 @@ namespace {
     frame.InstructionAddress =
         static_cast<std::uintptr_t>(static_cast<ucontext_t*>(context)->uc_mcontext.gregs[REG_RIP]);
     fault_guard_detail::Leave(frame);
+    // The jump keeps the handler's mask, which need not be the one sigaction was given (a sanitizer
+    // blocks every signal in it): put back the mask the call ran with, as leaving by sigreturn would.
+    pthread_sigmask(SIG_SETMASK, &static_cast<ucontext_t*>(context)->uc_sigmask, nullptr);
     siglongjmp(frame.Jump, 1);
 }
 

@@ -25,6 +25,7 @@ std::vector<std::string> FilesEndingWith(const std::string& folder, const std::s
         throw EFolderListingError(error.message());
     std::sort(names.begin(), names.end());
     std::vector<std::string> paths;
+    paths.reserve(names.size());
     for (const auto& name : names)
         paths.push_back(folder + '/' + name);
     return paths;

@@ -70,7 +70,7 @@ public:
         pthread_t thread;
         if (const int error = pthread_create(&thread, attributes.Get(), &RunThread, start.get()))
             RaiseOsError(error);
-        start.release();
+        static_cast<void>(start.release()); // the thread frees it
         running_.push_back(thread);
     }
     // Joins every thread by `deadline`, oldest first; rethrows a thread's exception.

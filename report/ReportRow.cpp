@@ -12,7 +12,7 @@ namespace {
 TReportRow Record(std::string text, TRowFields fields, std::string_view decimalSeparator, std::string method = {},
                   std::optional<TRowUncertainty> uncertainty = std::nullopt) {
     const std::optional<double> orderValue = TextToNumber(RowLastColumn(text), decimalSeparator);
-    return {std::move(text), std::move(fields), orderValue, std::move(method), std::move(uncertainty)};
+    return {std::move(text), std::move(fields), orderValue, std::move(method), uncertainty};
 }
 
 // The score as its text gives it back: a whole number, or nine significant digits from 1E9 on.
@@ -34,7 +34,7 @@ TReportRow BenchmarkReportRow(std::string_view name, char alignmentDigit, double
                       ShownScore(bench),
                       {}};
     return Record(BenchmarkRow(name, alignmentDigit, subBench1, subBench2, bench, decimalSeparator), std::move(fields),
-                  decimalSeparator, std::move(method), std::move(uncertainty));
+                  decimalSeparator, std::move(method), uncertainty);
 }
 
 TReportRow FailedBenchmarkReportRow(std::string_view name, std::string method) {

@@ -145,6 +145,7 @@ TBarChart ScoreChart(const std::vector<TReportRow>& rows, TChartScore score) {
     }
 
     std::vector<const TFamily*> ordered;
+    ordered.reserve(families.size());
     for (const auto& [name, family] : families)
         ordered.push_back(&family);
     std::sort(ordered.begin(), ordered.end(),

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the dev-asan and dev-ubsan presets and runs their tests; with --fast the tests labelled slow
-# are left out. Both are run whatever the first gives; the last lines say how each went.
+# Builds the dev-asan, dev-ubsan and dev-tsan presets and runs their tests (dev-tsan's are those labelled
+# threads); with --fast the tests labelled slow are left out. Each is run whatever the ones before it gave;
+# the last lines say how each went.
 # GLYPHTRACE_JOBS sets the parallel jobs of the builds and the tests (default: every processor).
 set -uo pipefail
 cd "$(dirname "$0")/.." || exit
@@ -16,7 +17,7 @@ jobs="${GLYPHTRACE_JOBS:-$(nproc)}"
 export QT_QPA_PLATFORM=offscreen
 summary=()
 failed=0
-for preset in dev-asan dev-ubsan; do
+for preset in dev-asan dev-ubsan dev-tsan; do
     start=$SECONDS
     if ! cmake --preset "$preset" >/dev/null; then
         outcome="could not be configured"

@@ -5,9 +5,10 @@ set -euo pipefail
 # shellcheck source=scripts/functions.sh
 source "$(dirname "${BASH_SOURCE[0]}")/functions.sh"
 
-# libqt6opengl6-dev is only recommended by qt6-base-dev, but Qt Charts' CMake package needs it.
-# xvfb and xauth give the tests that need a real display a virtual one (xvfb-run).
+# libqt6opengl6-dev is only recommended by qt6-base-dev, but Qt Charts' CMake package needs it. The
+# sanitizers' run-time libraries come with g++; clang-tidy is for scripts/check-tidy.sh. xvfb and xauth
+# give the tests that need a real display a virtual one (xvfb-run).
 glyphtrace_install_missing g++ cmake make binutils qt6-base-dev libqt6opengl6-dev qt6-charts-dev qt6-svg-dev libgl-dev \
     libgtest-dev libgmock-dev libbenchmark-dev locales nlohmann-json3-dev libbenchmark-tools python3-scipy clang-format \
-    libsqlite3-dev xvfb xauth
+    clang-tidy libsqlite3-dev xvfb xauth
 glyphtrace_build

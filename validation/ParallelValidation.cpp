@@ -56,8 +56,9 @@ TCopyVerdict ValidateCopy(const std::vector<TTestSet>& testSets, TGlyphtraceFunc
     return verdict;
 }
 
-TValidationWorkers::TValidationWorkers(const std::vector<TTestSet>& testSets, std::vector<TCopyToValidate> copies,
-                                       std::uint32_t startState, bool boxesShown, unsigned threads)
+TValidationWorkers::TValidationWorkers(const std::vector<TTestSet>& testSets,
+                                       const std::vector<TCopyToValidate>& copies, std::uint32_t startState,
+                                       bool boxesShown, unsigned threads)
     : testSets_(testSets), boxesShown_(boxesShown) {
     slots_.reserve(copies.size());
     for (const TCopyToValidate& copy : copies)

@@ -62,7 +62,7 @@ class TValidationWorkers {
 public:
     // Starts `threads` workers (at least one) over `copies` from the generator state `startState`.
     // boxesShown: whether the failure boxes are shown (the check box, read once for the run).
-    TValidationWorkers(const std::vector<TTestSet>& testSets, std::vector<TCopyToValidate> copies,
+    TValidationWorkers(const std::vector<TTestSet>& testSets, const std::vector<TCopyToValidate>& copies,
                        std::uint32_t startState, bool boxesShown, unsigned threads);
     // Lets the copies under way finish, drops the rest and joins the workers.
     ~TValidationWorkers();

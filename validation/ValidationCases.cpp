@@ -264,7 +264,7 @@ bool TValidationCases::Validate12(TGlyphtraceFunction candidate) {
         unsigned char* const F = G - kLength - k;
         std::memcpy(F - 8, &kReferenceCount, 4);
         std::memcpy(F - 4, &kLength, 4);
-        std::memcpy(F, "123456789", 9);
+        std::memcpy(F, "123456789", 9); // NOLINT(bugprone-not-null-terminated-result): the memset ends it
         std::memset(F + 9, 0, 1 + k);
         ProtectPages(G, P, TPageAccess::NoAccess);
         result = true;

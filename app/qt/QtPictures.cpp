@@ -10,7 +10,7 @@ constexpr int kSpeedButtonPictureSize = 16;
 
 QIcon SpeedButtonPicture(const QString& themeName, const QString& resource) {
     // A theme may name an icon in a format that no image plugin here reads: only a picture counts.
-    const QIcon themed = QIcon::fromTheme(themeName);
+    QIcon themed = QIcon::fromTheme(themeName);
     if (!themed.pixmap(kSpeedButtonPictureSize).isNull())
         return themed;
     const QPixmap images(resource);
