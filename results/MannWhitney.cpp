@@ -43,6 +43,7 @@ double MannWhitneyPValue(const std::vector<double>& a, const std::vector<double>
         return 1;
     // Ranks of the pooled values, ties sharing their mean rank.
     std::vector<std::pair<double, bool>> pooled;
+    pooled.reserve(a.size() + b.size());
     for (const double value : a)
         pooled.emplace_back(value, true);
     for (const double value : b)

@@ -148,7 +148,8 @@ std::vector<std::pair<double, double>> HistoryPoints(const std::vector<TRunScore
         std::vector<double> scores;
         for (std::size_t i = start; i < end; ++i)
             scores.push_back(history[i].Score);
-        const double at = static_cast<double>(history[(start + end - 1) / 2].Run);
+        const std::size_t middle = (start + end - 1) / 2; // the stretch's middle run
+        const double at = static_cast<double>(history[middle].Run);
         points.emplace_back(runs > 1 ? at / static_cast<double>(runs - 1) : 0.5, Median(scores));
     }
     return points;

@@ -38,6 +38,7 @@ std::vector<qreal> ColumnStarts(const QTextDocument& report, QPaintDevice& devic
     laidOut->size(); // lays it out
     const QTextLine line = laidOut->firstBlock().layout()->lineAt(0);
     std::vector<qreal> starts;
+    starts.reserve(static_cast<std::size_t>(columns));
     for (int column = 0; column < columns; ++column)
         starts.push_back(line.cursorToX(column));
     return starts;

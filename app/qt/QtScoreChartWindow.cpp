@@ -285,8 +285,8 @@ void QtScoreChartWindow::DrawBars(const TValueAxis& axis) {
                     const TBar& bar = shown_.Categories[category].Bars.at(slot);
                     if (shown_.Categories[category].Tag == tag && bar.Marked == marked && bar.Value &&
                         (*bar.Value > 0 || !axis.Logarithmic)) {
-                        values[static_cast<qsizetype>(category * positionsPerCategory_ + slot)] =
-                            AxisPosition(axis, *bar.Value);
+                        const std::size_t position = category * positionsPerCategory_ + slot;
+                        values[static_cast<qsizetype>(position)] = AxisPosition(axis, *bar.Value);
                         any = true;
                     }
                 }
