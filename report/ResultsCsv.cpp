@@ -48,6 +48,16 @@ std::string CsvField(std::string_view text) {
     return field + '"';
 }
 
+std::string CsvLine(const std::vector<std::string>& fields) {
+    std::string line;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i > 0)
+            line += ',';
+        line += CsvField(fields[i]);
+    }
+    return line + "\r\n";
+}
+
 std::vector<std::string> ResultsCsvLines(const std::vector<TReportRow>& rows) {
     std::vector<std::string> lines{kCsvHeader};
     for (const TReportRow& row : rows) {

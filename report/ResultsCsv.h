@@ -20,5 +20,7 @@ void WriteResultsCsv(const std::string& fileName, const std::vector<TReportRow>&
 // formula (one starting with =, +, -, @, a tab or a carriage return, and no number) also gets a single
 // quote in front, so that it shows as text.
 std::string CsvField(std::string_view text);
+// The fields as one line, each as CsvField writes it, separated by commas and ended by CR LF.
+std::string CsvLine(const std::vector<std::string>& fields);
 
 } // namespace glyphtrace

@@ -4,6 +4,7 @@
 #include "HtmlText.h"
 #include "OutputFile.h"
 #include "RankingFormats.h"
+#include "RankingJsonParts.h"
 #include "ResultsCsv.h"
 #include "TextTable.h"
 
@@ -61,40 +62,9 @@ std::string TableText(const std::vector<TComparedScore>& scores) {
     return TextTable(rows, {true, false, false, false, false, false, false, false, true, false});
 }
 
-std::string CsvLine(const std::vector<std::string>& fields) {
-    std::string line;
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        if (i > 0)
-            line += ',';
-        line += CsvField(fields[i]);
-    }
-    return line + "\r\n";
-}
-
-std::vector<std::string> SpreadCsv(const TSpread& spread) {
-    if (spread.Count == 0)
-        return {"0", "", "", "", "", ""};
-    return {std::to_string(spread.Count),
-            ScoreLabel(spread.Minimum),
-            ScoreLabel(spread.Median),
-            ScoreLabel(spread.Maximum),
-            spread.Interval ? ScoreLabel(spread.Interval->Low) : "",
-            spread.Interval ? ScoreLabel(spread.Interval->High) : ""};
-}
-
 using TJson = nlohmann::ordered_json;
 
-TJson SpreadJson(const TSpread& spread) {
-    TJson json{{"runs", spread.Count}};
-    if (spread.Count > 0) {
-        json["minimum"] = spread.Minimum;
-        json["median"] = spread.Median;
-        json["maximum"] = spread.Maximum;
-    }
-    if (spread.Interval)
-        json["interval_95"] = {spread.Interval->Low, spread.Interval->High};
-    return json;
-}
+TJson SpreadJson(const TSpread& spread) { return SpreadJsonCounting(spread, "runs"); }
 
 TJson ScoresJson(const std::vector<TComparedScore>& scores) {
     TJson list = TJson::array();
@@ -153,7 +123,7 @@ std::string ComparisonCsv(const TComparison& comparison) {
         for (const TComparedScore& score : *scores) {
             std::vector<std::string> fields{table, "", score.Name};
             for (const TSpread* spread : {&score.First, &score.Second}) {
-                const std::vector<std::string> spreadFields = SpreadCsv(*spread);
+                const std::vector<std::string> spreadFields = SpreadFields(*spread);
                 fields.insert(fields.end(), spreadFields.begin(), spreadFields.end());
             }
             fields.insert(fields.end(), {RatioLabel(score.Ratio), VerdictName(score.Verdict), PLabel(score.PValue)});

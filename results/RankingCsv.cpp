@@ -6,45 +6,23 @@ namespace glyphtrace {
 
 namespace {
 
-std::string Line(const std::vector<std::string>& fields) {
-    std::string line;
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        if (i > 0)
-            line += ',';
-        line += CsvField(fields[i]);
-    }
-    return line.append("\r\n");
-}
-
 std::string Rank(const std::optional<int>& rank) { return rank ? std::to_string(*rank) : std::string(); }
 
 std::string Correct(bool faulty) { return faulty ? "no" : "yes"; }
 
-// runs, minimum, median, maximum, interval low and high.
-std::vector<std::string> SpreadFields(const TSpread& spread) {
-    if (spread.Count == 0)
-        return {"0", "", "", "", "", ""};
-    return {std::to_string(spread.Count),
-            ScoreLabel(spread.Minimum),
-            ScoreLabel(spread.Median),
-            ScoreLabel(spread.Maximum),
-            spread.Interval ? ScoreLabel(spread.Interval->Low) : "",
-            spread.Interval ? ScoreLabel(spread.Interval->High) : ""};
-}
-
 std::string Row(std::vector<std::string> fields, const TSpread& spread) {
     const std::vector<std::string> spreadFields = SpreadFields(spread);
     fields.insert(fields.end(), spreadFields.begin(), spreadFields.end());
-    return Line(fields);
+    return CsvLine(fields);
 }
 
 } // namespace
 
 std::string RankingCsv(const std::vector<TRanking>& rankings) {
     // The columns of earlier versions first, where their readers find them.
-    std::string csv =
-        Line({"table", "processor", "rank", "name", "score", "ratio", "copies", "rows", "failed_rows", "processors",
-              "correct", "method", "version", "runs", "minimum", "median", "maximum", "interval_low", "interval_high"});
+    std::string csv = CsvLine({"table", "processor", "rank", "name", "score", "ratio", "copies", "rows", "failed_rows",
+                               "processors", "correct", "method", "version", "runs", "minimum", "median", "maximum",
+                               "interval_low", "interval_high"});
     for (const TRanking& ranking : rankings) {
         const std::string& method = ranking.Method;
         const std::string& version = ranking.Version;

@@ -26,6 +26,8 @@ std::string RankLabel(const std::optional<int>& rank); // "-" for none
 std::string SpreadLabel(const TSpread& spread);
 std::string RatioSpreadLabel(const TSpread& spread); // the same of ratios, with three decimals
 std::string IntervalLabel(const TSpread& spread);
+// The spread as CSV fields: runs, minimum, median, maximum, the interval's low and high end (empty for none).
+std::vector<std::string> SpreadFields(const TSpread& spread);
 // "Method spec, version 1.0.4", and "Processor" or "Target class" for the ranking's groups.
 std::string RankingTitle(const TRanking& ranking);
 std::string GroupLabel(const TRanking& ranking);

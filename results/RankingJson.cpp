@@ -1,4 +1,5 @@
 #include "RankingFormats.h"
+#include "RankingJsonParts.h"
 
 #include <nlohmann/json.hpp>
 
@@ -12,17 +13,7 @@ TJson Number(const std::optional<double>& value) { return value ? TJson(*value) 
 
 TJson Rank(const std::optional<int>& rank) { return rank ? TJson(*rank) : TJson(nullptr); }
 
-TJson SpreadJson(const TSpread& spread) {
-    TJson json{{"count", spread.Count}};
-    if (spread.Count > 0) {
-        json["minimum"] = spread.Minimum;
-        json["median"] = spread.Median;
-        json["maximum"] = spread.Maximum;
-    }
-    if (spread.Interval)
-        json["interval_95"] = {spread.Interval->Low, spread.Interval->High};
-    return json;
-}
+TJson SpreadJson(const TSpread& spread) { return SpreadJsonCounting(spread, "count"); }
 
 TJson RankingObject(const TRanking& ranking) {
     TJson processors = TJson::array();
@@ -83,6 +74,18 @@ std::string RankingJson(const std::vector<TRanking>& rankings) {
                          {"pooling_rule", kPoolingRule},
                          {"rankings", all}};
     return document.dump(2, ' ', false, TJson::error_handler_t::replace) + "\n";
+}
+
+nlohmann::ordered_json SpreadJsonCounting(const TSpread& spread, const char* countKey) {
+    TJson json{{countKey, spread.Count}};
+    if (spread.Count > 0) {
+        json["minimum"] = spread.Minimum;
+        json["median"] = spread.Median;
+        json["maximum"] = spread.Maximum;
+    }
+    if (spread.Interval)
+        json["interval_95"] = {spread.Interval->Low, spread.Interval->High};
+    return json;
 }
 
 } // namespace glyphtrace

@@ -50,4 +50,15 @@ std::string GroupLabel(const TRanking& ranking) {
     return ranking.Grouping == TGrouping::TargetClass ? "Target class" : "Processor";
 }
 
+std::vector<std::string> SpreadFields(const TSpread& spread) {
+    if (spread.Count == 0)
+        return {"0", "", "", "", "", ""};
+    return {std::to_string(spread.Count),
+            ScoreLabel(spread.Minimum),
+            ScoreLabel(spread.Median),
+            ScoreLabel(spread.Maximum),
+            spread.Interval ? ScoreLabel(spread.Interval->Low) : "",
+            spread.Interval ? ScoreLabel(spread.Interval->High) : ""};
+}
+
 } // namespace glyphtrace

@@ -23,6 +23,16 @@
 
 namespace glyphtrace {
 
+// A relative plan of small stretches, for tests of the commands' course rather than of the figures.
+inline constexpr TRelativePlan kSmallRelativePlan{.SubBench1BlockPasses = 5,
+                                                  .SubBench2BlockPasses = 2,
+                                                  .SubBench1CopyBlocks = 10,
+                                                  .SubBench2CopyBlocks = 10,
+                                                  .ReferenceBlocks = 2,
+                                                  .RunsPerStretch = 1,
+                                                  .Stretches = 2,
+                                                  .Percentile = 0.1};
+
 class FormFixture : public testing::Test {
 protected:
     void SetUp() override {

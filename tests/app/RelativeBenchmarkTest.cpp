@@ -20,16 +20,6 @@ using namespace glyphtrace;
 
 namespace {
 
-// Small stretches: the commands' course is what is tested here, not the figures.
-constexpr TRelativePlan kSmallPlan{.SubBench1BlockPasses = 5,
-                                   .SubBench2BlockPasses = 2,
-                                   .SubBench1CopyBlocks = 10,
-                                   .SubBench2CopyBlocks = 10,
-                                   .ReferenceBlocks = 2,
-                                   .RunsPerStretch = 1,
-                                   .Stretches = 2,
-                                   .Percentile = 0.1};
-
 class RelativeBenchmarkTest : public FormFixture {
 protected:
     // Two real copies and one that faults, in this order.
@@ -47,7 +37,7 @@ protected:
     }
     std::unique_ptr<TMainForm> StartRelativeForm(std::vector<std::string> arguments) {
         auto form = StartForm(std::move(arguments));
-        form->BenchmarkSession.RelativePlan = kSmallPlan;
+        form->BenchmarkSession.RelativePlan = kSmallRelativePlan;
         return form;
     }
 };

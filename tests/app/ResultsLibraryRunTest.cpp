@@ -63,14 +63,7 @@ TEST_F(ResultsLibraryRunTest, BenchmarkAllAddsItsBlock) {
 TEST_F(ResultsLibraryRunTest, ARelativeBenchmarkAllIsStoredAsARelativeRunFromItsOwnLog) {
     auto form = TickedForm();
     form->BenchmarkSession.Settings.Method = TBenchmarkMethod::Relative;
-    form->BenchmarkSession.RelativePlan = {.SubBench1BlockPasses = 5,
-                                           .SubBench2BlockPasses = 2,
-                                           .SubBench1CopyBlocks = 10,
-                                           .SubBench2CopyBlocks = 10,
-                                           .ReferenceBlocks = 2,
-                                           .RunsPerStretch = 1,
-                                           .Stretches = 2,
-                                           .Percentile = 0.1};
+    form->BenchmarkSession.RelativePlan = kSmallRelativePlan;
     form->HandleEvent([&] { form->BenchmarkAllButtonClick(&form->BenchmarkAllButton); });
     ASSERT_TRUE(toolkit.Errors.empty()) << toolkit.Errors[0];
     EXPECT_EQ(Stored("SELECT method FROM runs"), "relative");
