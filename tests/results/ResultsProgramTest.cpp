@@ -422,13 +422,7 @@ TEST(ResultsProgram, WrongCommandLinesAndMissingDatabasesAreRefusedWithTheirReas
 // the write fails instead, with a line naming the file, and a plain failure's exit code.
 TEST(ResultsProgram, AWritePastTheFileSizeLimitFailsWithALineInsteadOfEndingTheProgram) {
     TempFolder folder;
-    std::vector<std::string> lines = LogHeaderLines(
-        TLogKind::Benchmark, {"12/22/26", "04:05:06", "GlyphtraceBV", "1.0.4", "R- Q- O+", "OS", "CPU", "x"});
-    lines.push_back(BenchmarkRow("Glyphtrace_QRV_SSE2_7_a", '0', 10, 20, 30, "."));
-    lines.emplace_back();
-    const std::string log = ResultFileName(TResultFile::Benchmark, "1.0.4", "Blended_SSE2_Intel_F6_M1");
-    folder.Write(log, JoinCrLfLines(lines));
-    ASSERT_EQ(Results(folder, {"--db", "db.sqlite", "import", log}), 0) << folder.Read("err.txt");
+    ImportOneBlock(folder);
     const auto underALimit = [] {
         std::signal(SIGXFSZ, SIG_DFL); // as a shell leaves it
         const rlimit limit{1024, 1024};
