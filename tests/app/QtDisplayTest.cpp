@@ -1,6 +1,7 @@
 // What only a real display shows: run under a virtual X display (xvfb-run), with the pointer moved
 // as a user's hand moves it.
 
+#include "HangBound.h"
 #include "QtScoreChartWindow.h"
 #include "TextRows.h"
 
@@ -39,7 +40,7 @@ TEST_F(QtDisplayTest, ABarsToolTipStaysWhileThePointerRestsOnTheBar) {
     QtScoreChartWindow window(&owner, "Glyphtrace_Results_Test_Chart");
     window.ShowRows(RowsOfText({"Glyphtrace_QRV_SSE2_7_a\t0\t1000\t1200\t2200"}));
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, kHangBoundMilliseconds));
     window.activateWindow();
 
     QChart* chart = window.Chart();
@@ -52,7 +53,7 @@ TEST_F(QtDisplayTest, ABarsToolTipStaysWhileThePointerRestsOnTheBar) {
     const QPoint inViewport = view->mapFromScene(chart->mapToScene(inChart));
     QTest::mouseMove(view->viewport(), inViewport - QPoint(0, 5));
     QTest::mouseMove(view->viewport(), inViewport);
-    ASSERT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 10000)) << "no tip over the bar";
+    ASSERT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, kHangBoundMilliseconds)) << "no tip over the bar";
     const QString tip = QToolTip::text();
     EXPECT_TRUE(tip.startsWith("Glyphtrace_QRV_SSE2_7_a")) << tip.toStdString();
 
@@ -61,7 +62,8 @@ TEST_F(QtDisplayTest, ABarsToolTipStaysWhileThePointerRestsOnTheBar) {
     EXPECT_EQ(QToolTip::text().toStdString(), tip.toStdString());
 
     QTest::mouseMove(view->viewport(), QPoint(2, 2)); // off every bar
-    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 5000)) << "gone once the pointer leaves";
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, kHangBoundMilliseconds))
+        << "gone once the pointer leaves";
 }
 
 } // namespace

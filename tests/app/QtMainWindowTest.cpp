@@ -220,9 +220,9 @@ TEST_F(QtMainWindowTest, OnAScreenSmallerThanTheWindowItFitsAndEveryControlCanBe
         shown.HandleEvent([&] { shown.FormCreate(); });
         small.move(screen->geometry().topLeft() + QPoint(10, 10)); // as the desktop may put it there
         small.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&small));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&small, kHangBoundMilliseconds));
         const QRect available = screen->availableGeometry();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return available.contains(small.frameGeometry()); }, 5000))
+        EXPECT_TRUE(QTest::qWaitFor([&] { return available.contains(small.frameGeometry()); }, kHangBoundMilliseconds))
             << name << ": " << small.frameGeometry().x() << "," << small.frameGeometry().y() << " "
             << small.frameGeometry().width() << "x" << small.frameGeometry().height();
         auto* scroll = small.findChild<QScrollArea*>("WindowScroll");
@@ -257,7 +257,7 @@ TEST_F(QtMainWindowTest, OnAScreenSmallerThanTheWindowItFitsAndEveryControlCanBe
 TEST_F(QtMainWindowTest, AWindowMadeLargerGivesTheRoomToTheReport) {
     window.resize(1028 + 200, 639 + 100);
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, kHangBoundMilliseconds));
     const auto inWindow = [this](const char* name) {
         const auto* widget = Control<QWidget>(name);
         return widget ? QRect(widget->mapTo(&window, QPoint(0, 0)), widget->size()) : QRect();
@@ -681,7 +681,7 @@ TEST_F(QtMainWindowTest, EachCommandHasAKeyThatClicksItsButtonAndItsToolTipShows
     window.CreateAboutDialog(TAboutForm{});
     window.show();
     window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, kHangBoundMilliseconds));
     const QKeySequence ctrl(Qt::ControlModifier);
     const struct {
         const char* Name;
@@ -712,7 +712,7 @@ TEST_F(QtMainWindowTest, EachCommandHasAKeyThatClicksItsButtonAndItsToolTipShows
                     dialog->reject();
             });
         window.activateWindow(); // again, after the last key's box
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window)) << key.Name;
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window, kHangBoundMilliseconds)) << key.Name;
         QTest::keySequence(&window, key.Key);
         WaitForCommand(faulting);
         QObject::disconnect(counted);
@@ -1181,7 +1181,7 @@ TEST_F(QtCommandThreadTest, WhileACommandRunsOnlyItsStopAndWhatShowsAnswerAndSto
     EXPECT_TRUE(gated.CommandRunning()) << "still at the gate";
 
     window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, kHangBoundMilliseconds));
     validateAll->setFocus(Qt::TabFocusReason);
     QTest::keyClick(validateAll, Qt::Key_Space);
     EXPECT_TRUE(gated.StopRequested());
@@ -1216,7 +1216,7 @@ TEST_F(QtCommandThreadTest, StopDuringATimedBlockLetsTheMeasurementEndAndWritesN
     StartAtTheGate(benchmarkAll); // inside the first copy's timed block
     EXPECT_EQ(benchmarkAll->toolTip(), "Stop after the copy in hand (Esc)");
     window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, kHangBoundMilliseconds));
     QTest::keyClick(&window, Qt::Key_Escape);
     EXPECT_TRUE(gated.StopRequested()) << "Esc stops as the Stop button does";
     OpenGate();

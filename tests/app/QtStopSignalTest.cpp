@@ -4,6 +4,7 @@
 #include "FormFixture.h"
 #include "GatedCandidate.h"
 #include "GlyphtraceRefUnit.h"
+#include "HangBound.h"
 #include "QtMainWindow.h"
 #include "QtTestApplication.h"
 #include "TextFiles.h"
@@ -38,7 +39,7 @@ TEST_F(QtStopSignalTest, SigtermDuringARunStopsItAfterTheCopyInHandAndClosesKeep
     form.FunctionSelectionRadioGroup.SetItemIndex(1);
     ShutGate();
     window.findChild<QPushButton*>("ValidateAllButton")->click();
-    ASSERT_TRUE(QTest::qWaitFor([] { return GateReached(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return GateReached(); }, kHangBoundMilliseconds));
 
     bool asked = false;
     auto* watch = new QTimer(&window);
@@ -53,7 +54,7 @@ TEST_F(QtStopSignalTest, SigtermDuringARunStopsItAfterTheCopyInHandAndClosesKeep
     QTest::qWait(50); // the window hears it; the copy in hand is still at the gate
     EXPECT_TRUE(window.isVisible()) << "closed only once the copy in hand is done";
     OpenGate();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, kHangBoundMilliseconds));
     EXPECT_FALSE(asked) << "no question: nobody may be there to answer it";
     EXPECT_FALSE(form.CommandRunning());
     EXPECT_EQ(form.ReportRichEdit.Lines().size(), 1u) << "stopped after the copy in hand";
