@@ -895,8 +895,7 @@ TEST_F(QtMainWindowTest, PrintWithoutAPrinterWritesThePagesAsAPdfFileTitledLikeT
         OnNextModal([&](QWidget* next) {
             auto* dialog = qobject_cast<QFileDialog*>(next);
             ASSERT_NE(dialog, nullptr);
-            dialog->selectFile(QString::fromStdString(pdf));
-            static_cast<QDialog*>(dialog)->accept();
+            ChooseInFileDialog(*dialog, QString::fromStdString(pdf));
         });
         box->button(QMessageBox::Yes)->click();
     });

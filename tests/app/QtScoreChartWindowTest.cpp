@@ -366,8 +366,7 @@ TEST_F(QtScoreChartWindowTest, CompareChecksTheFirstExportAsItIsChosen) {
     QObject::connect(&poll, &QTimer::timeout, [&] {
         if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
             ++dialogs;
-            dialog->selectFile(cut);
-            static_cast<QDialog*>(dialog)->accept();
+            ChooseInFileDialog(*dialog, cut);
         }
     });
     poll.start(5);

@@ -4,6 +4,10 @@
 // and a 1024x600 one, for the windows that must fit them.
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 
@@ -17,6 +21,19 @@ inline void StartQtTestApplication() {
     // Never destroyed: at exit it would outlive Qt's own statics.
     static const QApplication* application = new QApplication(argc, argv);
     static_cast<void>(application);
+}
+
+// Chooses `path` in an open file dialog as a user does, by typing it into the name field, and accepts.
+// selectFile would leave the field alone once it has the focus, as it has in all but a process's first dialog.
+inline void ChooseInFileDialog(QFileDialog& dialog, const QString& path) {
+    auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
+    if (!name) {
+        ADD_FAILURE() << "the file dialog has no name field";
+        dialog.reject();
+        return;
+    }
+    name->setText(path);
+    static_cast<QDialog&>(dialog).accept();
 }
 
 } // namespace glyphtrace
