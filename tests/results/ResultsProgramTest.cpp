@@ -47,6 +47,7 @@ int Results(const TempFolder& folder, const std::vector<std::string>& arguments)
 class ResultsProgramTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
+        work_ = new TempFolder; // here, not at start-up: each of this program's processes runs one test of ctest's
         ASSERT_EQ(mkdir((work_->Path() + "/config").c_str(), 0755), 0);
         work_->Write("config/GlyphtraceBV.Ini", "[Watchdog]\r\nCallLimitSeconds=5\r\n");
         const std::string broken = "--candidates=" + std::string(GLYPHTRACE_EXAMPLE_BROKEN);
@@ -60,9 +61,12 @@ protected:
             if (name.starts_with("Glyphtrace_") && name.ends_with(".json"))
                 written_.push_back(name);
     }
-    static void TearDownTestSuite() { delete work_; }
+    static void TearDownTestSuite() {
+        delete work_;
+        work_ = nullptr;
+    }
 
-    static inline TempFolder* work_ = new TempFolder;
+    static inline TempFolder* work_ = nullptr;
     static inline std::vector<std::string> written_;
 };
 
