@@ -7,6 +7,7 @@
 #include "RankingFormats.h"
 #include "ResultsCommandLine.h"
 #include "ResultsImport.h"
+#include "RunCopy.h"
 #include "RunManagement.h"
 #include "StoredRuns.h"
 #include "SystemInfoUnit.h"
@@ -91,6 +92,18 @@ int Manage(const TCommandLine& line, std::ostream& out) {
     return kResultsSuccess;
 }
 
+// push and pull: this store and the other, each run in a transaction of its own.
+int Copy(const TCommandLine& line, std::ostream& out) {
+    const bool push = line.Command == "push";
+    TResultsDatabase from(push ? line.Database : line.Store, TDatabaseAccess::Read);
+    TResultsDatabase to(push ? line.Store : line.Database, TDatabaseAccess::Write);
+    const TCopyCount count = CopyRuns(from, to, line.Selection);
+    out << line.Store << ": " << Counted(count.Copied, "run", "runs") << (push ? " pushed (" : " pulled (")
+        << Counted(count.Rows, "row", "rows") << "), " << count.Known << (push ? " already there" : " already here")
+        << "\n";
+    return kResultsSuccess;
+}
+
 } // namespace
 
 int RunResultsProgram(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
@@ -116,6 +129,12 @@ int RunResultsProgram(const std::vector<std::string>& arguments, std::ostream& o
             return Rank(line, out);
         if (line.Command == "compare")
             return Compare(line, out);
+        if (line.Command == "push" || line.Command == "pull")
+            return Copy(line, out);
+        if (line.Command == "init") {
+            out << InitResultsStore(line.Database);
+            return kResultsSuccess;
+        }
         if (line.Command == "machines" || line.Command == "runs") {
             TResultsDatabase database(line.Database, TDatabaseAccess::Read);
             out << (line.Command == "machines" ? MachinesText(database) : RunsText(database, line.Selection));

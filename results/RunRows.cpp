@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <map>
+#include <memory>
 #include <numeric>
 #include <span>
 #include <thread>
@@ -10,6 +11,9 @@
 namespace glyphtrace {
 
 namespace {
+
+// About a quarter of a million rows, some tens of megabytes as a server's result.
+constexpr std::size_t kRunsPerQuery = 2048;
 
 std::string GroupName(const TSelectedRun& run, TGrouping grouping) {
     switch (grouping) {
@@ -32,15 +36,20 @@ public:
                                std::vector<std::vector<TRunScore>>(stored.Families.size())});
     }
 
-    // The runs `runs` (indexes into the runs read, by their number): where they are most of the numbers
-    // from the first to the last, in one pass over that range; else run by run.
-    void Read(TSqliteConnection& connection, std::span<const std::size_t> runs) {
-        if (runs.empty())
-            return;
+    // The runs `runs` (indexes into the runs read, by their number), a stretch of kRunsPerQuery at a time:
+    // a server hands a query's rows over all at once.
+    void Read(TStoreConnection& connection, std::span<const std::size_t> runs) {
+        for (std::size_t first = 0; first < runs.size(); first += kRunsPerQuery)
+            ReadStretch(connection, runs.subspan(first, std::min(kRunsPerQuery, runs.size() - first)));
+    }
+
+    // Where the runs are most of the numbers from the first to the last, in one pass over that range;
+    // else run by run.
+    void ReadStretch(TStoreConnection& connection, std::span<const std::size_t> runs) {
         const std::int64_t lowest = stored_.Runs[runs.front()].Id;
         const std::int64_t highest = stored_.Runs[runs.back()].Id;
         if (2 * static_cast<std::int64_t>(runs.size()) < highest - lowest + 1) {
-            TSqliteStatement rows(connection, "SELECT candidate_id, kind, bench, bench_low, bench_high FROM results "
+            TStatement rows(connection, "SELECT candidate_id, kind, bench, bench_low, bench_high FROM results "
                                               "WHERE run_id = ?1 AND kind IN (0, 1)");
             for (const std::size_t r : runs) {
                 rows.Bind(1, stored_.Runs[r].Id);
@@ -50,7 +59,7 @@ public:
             }
             return;
         }
-        TSqliteStatement rows(connection, "SELECT run_id, candidate_id, kind, bench, bench_low, bench_high FROM "
+        TStatement rows(connection, "SELECT run_id, candidate_id, kind, bench, bench_low, bench_high FROM "
                                           "results WHERE run_id BETWEEN ?1 AND ?2 AND kind IN (0, 1)");
         rows.Bind(1, lowest);
         rows.Bind(2, highest);
@@ -86,7 +95,7 @@ public:
 
 private:
     // A row of run `r`, its columns from `first` on: copy, kind, Bench, the interval's ends.
-    void AddRow(std::size_t r, const TSqliteStatement& rows, int first) {
+    void AddRow(std::size_t r, const TStatement& rows, int first) {
         const auto id = static_cast<std::size_t>(rows.Integer(first));
         if (id >= copyOfId_.size() || !copyOfId_[id])
             return; // a copy not chosen, or of no candidate
@@ -144,7 +153,7 @@ TStoredRows ReadRunRows(TResultsDatabase& database, std::vector<TSelectedRun> ru
     // Copies by their stored number, which is small and dense: a look-up per row is an index.
     std::vector<std::optional<std::size_t>> copyOfId;
     std::map<std::string, std::size_t> familyIndex;
-    TSqliteStatement candidates(database.Connection(), "SELECT id, name, family FROM candidates ORDER BY name");
+    TStatement candidates(database.Connection(), "SELECT id, name, family FROM candidates ORDER BY name");
     while (candidates.Step()) {
         const std::string name = candidates.Text(1);
         if (!CopySelected(selection, name))
@@ -191,10 +200,8 @@ TStoredRows ReadRunRows(TResultsDatabase& database, std::vector<TSelectedRun> ru
         for (std::size_t part = 0; part < readers; ++part)
             threads.emplace_back([&, part] {
                 try {
-                    TSqliteConnection connection(database.Path(), TSqliteOpening::ReadOnly);
-                    // The file's pages mapped, not copied into each connection's cache.
-                    connection.Execute("PRAGMA mmap_size = 4294967296");
-                    parts[part].Read(connection, stretch(part));
+                    const std::unique_ptr<TStoreConnection> connection = database.Connection().OpenReader();
+                    parts[part].Read(*connection, stretch(part));
                 } catch (...) {
                     failures[part] = std::current_exception();
                 }

@@ -523,10 +523,10 @@ TEST(ResultsImport, ADatabaseOfAnotherLayoutOrProgramIsRefusedUntouched) {
     const std::vector<TCase> cases{
         {"older layout",
          "PRAGMA application_id = 1195529810; PRAGMA user_version = 0; CREATE TABLE runs (id INTEGER PRIMARY KEY);",
-         "holds layout version 0, older than version 2 that this glyphtrace-results reads; it is left as it is"},
+         "holds layout version 0, older than version 3 that this glyphtrace-results reads; it is left as it is"},
         {"newer layout",
-         "PRAGMA application_id = 1195529810; PRAGMA user_version = 3; CREATE TABLE runs (id INTEGER PRIMARY KEY);",
-         "holds layout version 3, newer than version 2 that this glyphtrace-results reads; it is left as it is"},
+         "PRAGMA application_id = 1195529810; PRAGMA user_version = 4; CREATE TABLE runs (id INTEGER PRIMARY KEY);",
+         "holds layout version 4, newer than version 3 that this glyphtrace-results reads; it is left as it is"},
         {"another program's", "CREATE TABLE notes (text TEXT); INSERT INTO notes VALUES ('mine');",
          "is no results database of glyphtrace-results (another program's SQLite file); it is left as it is"},
         {"no database", nullptr, "file is not a database"},
