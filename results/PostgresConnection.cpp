@@ -230,7 +230,8 @@ TPostgresConnection::TPostgresConnection(const std::string& uri) : uri_(uri) {
         throw EResultsDatabase(uri + ": cannot connect: " + message);
     }
     // The server's notices (such as "relation already exists, skipping") are not the user's business.
-    PQsetNoticeProcessor(handle_, [](void*, const char*) {}, nullptr);
+    PQsetNoticeProcessor(
+        handle_, [](void*, const char*) {}, nullptr);
 }
 
 TPostgresConnection::~TPostgresConnection() { PQfinish(handle_); }

@@ -125,8 +125,9 @@ TServerLayout ReadServerLayout(TStoreConnection& connection) {
 }
 
 [[noreturn]] void RefuseOther(const TStoreConnection& connection) {
-    throw EResultsDatabase(connection.Name() + ": is no results database of glyphtrace-results (it holds another program's tables); it is "
-                    "left as it is");
+    throw EResultsDatabase(connection.Name() +
+                           ": is no results database of glyphtrace-results (it holds another program's tables); it is "
+                           "left as it is");
 }
 
 } // namespace
@@ -154,7 +155,8 @@ std::string InitPostgresStore(const std::string& uri) {
     case TServerLayout::Empty: break;
     }
     connection.Execute(kPostgresLayout);
-    TStatement mark(connection, "INSERT INTO glyphtrace_layout (application, version) VALUES ('glyphtrace-results', ?1)");
+    TStatement mark(connection,
+                    "INSERT INTO glyphtrace_layout (application, version) VALUES ('glyphtrace-results', ?1)");
     mark.Bind(1, std::int64_t{kResultsSchemaVersion});
     mark.Run();
     connection.Execute(kPostgresRoles);

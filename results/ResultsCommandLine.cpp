@@ -47,8 +47,8 @@ const char* const kResultsUsage =
 
 namespace {
 
-constexpr std::array kCommands{"import", "machines", "runs", "rank", "compare", "exclude",
-                               "include", "delete",   "merge-processors", "init", "push", "pull"};
+constexpr std::array kCommands{"import", "machines",         "runs", "rank", "compare", "exclude", "include",
+                               "delete", "merge-processors", "init", "push", "pull"};
 
 bool ChoosesRuns(const std::string& command) {
     return command == "runs" || command == "rank" || command == "exclude" || command == "include" ||

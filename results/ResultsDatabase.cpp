@@ -206,14 +206,14 @@ void CheckOrCreateLayout(TSqliteConnection& connection, TDatabaseAccess access) 
     }
     if (layout.ApplicationId != kResultsApplicationId)
         connection.Fail("is no results database of glyphtrace-results (another program's SQLite file); "
-                         "it is left as it is");
+                        "it is left as it is");
     if (layout.Version >= 1 && layout.Version < kResultsSchemaVersion) {
         // A reader brings it up to date too, where it may write: the runs stay, in the new layout.
         if (!transaction) {
             if (sqlite3_db_readonly(connection.Handle(), "main") == 1)
                 connection.Fail("holds layout version " + std::to_string(layout.Version) +
-                                 ", which this glyphtrace-results brings up to date only where it may write the "
-                                 "file; it is left as it is");
+                                ", which this glyphtrace-results brings up to date only where it may write the "
+                                "file; it is left as it is");
             transaction.emplace(connection);
             layout = ReadLayout(connection); // another program may have done it meanwhile
         }
@@ -229,9 +229,9 @@ void CheckOrCreateLayout(TSqliteConnection& connection, TDatabaseAccess access) 
     }
     if (layout.Version != kResultsSchemaVersion)
         connection.Fail("holds layout version " + std::to_string(layout.Version) + ", " +
-                         (layout.Version < kResultsSchemaVersion ? "older" : "newer") + " than version " +
-                         std::to_string(kResultsSchemaVersion) +
-                         " that this glyphtrace-results reads; it is left as it is");
+                        (layout.Version < kResultsSchemaVersion ? "older" : "newer") + " than version " +
+                        std::to_string(kResultsSchemaVersion) +
+                        " that this glyphtrace-results reads; it is left as it is");
     if (transaction)
         transaction->Commit();
 }

@@ -95,9 +95,10 @@ int Manage(const TCommandLine& line, std::ostream& out) {
 // push and pull: this store and the other, each run in a transaction of its own.
 int Copy(const TCommandLine& line, std::ostream& out) {
     const bool push = line.Command == "push";
-    TResultsDatabase from(push ? line.Database : line.Store, TDatabaseAccess::Read);
-    TResultsDatabase to(push ? line.Store : line.Database, TDatabaseAccess::Write);
-    const TCopyCount count = CopyRuns(from, to, line.Selection);
+    // The store named first: what is wrong with it is said whatever this one holds.
+    TResultsDatabase other(line.Store, push ? TDatabaseAccess::Write : TDatabaseAccess::Read);
+    TResultsDatabase here(line.Database, push ? TDatabaseAccess::Read : TDatabaseAccess::Write);
+    const TCopyCount count = push ? CopyRuns(here, other, line.Selection) : CopyRuns(other, here, line.Selection);
     out << line.Store << ": " << Counted(count.Copied, "run", "runs") << (push ? " pushed (" : " pulled (")
         << Counted(count.Rows, "row", "rows") << "), " << count.Known << (push ? " already there" : " already here")
         << "\n";

@@ -50,7 +50,7 @@ public:
         const std::int64_t highest = stored_.Runs[runs.back()].Id;
         if (2 * static_cast<std::int64_t>(runs.size()) < highest - lowest + 1) {
             TStatement rows(connection, "SELECT candidate_id, kind, bench, bench_low, bench_high FROM results "
-                                              "WHERE run_id = ?1 AND kind IN (0, 1)");
+                                        "WHERE run_id = ?1 AND kind IN (0, 1)");
             for (const std::size_t r : runs) {
                 rows.Bind(1, stored_.Runs[r].Id);
                 while (rows.Step())
@@ -60,7 +60,7 @@ public:
             return;
         }
         TStatement rows(connection, "SELECT run_id, candidate_id, kind, bench, bench_low, bench_high FROM "
-                                          "results WHERE run_id BETWEEN ?1 AND ?2 AND kind IN (0, 1)");
+                                    "results WHERE run_id BETWEEN ?1 AND ?2 AND kind IN (0, 1)");
         rows.Bind(1, lowest);
         rows.Bind(2, highest);
         std::size_t at = 0; // the run in hand; the rows come by run number, as the runs do

@@ -60,24 +60,34 @@ const std::int64_t* TRunStore::TIdCache::Known(const std::string& key) const {
 std::int64_t TRunStore::TIdCache::Id(const std::string& key, const std::string& extra) {
     if (const std::int64_t* known = Known(key))
         return *known;
-    // Added unless there; one that another writer added first (and committed) is then read.
-    insert_.Bind(1, key);
-    if (!extra.empty())
-        insert_.Bind(2, extra);
-    std::int64_t id = 0;
-    if (insert_.Step()) {
-        id = insert_.Integer(0);
-        insert_.Reset();
-    } else {
-        select_.Bind(1, key);
-        if (!select_.Step())
-            throw EResultsDatabase("\"" + key + "\" could neither be added nor found");
-        id = select_.Integer(0);
-        select_.Reset();
+    // Looked up first: a server's insert that finds the key there would still use up a number. One that
+    // another writer adds meanwhile (and commits) is read after all.
+    std::optional<std::int64_t> id = Select(key);
+    if (!id) {
+        insert_.Bind(1, key);
+        if (!extra.empty())
+            insert_.Bind(2, extra);
+        if (insert_.Step()) {
+            id = insert_.Integer(0);
+            insert_.Reset();
+        } else {
+            id = Select(key);
+        }
     }
+    if (!id)
+        throw EResultsDatabase("\"" + key + "\" could neither be added nor found");
     if (ids_.size() == kMaxCachedIds)
         ids_.clear();
-    return ids_[key] = id;
+    return ids_[key] = *id;
+}
+
+std::optional<std::int64_t> TRunStore::TIdCache::Select(const std::string& key) {
+    select_.Bind(1, key);
+    if (!select_.Step())
+        return std::nullopt;
+    const std::int64_t id = select_.Integer(0);
+    select_.Reset();
+    return id;
 }
 
 TRunStore::TRunStore(TStoreConnection& connection)
@@ -86,6 +96,7 @@ TRunStore::TRunStore(TStoreConnection& connection)
                 "INSERT INTO machines (identity) VALUES (?1) ON CONFLICT (identity) DO NOTHING RETURNING id"),
       candidates_(connection, "SELECT id FROM candidates WHERE name = ?1",
                   "INSERT INTO candidates (name, family) VALUES (?1, ?2) ON CONFLICT (name) DO NOTHING RETURNING id"),
+      known_(connection, "SELECT 1 FROM runs WHERE content_key = ?1"),
       addRun_(connection, "INSERT INTO runs (content_key, machine_id, source, run_date, program_name, "
                           "program_version, build_settings, os_description, processor_description, host_name, "
                           "file_name, first_line, imported_at, method, date_written, submitted_by) VALUES (?1, ?2, "
@@ -105,6 +116,14 @@ bool TRunStore::Copy(const TStoredRun& run) { return Add(run); }
 
 bool TRunStore::Add(const TStoredRun& stored) {
     const TResultRun& run = stored.Run;
+    // Looked up first, as an id is; the insert finds a run that another writer added meanwhile.
+    known_.BindBlob(1, stored.ContentKey.data(), stored.ContentKey.size());
+    const bool known = known_.Step();
+    known_.Reset();
+    if (known) {
+        ++count_.RunsKnown;
+        return false;
+    }
     const std::int64_t machine = machines_.Id(run.ProcessorIdentity);
     // New copies are added in name order: two writers adding the same ones then wait for each other in one
     // order, never in a circle.
@@ -135,7 +154,7 @@ bool TRunStore::Add(const TStoredRun& stored) {
     addRun_.Bind(14, std::string_view(run.Method));
     addRun_.Bind(15, std::string_view(run.Date));
     addRun_.Bind(16, std::string_view(stored.SubmittedBy));
-    if (!addRun_.Step()) { // a run of that key is stored
+    if (!addRun_.Step()) { // another writer stored it meanwhile
         ++count_.RunsKnown;
         return false;
     }

@@ -6,6 +6,7 @@
 #include "StoreConnection.h"
 
 #include <map>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -48,6 +49,8 @@ private:
         std::int64_t Id(const std::string& key, const std::string& extra = {});
 
     private:
+        std::optional<std::int64_t> Select(const std::string& key);
+
         TStatement select_;
         TStatement insert_;
         std::unordered_map<std::string, std::int64_t> ids_;
@@ -60,6 +63,7 @@ private:
     TStoreConnection& connection_;
     TIdCache machines_;
     TIdCache candidates_;
+    TStatement known_;
     TStatement addRun_;
     TStatement addFailedRow_;
     std::map<std::size_t, TStatement> rowInserts_; // by the rows each takes

@@ -16,7 +16,7 @@ std::string MachinesText(TResultsDatabase& database) {
         GROUP BY m.id ORDER BY m.identity)sql");
     // The processor texts differ between a log ("processor / extensions") and an export (processor).
     TStatement descriptions(database.Connection(), "SELECT DISTINCT processor_description FROM runs "
-                                                         "WHERE machine_id = ?1 ORDER BY 1");
+                                                   "WHERE machine_id = ?1 ORDER BY 1");
     std::string text;
     while (machines.Step()) {
         text.append(machines.Text(1)).append(": ").append(Counted(machines.Integer(2), "run", "runs")).append(" (");
