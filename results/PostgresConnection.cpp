@@ -2,6 +2,9 @@
 
 #include "ResultsDatabase.h"
 
+#include <endian.h>
+
+#include <bit>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
@@ -50,6 +53,27 @@ bool GivesConnectTimeout(const std::string& uri) {
                                kResultsStoreVariable +
                                ": put it in ~/.pgpass (or the file PGPASSFILE names), or in PGPASSWORD");
     return timeout;
+}
+
+// The server's types of the columns that the query layer reads (pg_type's numbers), which come in their
+// binary forms: no number is printed by the server and read back here.
+constexpr Oid kBoolType = 16;
+constexpr Oid kInt8Type = 20;
+constexpr Oid kInt2Type = 21;
+constexpr Oid kInt4Type = 23;
+constexpr Oid kFloat4Type = 700;
+constexpr Oid kFloat8Type = 701;
+
+template <typename T>
+T BigEndian(const char* bytes) {
+    T value{};
+    std::memcpy(&value, bytes, sizeof value);
+    if constexpr (sizeof(T) == 2)
+        return static_cast<T>(be16toh(static_cast<std::uint16_t>(value)));
+    else if constexpr (sizeof(T) == 4)
+        return static_cast<T>(be32toh(static_cast<std::uint32_t>(value)));
+    else
+        return static_cast<T>(be64toh(static_cast<std::uint64_t>(value)));
 }
 
 class TPostgresStatement final : public TStatementDriver {
@@ -116,7 +140,7 @@ public:
             for (std::size_t i = 0; i < values_.size(); ++i)
                 values[i] = nulls_[i] ? nullptr : values_[i].c_str();
             result_ = PQexecPrepared(connection_.Handle(), name_.c_str(), static_cast<int>(values.size()),
-                                     values.data(), lengths_.data(), formats_.data(), 0);
+                                     values.data(), lengths_.data(), formats_.data(), 1);
             const ExecStatusType status = PQresultStatus(result_);
             if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
                 const TResultGuard guard{result_};
@@ -139,33 +163,31 @@ public:
     }
 
     std::int64_t Integer(int column) const override {
-        const std::string_view text = Value(column);
-        if (text == "t" || text == "f") // a boolean
-            return text == "t" ? 1 : 0;
-        std::int64_t value = 0;
-        if (std::from_chars(text.data(), text.data() + text.size(), value).ec != std::errc())
-            return static_cast<std::int64_t>(Real(column));
-        return value;
+        const char* value = PQgetvalue(result_, row_, column);
+        switch (PQftype(result_, column)) {
+        case kBoolType: return value[0] != 0 ? 1 : 0;
+        case kInt2Type: return BigEndian<std::int16_t>(value);
+        case kInt4Type: return BigEndian<std::int32_t>(value);
+        case kInt8Type: return BigEndian<std::int64_t>(value);
+        case kFloat4Type:
+        case kFloat8Type: return static_cast<std::int64_t>(Real(column));
+        default: connection_.Fail("column " + std::to_string(column) + " holds no number");
+        }
     }
     double Real(int column) const override {
-        const std::string_view text = Value(column);
-        double value = 0;
-        std::from_chars(text.data(), text.data() + text.size(), value);
-        return value;
+        const char* value = PQgetvalue(result_, row_, column);
+        switch (PQftype(result_, column)) {
+        case kFloat8Type: return std::bit_cast<double>(BigEndian<std::uint64_t>(value));
+        case kFloat4Type: return std::bit_cast<float>(BigEndian<std::uint32_t>(value));
+        default: return static_cast<double>(Integer(column));
+        }
     }
     bool IsNull(int column) const override { return PQgetisnull(result_, row_, column) == 1; }
-    std::string Text(int column) const override { return std::string(Value(column)); }
-    // bytea's text form: \x and two hexadecimal digits a byte.
-    std::string Blob(int column) const override {
-        const std::string_view text = Value(column);
-        std::string bytes;
-        for (std::size_t i = 2; i + 1 < text.size(); i += 2) {
-            unsigned byte = 0;
-            std::from_chars(text.data() + i, text.data() + i + 2, byte, 16);
-            bytes += static_cast<char>(byte);
-        }
-        return bytes;
+    // Text and bytea alike come as their bytes.
+    std::string Text(int column) const override {
+        return {PQgetvalue(result_, row_, column), static_cast<std::size_t>(PQgetlength(result_, row_, column))};
     }
+    std::string Blob(int column) const override { return Text(column); }
 
 private:
     struct TResultGuard {
@@ -187,9 +209,6 @@ private:
         lengths_[slot] = static_cast<int>(values_[slot].size());
         formats_[slot] = format;
         nulls_[slot] = false;
-    }
-    std::string_view Value(int column) const {
-        return {PQgetvalue(result_, row_, column), static_cast<std::size_t>(PQgetlength(result_, row_, column))};
     }
 
     TPostgresConnection& connection_;
@@ -267,6 +286,10 @@ void TPostgresConnection::Commit() { Execute("COMMIT"); }
 void TPostgresConnection::RollBack() noexcept {
     if (PQstatus(handle_) == CONNECTION_OK)
         PQclear(PQexec(handle_, "ROLLBACK"));
+}
+
+void TPostgresConnection::CommitsWait(bool wait) {
+    Execute(wait ? "SET synchronous_commit = on" : "SET synchronous_commit = off");
 }
 
 std::unique_ptr<TStoreConnection> TPostgresConnection::OpenReader() const {

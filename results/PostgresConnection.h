@@ -28,9 +28,11 @@ public:
     void Commit() override;
     void RollBack() noexcept override;
     void CheckForeignKeys(bool /*check*/) override {}
+    void CommitsWait(bool wait) override;
     std::unique_ptr<TStoreConnection> OpenReader() const override;
     // A round trip per row would cost more than the row; 11 parameters a row stay far below libpq's 65535.
     std::size_t RowsPerInsert() const override { return 512; }
+    std::size_t RunsPerCopy() const override { return 1; } // commits need not wait (CommitsWait)
     const std::string& Name() const override { return uri_; }
 
     // A fresh name for a prepared statement of this connection.

@@ -6,7 +6,9 @@
 namespace glyphtrace {
 
 // The SQLite layout's tables and columns in PostgreSQL's types. Text columns compare as bytes (COLLATE
-// "C"), so that every list comes out in the order the SQLite file gives. The trigger puts the
+// "C"), so that every list comes out in the order the SQLite file gives. A row's copy is not checked
+// against the candidates (no command deletes one, and a row of no copy counts nowhere): the check locks
+// a candidate for every row stored, which took a good part of a push's time. The trigger puts the
 // submitting role and the server's time on each run, whatever the client sends.
 const char* const kPostgresLayout = R"sql(
 CREATE TABLE glyphtrace_layout (
@@ -47,7 +49,7 @@ CREATE INDEX runs_by_date ON runs (run_date, id);
 CREATE TABLE results (
     run_id BIGINT NOT NULL REFERENCES runs (id) ON DELETE CASCADE,
     position INTEGER NOT NULL,
-    candidate_id BIGINT NOT NULL REFERENCES candidates (id),
+    candidate_id BIGINT NOT NULL,
     kind INTEGER NOT NULL,
     alignment_digit TEXT COLLATE "C" NOT NULL,
     sub_bench1 DOUBLE PRECISION,

@@ -87,35 +87,48 @@ std::unordered_set<std::string> StoredKeys(TStoreConnection& connection) {
 } // namespace
 
 TCopyCount CopyRuns(TResultsDatabase& from, TResultsDatabase& to, const TRunSelection& selection) {
-    const std::vector<TSelectedRun> runs = SelectRuns(from, selection);
-    TStatement key(from.Connection(), "SELECT content_key FROM runs WHERE id = ?1");
+    TCopyCount count;
     // What the target holds already is passed over without reading its rows; a run that another writer
     // adds meanwhile is found by its key as it is stored.
-    const std::unordered_set<std::string> known = StoredKeys(to.Connection());
-    TStoredRunReader reader(from.Connection());
-    const TUncheckedForeignKeys unchecked(to.Connection());
-    TRunStore store(to.Connection());
-    TCopyCount count;
-    for (const TSelectedRun& run : runs) {
-        key.Bind(1, run.Id);
-        if (!key.Step())
-            continue; // deleted meanwhile
-        const bool there = known.contains(key.Blob(0));
-        key.Reset();
-        if (there) {
-            ++count.Known;
-            continue;
+    std::vector<std::int64_t> missing;
+    {
+        const std::unordered_set<std::string> known = StoredKeys(to.Connection());
+        TStatement key(from.Connection(), "SELECT content_key FROM runs WHERE id = ?1");
+        for (const TSelectedRun& run : SelectRuns(from, selection)) {
+            key.Bind(1, run.Id);
+            if (!key.Step())
+                continue; // deleted meanwhile
+            if (known.contains(key.Blob(0)))
+                ++count.Known;
+            else
+                missing.push_back(run.Id);
+            key.Reset();
         }
-        const std::optional<TStoredRun> stored = reader.Read(run.Id);
-        if (!stored)
-            continue;
-        TWriteTransaction transaction(to.Connection());
-        const bool copied = store.Copy(*stored);
-        transaction.Commit();
-        ++(copied ? count.Copied : count.Known);
-        if (copied)
-            count.Rows += static_cast<long long>(stored->Run.Rows.size());
     }
+    TStoredRunReader reader(from.Connection());
+    TStoreConnection& target = to.Connection();
+    const TUncheckedForeignKeys unchecked(target);
+    // A server's commit a run: waiting for its disk each time would take most of the time, so only the
+    // last one waits, and then every one before it is on the disk too. A file's commits always wait, so
+    // a few hundred runs go in each.
+    target.CommitsWait(false);
+    TRunStore store(target);
+    const std::size_t perCommit = target.RunsPerCopy();
+    for (std::size_t first = 0; first < missing.size(); first += perCommit) {
+        const std::size_t end = std::min(missing.size(), first + perCommit);
+        if (end == missing.size())
+            target.CommitsWait(true);
+        TWriteTransaction transaction(target);
+        const TImportCount before = store.Count();
+        for (std::size_t i = first; i < end; ++i)
+            if (const std::optional<TStoredRun> stored = reader.Read(missing[i]))
+                store.Copy(*stored);
+        transaction.Commit();
+        count.Copied += store.Count().RunsAdded - before.RunsAdded;
+        count.Known += store.Count().RunsKnown - before.RunsKnown;
+        count.Rows += store.Count().RowsAdded - before.RowsAdded;
+    }
+    target.CommitsWait(true);
     return count;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// Runs copied from one store to another (push to a shared store, pull from one): each run in a
-// transaction of its own, known by its content key, so that a copy cut short leaves whole runs only and
-// the next one goes on where it stopped.
+// Runs copied from one store to another (push to a shared store, pull from one), known by their content
+// key: to a server each run in a transaction of its own, to a file a few hundred at a time, so that a
+// copy cut short leaves whole runs only and the next one goes on where it stopped.
 
 #include "ResultsDatabase.h"
 #include "RunSelection.h"

@@ -7,6 +7,7 @@
 #include <numeric>
 #include <span>
 #include <thread>
+#include <unordered_map>
 
 namespace glyphtrace {
 
@@ -54,25 +55,41 @@ public:
             for (const std::size_t r : runs) {
                 rows.Bind(1, stored_.Runs[r].Id);
                 while (rows.Step())
-                    AddRow(r, rows, 0);
+                    if (rows.Integer(1) == StoredRowKind(TRowKind::FailedBenchmark))
+                        AddFailed(r, rows.Integer(0));
+                    else
+                        AddMeasured(r, rows, 0, 2, true);
                 EndRun(r);
             }
             return;
         }
-        TStatement rows(connection, "SELECT run_id, candidate_id, kind, bench, bench_low, bench_high FROM "
-                                    "results WHERE run_id BETWEEN ?1 AND ?2 AND kind IN (0, 1)");
+        // The failed rows, few, from their own table; then the measured rows alone, with the intervals only
+        // where a relative run is among them: a server hands every column of every row over on its own.
+        TStatement failures(connection, "SELECT run_id, candidate_id FROM failed_results WHERE run_id BETWEEN ?1 "
+                                        "AND ?2 AND kind = 1");
+        failures.Bind(1, lowest);
+        failures.Bind(2, highest);
+        while (failures.Step())
+            failed_[failures.Integer(0)].push_back(failures.Integer(1));
+        const bool intervals = std::any_of(runs.begin(), runs.end(),
+                                           [&](std::size_t r) { return stored_.Runs[r].Method == kRelativeMethod; });
+        TStatement rows(connection, intervals ? "SELECT run_id, candidate_id, bench, bench_low, bench_high FROM "
+                                                "results WHERE run_id BETWEEN ?1 AND ?2 AND kind = 0"
+                                              : "SELECT run_id, candidate_id, bench FROM results WHERE run_id BETWEEN "
+                                                "?1 AND ?2 AND kind = 0");
         rows.Bind(1, lowest);
         rows.Bind(2, highest);
         std::size_t at = 0; // the run in hand; the rows come by run number, as the runs do
         while (rows.Step()) {
             const std::int64_t id = rows.Integer(0);
             while (at < runs.size() && stored_.Runs[runs[at]].Id < id)
-                EndRun(runs[at++]);
+                EndStretchRun(runs[at++]);
             if (at < runs.size() && stored_.Runs[runs[at]].Id == id)
-                AddRow(runs[at], rows, 1);
+                AddMeasured(runs[at], rows, 1, 2, intervals);
         }
         while (at < runs.size())
-            EndRun(runs[at++]);
+            EndStretchRun(runs[at++]);
+        failed_.clear();
     }
 
     // Adds what was read to `into`.
@@ -94,28 +111,45 @@ public:
     }
 
 private:
-    // A row of run `r`, its columns from `first` on: copy, kind, Bench, the interval's ends.
-    void AddRow(std::size_t r, const TStatement& rows, int first) {
-        const auto id = static_cast<std::size_t>(rows.Integer(first));
-        if (id >= copyOfId_.size() || !copyOfId_[id])
-            return; // a copy not chosen, or of no candidate
-        const std::size_t copy = *copyOfId_[id];
-        TCopyRows& copyRows = groups_[groupOfRun_[r]].Copies[copy];
-        runHasRows_ = true;
-        if (rows.Integer(first + 1) == StoredRowKind(TRowKind::FailedBenchmark)) {
-            ++copyRows.Failed;
-            return;
+    // The copy of a row, where it is chosen.
+    const std::size_t* CopyOf(std::int64_t candidate) const {
+        const auto id = static_cast<std::size_t>(candidate);
+        return candidate < 0 || id >= copyOfId_.size() || !copyOfId_[id] ? nullptr : &*copyOfId_[id];
+    }
+
+    void AddFailed(std::size_t r, std::int64_t candidate) {
+        if (const std::size_t* copy = CopyOf(candidate)) {
+            ++groups_[groupOfRun_[r]].Copies[*copy].Failed;
+            runHasRows_ = true;
         }
-        if (rows.IsNull(first + 2))
+    }
+
+    // A measured row of run `r`: its copy in column `copyColumn`, its Bench in `benchColumn`, the interval's
+    // ends in the two after it where `intervals`.
+    void AddMeasured(std::size_t r, const TStatement& rows, int copyColumn, int benchColumn, bool intervals) {
+        const std::size_t* copy = CopyOf(rows.Integer(copyColumn));
+        if (copy == nullptr)
+            return; // a copy not chosen, or of no candidate
+        TCopyRows& copyRows = groups_[groupOfRun_[r]].Copies[*copy];
+        runHasRows_ = true;
+        if (rows.IsNull(benchColumn))
             return;
-        const double bench = rows.Real(first + 2);
+        const double bench = rows.Real(benchColumn);
         copyRows.Bench.push_back(bench);
-        if (!rows.IsNull(first + 3) && !rows.IsNull(first + 4))
-            copyRows.Intervals.push_back({rows.Real(first + 3), rows.Real(first + 4)});
-        auto& [sum, count] = familyInRun_[stored_.Copies[copy].Family];
+        if (intervals && !rows.IsNull(benchColumn + 1) && !rows.IsNull(benchColumn + 2))
+            copyRows.Intervals.push_back({rows.Real(benchColumn + 1), rows.Real(benchColumn + 2)});
+        auto& [sum, count] = familyInRun_[stored_.Copies[*copy].Family];
         if (count++ == 0)
-            touched_.push_back(stored_.Copies[copy].Family);
+            touched_.push_back(stored_.Copies[*copy].Family);
         sum += bench;
+    }
+
+    // The end of a run of a stretch: its failed rows first.
+    void EndStretchRun(std::size_t r) {
+        if (const auto found = failed_.find(stored_.Runs[r].Id); found != failed_.end())
+            for (const std::int64_t candidate : found->second)
+                AddFailed(r, candidate);
+        EndRun(r);
     }
 
     void EndRun(std::size_t r) {
@@ -137,6 +171,7 @@ private:
     std::vector<std::pair<double, int>> familyInRun_; // sum, count of the run in hand
     std::vector<std::size_t> touched_;
     bool runHasRows_ = false;
+    std::unordered_map<std::int64_t, std::vector<std::int64_t>> failed_; // the stretch's, by run number
 };
 
 // Below this many runs one connection reads them all; above, stretches are read at once on several,

@@ -4,9 +4,7 @@
 #include "ResultsDatabase.h"
 #include "RunDate.h"
 #include "Sha256.h"
-
-#include <pwd.h>
-#include <unistd.h>
+#include "UserFolders.h"
 
 #include <ctime>
 
@@ -19,16 +17,6 @@ namespace {
 constexpr std::size_t kMaxCachedIds = 4096;
 
 constexpr int kRowColumns = 11;
-
-// Who stores a run here: the user the program runs as.
-std::string LocalUserName() {
-    passwd entry{};
-    passwd* found = nullptr;
-    char buffer[4096];
-    if (getpwuid_r(geteuid(), &entry, buffer, sizeof buffer, &found) == 0 && found != nullptr)
-        return found->pw_name;
-    return "uid " + std::to_string(geteuid());
-}
 
 // An INSERT of `rows` result rows, numbered parameters only.
 std::string RowInsertSql(std::size_t rows) {
@@ -104,25 +92,27 @@ TRunStore::TRunStore(TStoreConnection& connection)
                           "DO NOTHING RETURNING id"),
       addFailedRow_(connection, "INSERT INTO failed_results (run_id, position, candidate_id, kind) VALUES (?1, ?2, "
                                 "?3, ?4)"),
-      importedAt_(Iso8601Text(std::time(nullptr))), submittedBy_(LocalUserName()) {}
+      importedAt_(Iso8601Text(std::time(nullptr))), submittedBy_(UserName()) {}
 
 void TRunStore::Store(const TResultRun& run) {
     const TSha256Digest key = Sha256(RunContentKey(run));
     TStoredRun stored{std::string(key.begin(), key.end()), run, IsoRunDate(run.Date), importedAt_, submittedBy_};
-    Add(stored);
+    Add(stored, true);
 }
 
-bool TRunStore::Copy(const TStoredRun& run) { return Add(run); }
+bool TRunStore::Copy(const TStoredRun& run) { return Add(run, false); }
 
-bool TRunStore::Add(const TStoredRun& stored) {
+bool TRunStore::Add(const TStoredRun& stored, bool lookUp) {
     const TResultRun& run = stored.Run;
     // Looked up first, as an id is; the insert finds a run that another writer added meanwhile.
-    known_.BindBlob(1, stored.ContentKey.data(), stored.ContentKey.size());
-    const bool known = known_.Step();
-    known_.Reset();
-    if (known) {
-        ++count_.RunsKnown;
-        return false;
+    if (lookUp) {
+        known_.BindBlob(1, stored.ContentKey.data(), stored.ContentKey.size());
+        const bool known = known_.Step();
+        known_.Reset();
+        if (known) {
+            ++count_.RunsKnown;
+            return false;
+        }
     }
     const std::int64_t machine = machines_.Id(run.ProcessorIdentity);
     // New copies are added in name order: two writers adding the same ones then wait for each other in one

@@ -34,8 +34,8 @@ public:
 
     // Raises EImportRefused for a run whose content key cannot be made.
     void Store(const TResultRun& run);
-    // Stores a run of another store unless a run of its key is there; whether it did. A server puts its
-    // own submitter and time on it.
+    // Stores a run of another store unless a run of its key is there, which the caller has looked for;
+    // whether it did. A server puts its own submitter and time on it.
     bool Copy(const TStoredRun& run);
     const TImportCount& Count() const { return count_; }
 
@@ -56,7 +56,7 @@ private:
         std::unordered_map<std::string, std::int64_t> ids_;
     };
 
-    bool Add(const TStoredRun& run);
+    bool Add(const TStoredRun& run, bool lookUp);
     void AddRows(std::int64_t runId, const std::vector<TResultRow>& rows, const std::vector<std::int64_t>& copies);
     TStatement& RowInsert(std::size_t rows);
 

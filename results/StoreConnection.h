@@ -52,11 +52,17 @@ public:
     virtual void RollBack() noexcept = 0;
     // Where the driver can leave foreign keys unchecked for a while (SQLite); a no-op elsewhere.
     virtual void CheckForeignKeys(bool check) = 0;
+    // Whether a commit waits until the server has the transaction on its disk (it does by default). One
+    // that does not is still whole or not there at all after a crash of the server, and once a commit
+    // that waits is done, so is every commit before it. SQLite's commits always wait.
+    virtual void CommitsWait(bool wait) = 0;
 
     // Another connection to the same store, for reading alongside this one.
     virtual std::unique_ptr<TStoreConnection> OpenReader() const = 0;
     // How many result rows one INSERT takes: a round trip to a server costs more than a row.
     virtual std::size_t RowsPerInsert() const = 0;
+    // How many runs a copy between stores commits at once: each run whole either way.
+    virtual std::size_t RunsPerCopy() const = 0;
     // The file's path or the server's connection URI, as the messages name the store.
     virtual const std::string& Name() const = 0;
 };

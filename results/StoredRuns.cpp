@@ -31,17 +31,40 @@ std::string MachinesText(TResultsDatabase& database) {
     return text.empty() ? NothingStored({}) : text;
 }
 
-std::string RunsText(TResultsDatabase& database, const TRunSelection& selection) {
-    // One query for every run's rows: a server answers each query a round trip later.
-    std::unordered_map<std::int64_t, std::int64_t> rowCounts;
+namespace {
+
+// The rows of each run: a few runs one by one, many in one pass over every row (a server answers each
+// query a round trip later).
+std::unordered_map<std::int64_t, std::int64_t> RowCounts(TResultsDatabase& database,
+                                                         const std::vector<TSelectedRun>& runs) {
+    constexpr std::size_t kMostRunsOneByOne = 64;
+    std::unordered_map<std::int64_t, std::int64_t> counts;
+    if (runs.size() <= kMostRunsOneByOne) {
+        TStatement rows(database.Connection(), "SELECT count(*) FROM results WHERE run_id = ?1");
+        for (const TSelectedRun& run : runs) {
+            rows.Bind(1, run.Id);
+            rows.Step();
+            counts.emplace(run.Id, rows.Integer(0));
+            rows.Reset();
+        }
+        return counts;
+    }
     TStatement rows(database.Connection(), "SELECT run_id, count(*) FROM results GROUP BY run_id");
     while (rows.Step())
-        rowCounts.emplace(rows.Integer(0), rows.Integer(1));
+        counts.emplace(rows.Integer(0), rows.Integer(1));
+    return counts;
+}
+
+} // namespace
+
+std::string RunsText(TResultsDatabase& database, const TRunSelection& selection) {
     // Excluded runs are listed too, marked: this is where one finds them again.
     TRunSelection withExcluded = selection;
     withExcluded.WithExcluded = true;
+    const std::vector<TSelectedRun> runs = SelectRuns(database, withExcluded);
+    const std::unordered_map<std::int64_t, std::int64_t> rowCounts = RowCounts(database, runs);
     std::string text;
-    for (const TSelectedRun& run : SelectRuns(database, withExcluded)) {
+    for (const TSelectedRun& run : runs) {
         const auto counted = rowCounts.find(run.Id);
         const std::int64_t count = counted == rowCounts.end() ? 0 : counted->second;
         text.append("#").append(std::to_string(run.Id)).append("  ").append(run.Processor).append("  ");
