@@ -91,7 +91,7 @@ struct TStart {
 
 class TPostgresTestServerStarter {
 public:
-    static TStart Start() {
+    static TStart Start(bool durable) {
         TStart start;
         const std::string programs = ServerPrograms();
         if (programs.empty()) {
@@ -123,8 +123,8 @@ public:
         }
         {
             std::ofstream conf(folder + "/data/postgresql.conf", std::ios::app);
-            conf << "listen_addresses = ''\nunix_socket_directories = '" << folder
-                 << "'\nfsync = off\nmax_connections = 100\n";
+            conf << "listen_addresses = ''\nunix_socket_directories = '" << folder << "'\nmax_connections = 100\n"
+                 << (durable ? "" : "fsync = off\n");
             std::ofstream hba(folder + "/data/pg_hba.conf", std::ios::trunc);
             hba << "local all " << TPostgresTestServer::kPasswordRole << " scram-sha-256\nlocal all all trust\n";
         }
@@ -141,14 +141,14 @@ public:
 
 namespace {
 
-const TStart& Started() {
-    static const TStart start = TPostgresTestServerStarter::Start();
+const TStart& Started(bool durable = false) {
+    static const TStart start = TPostgresTestServerStarter::Start(durable);
     return start;
 }
 
 } // namespace
 
-const TPostgresTestServer* TPostgresTestServer::Get() { return Started().Server.get(); }
+const TPostgresTestServer* TPostgresTestServer::Get(bool durable) { return Started(durable).Server.get(); }
 
 const std::string& TPostgresTestServer::Problem() { return Started().Problem; }
 

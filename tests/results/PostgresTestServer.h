@@ -10,8 +10,10 @@ namespace glyphtrace {
 class TPostgresTestServer {
 public:
     // The server of this test program, started on first use; null when the server's programs are
-    // missing (Problem() then says so in one line) or it could not start (Problem() says why).
-    static const TPostgresTestServer* Get();
+    // missing (Problem() then says so in one line) or it could not start (Problem() says why). A test's
+    // server writes nothing to the disk for sure (fsync off); a durable one, for measures, does as a
+    // server does by default. The first call decides.
+    static const TPostgresTestServer* Get(bool durable = false);
     static const std::string& Problem();
 
     const std::string& SocketFolder() const { return folder_; }
