@@ -6,6 +6,7 @@
 
 #include <bit>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -74,6 +75,20 @@ T BigEndian(const char* bytes) {
         return static_cast<T>(be32toh(static_cast<std::uint32_t>(value)));
     else
         return static_cast<T>(be64toh(static_cast<std::uint64_t>(value)));
+}
+
+// A number in its type's binary form; NaN for a type of no number.
+double Number(Oid type, const char* value) {
+    switch (type) {
+    case kFloat8Type: return std::bit_cast<double>(BigEndian<std::uint64_t>(value));
+    case kFloat4Type: return std::bit_cast<float>(BigEndian<std::uint32_t>(value));
+    case kInt8Type: return static_cast<double>(BigEndian<std::int64_t>(value));
+    case kInt4Type: return BigEndian<std::int32_t>(value);
+    case kInt2Type: return BigEndian<std::int16_t>(value);
+    case kBoolType: return value[0] != 0 ? 1 : 0;
+    default: break;
+    }
+    return std::nan("");
 }
 
 class TPostgresStatement final : public TStatementDriver {
@@ -175,12 +190,10 @@ public:
         }
     }
     double Real(int column) const override {
-        const char* value = PQgetvalue(result_, row_, column);
-        switch (PQftype(result_, column)) {
-        case kFloat8Type: return std::bit_cast<double>(BigEndian<std::uint64_t>(value));
-        case kFloat4Type: return std::bit_cast<float>(BigEndian<std::uint32_t>(value));
-        default: return static_cast<double>(Integer(column));
-        }
+        const Oid type = PQftype(result_, column);
+        if (type == kFloat8Type || type == kFloat4Type)
+            return Number(type, PQgetvalue(result_, row_, column));
+        return static_cast<double>(Integer(column));
     }
     bool IsNull(int column) const override { return PQgetisnull(result_, row_, column) == 1; }
     // Text and bytea alike come as their bytes.
@@ -188,6 +201,36 @@ public:
         return {PQgetvalue(result_, row_, column), static_cast<std::size_t>(PQgetlength(result_, row_, column))};
     }
     std::string Blob(int column) const override { return Text(column); }
+    // The binary form of a one-dimensional array: dimensions, a null flag, the element type, the size and
+    // lower bound, then each element's length (-1 for NULL) and bytes.
+    std::vector<std::optional<double>> Numbers(int column) const override {
+        const char* at = PQgetvalue(result_, row_, column);
+        const char* const end = at + PQgetlength(result_, row_, column);
+        std::vector<std::optional<double>> numbers;
+        if (end - at >= 4 && BigEndian<std::int32_t>(at) == 0)
+            return numbers; // empty
+        if (end - at < 20 || BigEndian<std::int32_t>(at) != 1)
+            connection_.Fail("column " + std::to_string(column) + " holds no list of numbers");
+        const auto type = static_cast<Oid>(BigEndian<std::uint32_t>(at + 8));
+        const auto count = static_cast<std::size_t>(std::max(BigEndian<std::int32_t>(at + 12), 0));
+        at += 20;
+        numbers.reserve(count);
+        while (numbers.size() < count && end - at >= 4) {
+            const auto length = BigEndian<std::int32_t>(at);
+            at += 4;
+            if (length < 0) {
+                numbers.emplace_back();
+            } else if (end - at >= length) {
+                numbers.emplace_back(Number(type, at));
+                at += length;
+            } else {
+                break;
+            }
+        }
+        if (numbers.size() != count)
+            connection_.Fail("column " + std::to_string(column) + " holds a list cut short");
+        return numbers;
+    }
 
 private:
     struct TResultGuard {

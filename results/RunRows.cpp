@@ -13,6 +13,8 @@ namespace glyphtrace {
 
 namespace {
 
+std::vector<std::optional<double>> NoNumbers() { return {}; }
+
 // About a quarter of a million rows, some tens of megabytes as a server's result.
 constexpr std::size_t kRunsPerQuery = 2048;
 
@@ -64,7 +66,7 @@ public:
             return;
         }
         // The failed rows, few, from their own table; then the measured rows alone, with the intervals only
-        // where a relative run is among them: a server hands every column of every row over on its own.
+        // where a relative run is among them: every column of every row is handed over on its own.
         TStatement failures(connection, "SELECT run_id, candidate_id FROM failed_results WHERE run_id BETWEEN ?1 "
                                         "AND ?2 AND kind = 1");
         failures.Bind(1, lowest);
@@ -73,6 +75,11 @@ public:
             failed_[failures.Integer(0)].push_back(failures.Integer(1));
         const bool intervals = std::any_of(runs.begin(), runs.end(),
                                            [&](std::size_t r) { return stored_.Runs[r].Method == kRelativeMethod; });
+        if (connection.ReadsArrays()) {
+            ReadArrays(connection, runs, intervals);
+            failed_.clear();
+            return;
+        }
         TStatement rows(connection, intervals ? "SELECT run_id, candidate_id, bench, bench_low, bench_high FROM "
                                                 "results WHERE run_id BETWEEN ?1 AND ?2 AND kind = 0"
                                               : "SELECT run_id, candidate_id, bench FROM results WHERE run_id BETWEEN "
@@ -90,6 +97,40 @@ public:
         while (at < runs.size())
             EndStretchRun(runs[at++]);
         failed_.clear();
+    }
+
+    // The measured rows of the stretch, a run's as one row of arrays, in no order: the server's cost of
+    // handing a row over is most of a rank's time otherwise. The work memory holds a stretch's arrays.
+    void ReadArrays(TStoreConnection& connection, std::span<const std::size_t> runs, bool intervals) {
+        connection.Execute("SET work_mem = '256MB'");
+        TStatement rows(connection, intervals ? "SELECT run_id, array_agg(candidate_id), array_agg(bench), "
+                                                "array_agg(bench_low), array_agg(bench_high) FROM results WHERE run_id "
+                                                "BETWEEN ?1 AND ?2 AND kind = 0 GROUP BY run_id"
+                                              : "SELECT run_id, array_agg(candidate_id), array_agg(bench) FROM results "
+                                                "WHERE run_id BETWEEN ?1 AND ?2 AND kind = 0 GROUP BY run_id");
+        rows.Bind(1, stored_.Runs[runs.front()].Id);
+        rows.Bind(2, stored_.Runs[runs.back()].Id);
+        std::vector<bool> ended(runs.size(), false);
+        while (rows.Step()) {
+            const std::int64_t id = rows.Integer(0);
+            const auto found = std::lower_bound(runs.begin(), runs.end(), id, [&](std::size_t r, std::int64_t number) {
+                return stored_.Runs[r].Id < number;
+            });
+            if (found == runs.end() || stored_.Runs[*found].Id != id)
+                continue; // a run not chosen
+            const std::vector<std::optional<double>> copies = rows.Numbers(1);
+            const std::vector<std::optional<double>> bench = rows.Numbers(2);
+            const std::vector<std::optional<double>> low = intervals ? rows.Numbers(3) : NoNumbers();
+            const std::vector<std::optional<double>> high = intervals ? rows.Numbers(4) : NoNumbers();
+            for (std::size_t i = 0; i < std::min(copies.size(), bench.size()); ++i)
+                AddBench(*found, static_cast<std::int64_t>(copies[i].value_or(-1)), bench[i],
+                         i < low.size() ? low[i] : std::nullopt, i < high.size() ? high[i] : std::nullopt);
+            EndStretchRun(*found);
+            ended[static_cast<std::size_t>(found - runs.begin())] = true;
+        }
+        for (std::size_t i = 0; i < runs.size(); ++i)
+            if (!ended[i])
+                EndStretchRun(runs[i]);
     }
 
     // Adds what was read to `into`.
@@ -127,21 +168,29 @@ private:
     // A measured row of run `r`: its copy in column `copyColumn`, its Bench in `benchColumn`, the interval's
     // ends in the two after it where `intervals`.
     void AddMeasured(std::size_t r, const TStatement& rows, int copyColumn, int benchColumn, bool intervals) {
-        const std::size_t* copy = CopyOf(rows.Integer(copyColumn));
+        const auto value = [&](int column) {
+            return rows.IsNull(column) ? std::nullopt : std::optional<double>(rows.Real(column));
+        };
+        AddBench(r, rows.Integer(copyColumn), value(benchColumn), intervals ? value(benchColumn + 1) : std::nullopt,
+                 intervals ? value(benchColumn + 2) : std::nullopt);
+    }
+
+    void AddBench(std::size_t r, std::int64_t candidate, std::optional<double> bench, std::optional<double> low,
+                  std::optional<double> high) {
+        const std::size_t* copy = CopyOf(candidate);
         if (copy == nullptr)
             return; // a copy not chosen, or of no candidate
         TCopyRows& copyRows = groups_[groupOfRun_[r]].Copies[*copy];
         runHasRows_ = true;
-        if (rows.IsNull(benchColumn))
+        if (!bench)
             return;
-        const double bench = rows.Real(benchColumn);
-        copyRows.Bench.push_back(bench);
-        if (intervals && !rows.IsNull(benchColumn + 1) && !rows.IsNull(benchColumn + 2))
-            copyRows.Intervals.push_back({rows.Real(benchColumn + 1), rows.Real(benchColumn + 2)});
+        copyRows.Bench.push_back(*bench);
+        if (low && high)
+            copyRows.Intervals.push_back({*low, *high});
         auto& [sum, count] = familyInRun_[stored_.Copies[*copy].Family];
         if (count++ == 0)
             touched_.push_back(stored_.Copies[*copy].Family);
-        sum += bench;
+        sum += *bench;
     }
 
     // The end of a run of a stretch: its failed rows first.

@@ -49,6 +49,10 @@ public:
                     : std::string();
     }
 
+    std::vector<std::optional<double>> Numbers(int /*column*/) const override {
+        connection_.Fail("SQLite has no arrays");
+    }
+
 private:
     void Check(int code) const {
         if (code != SQLITE_OK)

@@ -27,6 +27,7 @@ public:
     void CommitsWait(bool /*wait*/) override {}
     std::unique_ptr<TStoreConnection> OpenReader() const override;
     std::size_t RowsPerInsert() const override { return 1; } // a prepared statement per row is SQLite's fastest
+    bool ReadsArrays() const override { return false; }
     std::size_t RunsPerCopy() const override { return 256; } // each commit waits for the disk
     const std::string& Name() const override { return path_; }
 

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace glyphtrace {
 
@@ -32,6 +33,8 @@ public:
     virtual bool IsNull(int column) const = 0;
     virtual std::string Text(int column) const = 0;
     virtual std::string Blob(int column) const = 0;
+    // An array's elements as numbers (NULL as none), where the driver reads arrays (ReadsArrays).
+    virtual std::vector<std::optional<double>> Numbers(int column) const = 0;
 };
 
 class TStoreConnection {
@@ -61,6 +64,9 @@ public:
     virtual std::unique_ptr<TStoreConnection> OpenReader() const = 0;
     // How many result rows one INSERT takes: a round trip to a server costs more than a row.
     virtual std::size_t RowsPerInsert() const = 0;
+    // Whether the database gathers rows into arrays (array_agg): a server then hands a run's rows over as a
+    // few values instead of a message a row.
+    virtual bool ReadsArrays() const = 0;
     // How many runs a copy between stores commits at once: each run whole either way.
     virtual std::size_t RunsPerCopy() const = 0;
     // The file's path or the server's connection URI, as the messages name the store.
@@ -92,6 +98,7 @@ public:
     bool IsNull(int column) const { return driver_->IsNull(column); }
     std::string Text(int column) const { return driver_->Text(column); }
     std::string Blob(int column) const { return driver_->Blob(column); }
+    std::vector<std::optional<double>> Numbers(int column) const { return driver_->Numbers(column); }
 
 private:
     std::unique_ptr<TStatementDriver> driver_;

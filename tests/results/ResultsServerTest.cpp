@@ -11,6 +11,7 @@
 #include "TextFiles.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -101,6 +102,30 @@ std::string WriteValidationLog(const TempFolder& folder, const std::string& iden
     return log;
 }
 
+// An export of a relative run of two copies, whose rows carry their 95 % intervals.
+std::string WriteRelativeExport(const TempFolder& folder, const std::string& identity, double bench) {
+    const nlohmann::json context{{"program", "Glyphtrace B & V"},
+                                 {"export_format", 1},
+                                 {"processor_identity", identity},
+                                 {"benchmark_method", "relative"}};
+    nlohmann::json entries = nlohmann::json::array();
+    for (const std::string copy : {"Glyphtrace_QRV_SSE2_7_a", "Glyphtrace_RSK_Pas_3_a"}) {
+        for (const std::string half : {"SubBench1", "SubBench2"})
+            entries.push_back({{"name", copy + "/" + half},
+                               {"row_kind", "benchmark"},
+                               {"repetition_index", 0},
+                               {"bench", bench},
+                               {"score", bench / 2},
+                               {"bench_low", bench - 10},
+                               {"bench_high", bench + 15},
+                               {"benchmark_method", "relative"}});
+        bench *= 1.5;
+    }
+    const std::string name = "relative-" + std::to_string(static_cast<int>(bench)) + ".json";
+    folder.Write(name, nlohmann::json{{"context", context}, {"benchmarks", entries}}.dump());
+    return name;
+}
+
 constexpr const char* kIntel = "Blended_SSE2_Intel_F6_M85";
 constexpr const char* kAmd = "Blended_SSE3_AMD_F23_M1";
 
@@ -133,9 +158,10 @@ protected:
 };
 
 TEST_F(ResultsServerTest, TheSameCommandsGiveTheSameOutputOnBothStores) {
-    const std::vector<std::string> files{WriteLog(folder_, "1.0.3", kIntel, 0, 4),
-                                         WriteLog(folder_, "1.0.4", kIntel, 10, 5, true),
-                                         WriteLog(folder_, "1.0.4", kAmd, 30, 4), WriteValidationLog(folder_, kIntel)};
+    const std::vector<std::string> files{
+        WriteLog(folder_, "1.0.3", kIntel, 0, 4),  WriteLog(folder_, "1.0.4", kIntel, 10, 5, true),
+        WriteLog(folder_, "1.0.4", kAmd, 30, 4),   WriteValidationLog(folder_, kIntel),
+        WriteRelativeExport(folder_, kIntel, 200), WriteRelativeExport(folder_, kAmd, 300)};
     const std::string file = folder_.Path() + "/results.sqlite";
     const std::string server = NewStore();
     // Each command in turn on both, the changes among them; the second import adds nothing.
@@ -147,6 +173,7 @@ TEST_F(ResultsServerTest, TheSameCommandsGiveTheSameOutputOnBothStores) {
         {"runs", "--processor", "*_M85", "--since", "2026-12-01T12"},
         {"rank"},
         {"rank", "--every-version", "--families-only"},
+        {"rank", "--method", "relative", "--format", "json"},
         {"rank", "--by", "class", "--format", "csv"},
         {"rank", "--format", "json"},
         {"rank", "--format", "html"},
@@ -178,11 +205,11 @@ TEST_F(ResultsServerTest, TheSameCommandsGiveTheSameOutputOnBothStores) {
     const std::string pulled = folder_.Path() + "/pulled.sqlite";
     const TOutcome pull = Results(folder_, {"--db", pulled, "pull", server});
     ASSERT_EQ(pull.Code, 0) << pull.Err;
-    EXPECT_EQ(pull.Out, server + ": 10 runs pulled (56 rows), 0 already here\n");
+    EXPECT_EQ(pull.Out, server + ": 12 runs pulled (60 rows), 0 already here\n");
     EXPECT_EQ(WithoutRunNumbers(Results(folder_, {"--db", pulled, "rank", "--every-version"}).Out),
               WithoutRunNumbers(Results(folder_, {"--db", server, "rank", "--every-version"}).Out));
     EXPECT_EQ(Results(folder_, {"--db", pulled, "pull", server}).Out,
-              server + ": 0 runs pulled (0 rows), 10 already here\n");
+              server + ": 0 runs pulled (0 rows), 12 already here\n");
 }
 
 TEST_F(ResultsServerTest, TwentyPushesAtOnceOfOverlappingRunsStoreEachRunOnce) {
