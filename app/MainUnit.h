@@ -65,7 +65,8 @@ public:
     TButtonState AlignCheckButton{"Align Check"};
     TCheckBoxState ShowErrorDialogCheckBox{"ShowErrorDialogCheckBox"};
     // Ticked (or switch L in an unattended run): a Validate All or Benchmark All that writes its log
-    // block also adds it to the results library at ResultsLibraryPath (empty: the default database).
+    // block also adds it to the results library at ResultsLibraryPath ([Results] Database= of the settings;
+    // empty: the default database), a file's path or a server's connection URI.
     TCheckBoxState AddToResultsLibraryCheckBox{"Add to results"};
     std::string ResultsLibraryPath;
     TReportViewState ReportRichEdit;

@@ -1,7 +1,7 @@
 // The stored settings: the selection index, read at start-up and written on close; the
 // processor the benchmarks run on (switch P stands in for "auto" for one run), their method
-// (switch R stands in for "relative"), the time limit of a candidate call and the threads of
-// Validate All, only ever read.
+// (switch R stands in for "relative"), the time limit of a candidate call, the threads of
+// Validate All and the results store that "Add to results" and switch L write to, only ever read.
 
 #include "MainUnit.h"
 
@@ -25,6 +25,8 @@ constexpr const char* kProcessorKey = "Processor";
 constexpr const char* kMethodKey = "Method";
 constexpr const char* kValidationSection = "Validation";
 constexpr const char* kThreadsKey = "Threads";
+constexpr const char* kResultsSection = "Results";
+constexpr const char* kDatabaseKey = "Database";
 
 // The processors the program may run on, as its start-up thread's affinity says; none when it cannot be read.
 std::vector<unsigned> UsableProcessors() {
@@ -60,6 +62,8 @@ void TMainForm::LoadSettings(const TSettingsReading& settings) {
     ValidationThreads = threads.Threads;
     if (!threads.Problem.empty())
         toolkit_.ReportError(threads.Problem);
+    // A file's path or a server's connection URI; what is wrong with it is said when a run is added.
+    ResultsLibraryPath = profile.String(kResultsSection, kDatabaseKey, "");
 }
 
 void TMainForm::SaveSettings(const std::string& fileName) {

@@ -1,6 +1,10 @@
 #include "UserFolders.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <string>
 
 namespace glyphtrace {
 
@@ -18,5 +22,14 @@ std::string BaseFolder(const char* variable, const char* underHome) {
 std::string ConfigHomeFolder() { return BaseFolder("XDG_CONFIG_HOME", ".config"); }
 
 std::string DataHomeFolder() { return BaseFolder("XDG_DATA_HOME", ".local/share"); }
+
+std::string UserName() {
+    passwd entry{};
+    passwd* found = nullptr;
+    char buffer[4096];
+    if (getpwuid_r(geteuid(), &entry, buffer, sizeof buffer, &found) == 0 && found != nullptr)
+        return found->pw_name;
+    return "uid " + std::to_string(geteuid());
+}
 
 } // namespace glyphtrace

@@ -39,11 +39,11 @@ void ReadFailures(TResultsDatabase& database, const std::vector<TSelectedRun>& s
         if (run.Version == ranking.Version)
             runs.emplace(run.Id, &run);
     std::unordered_map<std::int64_t, std::pair<std::string, std::string>> copies; // name, family
-    TSqliteStatement candidates(database.Connection(), "SELECT id, name, family FROM candidates");
+    TStatement candidates(database.Connection(), "SELECT id, name, family FROM candidates");
     while (candidates.Step())
         if (CopySelected(selection, candidates.Text(1)))
             copies.emplace(candidates.Integer(0), std::pair{candidates.Text(1), candidates.Text(2)});
-    TSqliteStatement failed(database.Connection(), "SELECT run_id, candidate_id, kind FROM failed_results");
+    TStatement failed(database.Connection(), "SELECT run_id, candidate_id, kind FROM failed_results");
     while (failed.Step()) {
         const auto run = runs.find(failed.Integer(0));
         const auto copy = copies.find(failed.Integer(1));

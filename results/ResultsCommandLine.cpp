@@ -11,7 +11,7 @@
 namespace glyphtrace {
 
 const char* const kResultsUsage =
-    "Usage: glyphtrace-results [--db PATH] COMMAND [OPTION...]\n"
+    "Usage: glyphtrace-results [--db STORE] COMMAND [OPTION...]\n"
     "       glyphtrace-results --help | -h | --version\n"
     "Commands:\n"
     "  import FILE...        store benchmark and validation logs and JSON exports of GlyphtraceBV\n"
@@ -31,20 +31,28 @@ const char* const kResultsUsage =
     "  delete CHOICE...      delete runs and their rows\n"
     "  merge-processors FROM INTO\n"
     "                        make the runs of processor FROM runs of processor INTO\n"
+    "  init                  lay out a store (on a server: its tables and the roles glyphtrace_submitter\n"
+    "                        and glyphtrace_curator)\n"
+    "  push STORE [CHOICE...]\n"
+    "                        copy runs of this store to STORE, each run once and whole\n"
+    "  pull STORE [CHOICE...]\n"
+    "                        copy runs of STORE to this store, each run once and whole\n"
     "CHOICE (each may be given again: a run is taken when any of the patterns matches):\n"
     "  --processor P  --family P  --author P  --tag P  --file P  (shell patterns: * ? [...])\n"
     "  --run N  --method spec|relative  --version V  --since DATE  --until DATE  --date DATE  --last N\n"
     "  DATE is ISO 8601 or a start of it (2026-12, 2026-12-22, 2026-12-22T04:05)\n"
-    "The default database is $XDG_DATA_HOME/GlyphtraceBV/results.sqlite.\n";
+    "A STORE is an SQLite file's path or a PostgreSQL connection URI (postgresql://...; a password goes in\n"
+    "~/.pgpass, PGPASSFILE's file or PGPASSWORD, never in the URI). Without --db the store is\n"
+    "$GLYPHTRACE_RESULTS_DB, else $XDG_DATA_HOME/GlyphtraceBV/results.sqlite.\n";
 
 namespace {
 
-constexpr std::array kCommands{"import", "machines",        "runs", "rank", "compare", "exclude", "include",
-                               "delete", "merge-processors"};
+constexpr std::array kCommands{"import", "machines",         "runs", "rank", "compare", "exclude", "include",
+                               "delete", "merge-processors", "init", "push", "pull"};
 
 bool ChoosesRuns(const std::string& command) {
     return command == "runs" || command == "rank" || command == "exclude" || command == "include" ||
-           command == "delete";
+           command == "delete" || command == "push" || command == "pull";
 }
 
 int PositiveNumber(const std::string& option, const std::string& text) {
@@ -133,7 +141,7 @@ TRunSelection ParseSide(const std::string& side) {
 
 TCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     TCommandLine line;
-    line.Database = DefaultResultsDatabasePath();
+    line.Database = DefaultResultsStore();
     bool databaseGiven = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
@@ -184,6 +192,9 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
             line.SideTexts.push_back(argument);
         } else if (line.Command == "merge-processors" && !argument.starts_with("--") && line.Names.size() < 2) {
             line.Names.push_back(argument);
+        } else if ((line.Command == "push" || line.Command == "pull") && !argument.starts_with("--") &&
+                   line.Store.empty()) {
+            line.Store = argument;
         } else {
             throw EUsage("\"" + argument + "\" does not belong to " + line.Command);
         }
@@ -194,6 +205,9 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         throw EUsage("import needs at least one file");
     if (line.Command == "compare" && line.Sides.size() != 2)
         throw EUsage("compare needs two sides, such as version=1.0.3 version=1.0.4");
+    if ((line.Command == "push" || line.Command == "pull") && line.Store.empty())
+        throw EUsage(line.Command + " needs the store to copy " + (line.Command == "push" ? "to" : "from") +
+                     ", such as postgresql://host/results");
     if (line.Command == "merge-processors" && line.Names.size() != 2)
         throw EUsage("merge-processors needs the processor to merge and the one to merge it into");
     if ((line.Command == "exclude" || line.Command == "include" || line.Command == "delete") &&
@@ -203,7 +217,7 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     if (line.Command == "include")
         line.Selection.WithExcluded = true;
     if (databaseGiven && line.Database.empty())
-        throw EUsage("--db needs a path");
+        throw EUsage("--db needs a path or a connection URI");
     for (TRunSelection& side : line.Sides) {
         side.Families = line.Selection.Families;
         side.Authors = line.Selection.Authors;

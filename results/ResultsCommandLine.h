@@ -19,8 +19,9 @@ public:
 };
 
 struct TCommandLine {
-    std::string Database;
+    std::string Database; // a file's path or a PostgreSQL connection URI
     std::string Command;
+    std::string Store;                  // push's target, pull's source
     std::vector<std::string> Files;     // import's
     std::vector<std::string> Names;     // merge-processors' two identities
     TRunSelection Selection;            // the runs and copies the command takes

@@ -1,13 +1,16 @@
 #include "ResultsDatabase.h"
 
 #include "InputFile.h"
+#include "PostgresStore.h"
 #include "RunDate.h"
+#include "SqliteConnection.h"
 #include "UserFolders.h"
 #include "WriteTarget.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -17,7 +20,8 @@ namespace {
 
 // Copies and processors are stored once and referred to by number, which keeps a row small:
 // 10 000 runs of 124 rows fit in a few tens of megabytes. A run's date is ISO 8601 (as written in
-// date_written); method is "spec" or "relative"; an excluded run stays stored but counts nowhere.
+// date_written); method is "spec" or "relative"; an excluded run stays stored but counts nowhere;
+// submitted_by names who stored it (the user here, the role on a server), imported_at when.
 constexpr const char* kLayout = R"sql(
 CREATE TABLE machines (
     id INTEGER PRIMARY KEY,
@@ -45,7 +49,8 @@ CREATE TABLE runs (
     imported_at TEXT NOT NULL,
     method TEXT NOT NULL DEFAULT 'spec',
     date_written TEXT NOT NULL DEFAULT '',
-    excluded INTEGER NOT NULL DEFAULT 0
+    excluded INTEGER NOT NULL DEFAULT 0,
+    submitted_by TEXT NOT NULL DEFAULT ''
 );
 CREATE INDEX runs_by_machine ON runs (machine_id);
 CREATE INDEX runs_by_date ON runs (run_date, id);
@@ -98,6 +103,7 @@ UPDATE runs SET date_written = run_date;
 ALTER TABLE results RENAME TO results_version1;
 CREATE INDEX runs_by_date ON runs (run_date, id);
 )sql";
+constexpr const char* kFromVersion2 = "ALTER TABLE runs ADD COLUMN submitted_by TEXT NOT NULL DEFAULT ''";
 constexpr const char* kFromVersion1Rows = R"sql(
 INSERT INTO results (run_id, position, candidate_id, kind, alignment_digit, sub_bench1, sub_bench2, bench, verdict)
     SELECT run_id, position, candidate_id, kind, alignment_digit, sub_bench1, sub_bench2, bench, verdict
@@ -143,21 +149,6 @@ TSqliteOpening Opening(const std::string& path, TDatabaseAccess access) {
     return writable ? TSqliteOpening::Existing : TSqliteOpening::ReadOnly;
 }
 
-} // namespace
-
-std::string DefaultResultsDatabasePath() { return DataHomeFolder() + "/GlyphtraceBV/results.sqlite"; }
-
-std::int64_t StoredRowKind(TRowKind kind) { return static_cast<std::int64_t>(kind); }
-
-TResultsDatabase::TResultsDatabase(const std::string& path, TDatabaseAccess access)
-    : path_(path), connection_(CheckedPath(path, access), Opening(path, access)) {
-    CheckOrCreateLayout(access);
-    // Outside any transaction, where SQLite takes it.
-    connection_.Execute("PRAGMA foreign_keys = ON");
-}
-
-namespace {
-
 struct TLayout {
     std::int64_t ApplicationId = 0;
     std::int64_t Version = 0;
@@ -170,7 +161,7 @@ TLayout ReadLayout(TSqliteConnection& connection) {
     for (const auto& [sql, value] : {std::pair{"SELECT count(*) FROM sqlite_schema", &layout.Entries},
                                      std::pair{"PRAGMA application_id", &layout.ApplicationId},
                                      std::pair{"PRAGMA user_version", &layout.Version}}) {
-        TSqliteStatement statement(connection, sql);
+        TStatement statement(connection, sql);
         statement.Step();
         *value = statement.Integer(0);
         statement.Reset();
@@ -182,91 +173,101 @@ void SetVersion(TSqliteConnection& connection) {
     connection.Execute(("PRAGMA user_version = " + std::to_string(kResultsSchemaVersion)).c_str());
 }
 
-} // namespace
-
-void TResultsDatabase::CheckOrCreateLayout(TDatabaseAccess access) {
-    // Under the write lock, so that two first imports do not both lay the tables out.
-    std::optional<TWriteTransaction> transaction;
-    if (access == TDatabaseAccess::Write)
-        transaction.emplace(connection_);
-    TLayout layout = ReadLayout(connection_);
-    if (layout.ApplicationId == 0 && layout.Version == 0 && layout.Entries == 0) {
-        if (access == TDatabaseAccess::Read)
-            connection_.Fail("is empty: it holds no runs yet");
-        connection_.Execute(kLayout);
-        connection_.Execute(kResultsTable);
-        connection_.Execute(kRunDeleteTrigger);
-        connection_.Execute(("PRAGMA application_id = " + std::to_string(kResultsApplicationId)).c_str());
-        SetVersion(connection_);
-        transaction->Commit();
-        return;
-    }
-    if (layout.ApplicationId != kResultsApplicationId)
-        connection_.Fail("is no results database of glyphtrace-results (another program's SQLite file); "
-                         "it is left as it is");
-    if (layout.Version == 1) {
-        // A reader brings it up to date too, where it may write: the runs stay, in the new layout.
-        if (!transaction) {
-            if (sqlite3_db_readonly(connection_.Handle(), "main") == 1)
-                connection_.Fail("holds layout version 1, which this glyphtrace-results brings up to date only "
-                                 "where it may write the file; it is left as it is");
-            transaction.emplace(connection_);
-            layout = ReadLayout(connection_); // another program may have done it meanwhile
-        }
-        if (layout.Version == 1) {
-            MigrateFromVersion1();
-            layout.Version = kResultsSchemaVersion;
-        }
-    }
-    if (layout.Version != kResultsSchemaVersion)
-        connection_.Fail("holds layout version " + std::to_string(layout.Version) + ", " +
-                         (layout.Version < kResultsSchemaVersion ? "older" : "newer") + " than version " +
-                         std::to_string(kResultsSchemaVersion) +
-                         " that this glyphtrace-results reads; it is left as it is");
-    if (transaction)
-        transaction->Commit();
-}
-
-void TResultsDatabase::MigrateFromVersion1() {
-    connection_.Execute(kFromVersion1);
-    connection_.Execute(kResultsTable);
-    connection_.Execute(kFromVersion1Rows);
-    connection_.Execute(kRunDeleteTrigger);
-    TSqliteStatement dates(connection_, "SELECT id, date_written FROM runs");
-    TSqliteStatement update(connection_, "UPDATE runs SET run_date = ?1 WHERE id = ?2");
+void MigrateFromVersion1(TSqliteConnection& connection) {
+    connection.Execute(kFromVersion1);
+    connection.Execute(kResultsTable);
+    connection.Execute(kFromVersion1Rows);
+    connection.Execute(kRunDeleteTrigger);
+    TStatement dates(connection, "SELECT id, date_written FROM runs");
+    TStatement update(connection, "UPDATE runs SET run_date = ?1 WHERE id = ?2");
     while (dates.Step()) {
         update.Bind(1, IsoRunDate(dates.Text(1)));
         update.Bind(2, dates.Integer(0));
         update.Run();
     }
-    SetVersion(connection_);
 }
 
-TUncheckedForeignKeys::TUncheckedForeignKeys(TSqliteConnection& connection) : connection_(connection) {
-    connection_.Execute("PRAGMA foreign_keys = OFF");
-}
-
-TUncheckedForeignKeys::~TUncheckedForeignKeys() {
-    sqlite3_exec(connection_.Handle(), "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
-}
-
-TWriteTransaction::TWriteTransaction(TSqliteConnection& connection) : connection_(connection) {
-    connection_.Execute("BEGIN IMMEDIATE");
-}
-
-TWriteTransaction::~TWriteTransaction() {
-    if (!open_)
+void CheckOrCreateLayout(TSqliteConnection& connection, TDatabaseAccess access) {
+    // Under the write lock, so that two first imports do not both lay the tables out.
+    std::optional<TWriteTransaction> transaction;
+    if (access == TDatabaseAccess::Write)
+        transaction.emplace(connection);
+    TLayout layout = ReadLayout(connection);
+    if (layout.ApplicationId == 0 && layout.Version == 0 && layout.Entries == 0) {
+        if (access == TDatabaseAccess::Read)
+            connection.Fail("is empty: it holds no runs yet");
+        connection.Execute(kLayout);
+        connection.Execute(kResultsTable);
+        connection.Execute(kRunDeleteTrigger);
+        connection.Execute(("PRAGMA application_id = " + std::to_string(kResultsApplicationId)).c_str());
+        SetVersion(connection);
+        transaction->Commit();
         return;
-    sqlite3_exec(connection_.Handle(), "ROLLBACK", nullptr, nullptr, nullptr);
-    // A write that failed while the transaction's pages went to the file (a full disk) leaves SQLite
-    // unable to roll back: it keeps the journal for the next reader to play back, and the file as
-    // large as it grew. A read plays it back now, so that the space is given back at once.
-    sqlite3_exec(connection_.Handle(), "PRAGMA user_version", nullptr, nullptr, nullptr);
+    }
+    if (layout.ApplicationId != kResultsApplicationId)
+        connection.Fail("is no results database of glyphtrace-results (another program's SQLite file); "
+                        "it is left as it is");
+    if (layout.Version >= 1 && layout.Version < kResultsSchemaVersion) {
+        // A reader brings it up to date too, where it may write: the runs stay, in the new layout.
+        if (!transaction) {
+            if (sqlite3_db_readonly(connection.Handle(), "main") == 1)
+                connection.Fail("holds layout version " + std::to_string(layout.Version) +
+                                ", which this glyphtrace-results brings up to date only where it may write the "
+                                "file; it is left as it is");
+            transaction.emplace(connection);
+            layout = ReadLayout(connection); // another program may have done it meanwhile
+        }
+        if (layout.Version == 1) {
+            MigrateFromVersion1(connection);
+            layout.Version = 2;
+        }
+        if (layout.Version == 2) {
+            connection.Execute(kFromVersion2);
+            SetVersion(connection);
+            layout.Version = kResultsSchemaVersion;
+        }
+    }
+    if (layout.Version != kResultsSchemaVersion)
+        connection.Fail("holds layout version " + std::to_string(layout.Version) + ", " +
+                        (layout.Version < kResultsSchemaVersion ? "older" : "newer") + " than version " +
+                        std::to_string(kResultsSchemaVersion) +
+                        " that this glyphtrace-results reads; it is left as it is");
+    if (transaction)
+        transaction->Commit();
 }
 
-void TWriteTransaction::Commit() {
-    connection_.Execute("COMMIT");
-    open_ = false;
+} // namespace
+
+std::string DefaultResultsDatabasePath() { return DataHomeFolder() + "/GlyphtraceBV/results.sqlite"; }
+
+std::string DefaultResultsStore() {
+    const char* store = std::getenv(kResultsStoreVariable);
+    return store && *store ? std::string(store) : DefaultResultsDatabasePath();
+}
+
+bool IsServerStore(const std::string& name) {
+    return name.starts_with("postgresql://") || name.starts_with("postgres://");
+}
+
+std::int64_t StoredRowKind(TRowKind kind) { return static_cast<std::int64_t>(kind); }
+
+TResultsDatabase::TResultsDatabase(const std::string& name, TDatabaseAccess access) : path_(name) {
+    if (IsServerStore(name)) {
+        connection_ = OpenPostgresStore(name);
+        return;
+    }
+    auto connection = std::make_unique<TSqliteConnection>(CheckedPath(name, access), Opening(name, access));
+    CheckOrCreateLayout(*connection, access);
+    // Outside any transaction, where SQLite takes it.
+    connection->Execute("PRAGMA foreign_keys = ON");
+    connection_ = std::move(connection);
+}
+
+std::string InitResultsStore(const std::string& name) {
+    if (IsServerStore(name))
+        return InitPostgresStore(name);
+    const TResultsDatabase database(name, TDatabaseAccess::Write);
+    return name + ": a results library of layout version " + std::to_string(kResultsSchemaVersion) + "\n";
 }
 
 } // namespace glyphtrace

@@ -7,6 +7,7 @@
 #include "RankingFormats.h"
 #include "ResultsCommandLine.h"
 #include "ResultsImport.h"
+#include "RunCopy.h"
 #include "RunManagement.h"
 #include "StoredRuns.h"
 #include "SystemInfoUnit.h"
@@ -91,6 +92,19 @@ int Manage(const TCommandLine& line, std::ostream& out) {
     return kResultsSuccess;
 }
 
+// push and pull: this store and the other, each run in a transaction of its own.
+int Copy(const TCommandLine& line, std::ostream& out) {
+    const bool push = line.Command == "push";
+    // The store named first: what is wrong with it is said whatever this one holds.
+    TResultsDatabase other(line.Store, push ? TDatabaseAccess::Write : TDatabaseAccess::Read);
+    TResultsDatabase here(line.Database, push ? TDatabaseAccess::Read : TDatabaseAccess::Write);
+    const TCopyCount count = push ? CopyRuns(here, other, line.Selection) : CopyRuns(other, here, line.Selection);
+    out << line.Store << ": " << Counted(count.Copied, "run", "runs") << (push ? " pushed (" : " pulled (")
+        << Counted(count.Rows, "row", "rows") << "), " << count.Known << (push ? " already there" : " already here")
+        << "\n";
+    return kResultsSuccess;
+}
+
 } // namespace
 
 int RunResultsProgram(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
@@ -116,6 +130,12 @@ int RunResultsProgram(const std::vector<std::string>& arguments, std::ostream& o
             return Rank(line, out);
         if (line.Command == "compare")
             return Compare(line, out);
+        if (line.Command == "push" || line.Command == "pull")
+            return Copy(line, out);
+        if (line.Command == "init") {
+            out << InitResultsStore(line.Database);
+            return kResultsSuccess;
+        }
         if (line.Command == "machines" || line.Command == "runs") {
             TResultsDatabase database(line.Database, TDatabaseAccess::Read);
             out << (line.Command == "machines" ? MachinesText(database) : RunsText(database, line.Selection));

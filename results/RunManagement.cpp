@@ -7,7 +7,7 @@ int ChangeRuns(TResultsDatabase& database, const TRunSelection& selection, TRunC
     const char* sql = change == TRunChange::Delete    ? "DELETE FROM runs WHERE id = ?1"
                       : change == TRunChange::Exclude ? "UPDATE runs SET excluded = 1 WHERE id = ?1"
                                                       : "UPDATE runs SET excluded = 0 WHERE id = ?1";
-    TSqliteStatement statement(database.Connection(), sql);
+    TStatement statement(database.Connection(), sql);
     int changed = 0;
     for (const TSelectedRun& run : SelectRuns(database, selection)) {
         if (change != TRunChange::Delete && run.Excluded == (change == TRunChange::Exclude))
@@ -21,10 +21,10 @@ int ChangeRuns(TResultsDatabase& database, const TRunSelection& selection, TRunC
 }
 
 int MergeProcessors(TResultsDatabase& database, const std::string& from, const std::string& into) {
-    TSqliteConnection& connection = database.Connection();
+    TStoreConnection& connection = database.Connection();
     TWriteTransaction transaction(connection);
     const auto idOf = [&](const std::string& identity) -> std::optional<std::int64_t> {
-        TSqliteStatement select(connection, "SELECT id FROM machines WHERE identity = ?1");
+        TStatement select(connection, "SELECT id FROM machines WHERE identity = ?1");
         select.Bind(1, std::string_view(identity));
         if (!select.Step())
             return std::nullopt;
@@ -35,22 +35,22 @@ int MergeProcessors(TResultsDatabase& database, const std::string& from, const s
     const std::optional<std::int64_t> source = idOf(from);
     if (!source)
         connection.Fail("holds no run of processor " + from);
-    TSqliteStatement count(connection, "SELECT count(*) FROM runs WHERE machine_id = ?1");
+    TStatement count(connection, "SELECT count(*) FROM runs WHERE machine_id = ?1");
     count.Bind(1, *source);
     count.Step();
     const auto moved = static_cast<int>(count.Integer(0));
     count.Reset();
     if (const std::optional<std::int64_t> target = idOf(into); !target) {
-        TSqliteStatement rename(connection, "UPDATE machines SET identity = ?1 WHERE id = ?2");
+        TStatement rename(connection, "UPDATE machines SET identity = ?1 WHERE id = ?2");
         rename.Bind(1, std::string_view(into));
         rename.Bind(2, *source);
         rename.Run();
     } else if (*target != *source) {
-        TSqliteStatement move(connection, "UPDATE runs SET machine_id = ?1 WHERE machine_id = ?2");
+        TStatement move(connection, "UPDATE runs SET machine_id = ?1 WHERE machine_id = ?2");
         move.Bind(1, *target);
         move.Bind(2, *source);
         move.Run();
-        TSqliteStatement remove(connection, "DELETE FROM machines WHERE id = ?1");
+        TStatement remove(connection, "DELETE FROM machines WHERE id = ?1");
         remove.Bind(1, *source);
         remove.Run();
     }

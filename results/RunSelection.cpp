@@ -26,11 +26,11 @@ bool CopySelected(const TRunSelection& selection, const std::string& copyName) {
 }
 
 std::vector<TSelectedRun> StoredRunList(TResultsDatabase& database, bool withExcluded) {
-    TSqliteStatement runs(database.Connection(), R"sql(
+    TStatement runs(database.Connection(), R"sql(
         SELECT r.id, m.identity, r.source, r.method, r.program_version, r.run_date, r.file_name, r.first_line,
                r.excluded
         FROM runs r JOIN machines m ON m.id = r.machine_id
-        WHERE ?1 OR NOT r.excluded
+        WHERE ?1 = 1 OR r.excluded = 0
         ORDER BY r.run_date, r.id)sql");
     runs.Bind(1, std::int64_t{withExcluded});
     std::vector<TSelectedRun> list;

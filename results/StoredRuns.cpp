@@ -2,18 +2,21 @@
 
 #include "CountText.h"
 
+#include <unordered_map>
+
 namespace glyphtrace {
 
 std::string MachinesText(TResultsDatabase& database) {
-    TSqliteStatement machines(database.Connection(), R"sql(
-        SELECT m.id, m.identity, count(*), sum(r.source = 'benchmark log'), sum(r.source = 'validation log'),
-               sum(r.source = 'export'),
+    TStatement machines(database.Connection(), R"sql(
+        SELECT m.id, m.identity, count(*), sum(CASE WHEN r.source = 'benchmark log' THEN 1 ELSE 0 END),
+               sum(CASE WHEN r.source = 'validation log' THEN 1 ELSE 0 END),
+               sum(CASE WHEN r.source = 'export' THEN 1 ELSE 0 END),
                (SELECT count(*) FROM results x JOIN runs y ON x.run_id = y.id WHERE y.machine_id = m.id)
         FROM machines m JOIN runs r ON r.machine_id = m.id
         GROUP BY m.id ORDER BY m.identity)sql");
     // The processor texts differ between a log ("processor / extensions") and an export (processor).
-    TSqliteStatement descriptions(database.Connection(), "SELECT DISTINCT processor_description FROM runs "
-                                                         "WHERE machine_id = ?1 ORDER BY 1");
+    TStatement descriptions(database.Connection(), "SELECT DISTINCT processor_description FROM runs "
+                                                   "WHERE machine_id = ?1 ORDER BY 1");
     std::string text;
     while (machines.Step()) {
         text.append(machines.Text(1)).append(": ").append(Counted(machines.Integer(2), "run", "runs")).append(" (");
@@ -28,17 +31,42 @@ std::string MachinesText(TResultsDatabase& database) {
     return text.empty() ? NothingStored({}) : text;
 }
 
+namespace {
+
+// The rows of each run: a few runs one by one, many in one pass over every row (a server answers each
+// query a round trip later).
+std::unordered_map<std::int64_t, std::int64_t> RowCounts(TResultsDatabase& database,
+                                                         const std::vector<TSelectedRun>& runs) {
+    constexpr std::size_t kMostRunsOneByOne = 64;
+    std::unordered_map<std::int64_t, std::int64_t> counts;
+    if (runs.size() <= kMostRunsOneByOne) {
+        TStatement rows(database.Connection(), "SELECT count(*) FROM results WHERE run_id = ?1");
+        for (const TSelectedRun& run : runs) {
+            rows.Bind(1, run.Id);
+            rows.Step();
+            counts.emplace(run.Id, rows.Integer(0));
+            rows.Reset();
+        }
+        return counts;
+    }
+    TStatement rows(database.Connection(), "SELECT run_id, count(*) FROM results GROUP BY run_id");
+    while (rows.Step())
+        counts.emplace(rows.Integer(0), rows.Integer(1));
+    return counts;
+}
+
+} // namespace
+
 std::string RunsText(TResultsDatabase& database, const TRunSelection& selection) {
-    TSqliteStatement rows(database.Connection(), "SELECT count(*) FROM results WHERE run_id = ?1");
     // Excluded runs are listed too, marked: this is where one finds them again.
     TRunSelection withExcluded = selection;
     withExcluded.WithExcluded = true;
+    const std::vector<TSelectedRun> runs = SelectRuns(database, withExcluded);
+    const std::unordered_map<std::int64_t, std::int64_t> rowCounts = RowCounts(database, runs);
     std::string text;
-    for (const TSelectedRun& run : SelectRuns(database, withExcluded)) {
-        rows.Bind(1, run.Id);
-        rows.Step();
-        const std::int64_t count = rows.Integer(0);
-        rows.Reset();
+    for (const TSelectedRun& run : runs) {
+        const auto counted = rowCounts.find(run.Id);
+        const std::int64_t count = counted == rowCounts.end() ? 0 : counted->second;
         text.append("#").append(std::to_string(run.Id)).append("  ").append(run.Processor).append("  ");
         text.append(run.Source);
         if (run.Source != RunSourceName(TRunSource::ValidationLog))

@@ -6,6 +6,8 @@
 
 #include <sqlite3.h>
 
+#include <filesystem>
+#include <sstream>
 #include <string>
 
 using namespace glyphtrace;
@@ -90,6 +92,41 @@ TEST_F(ResultsLibraryRunTest, ALibraryThatRefusesTheRunIsReportedAndTheLogKeepsT
                                      "/not-a-database: file is not a database");
     EXPECT_EQ(ReadTextLines(form->ValidationFileName).size(), 4u);
     EXPECT_EQ(form->StatusBar1.SimpleText, "Validate All Completed") << "no word of an addition that failed";
+}
+
+} // namespace
+
+namespace {
+
+// [Results] Database= names the store that a ticked run and switch L add to.
+TEST_F(ResultsLibraryRunTest, TheSettingNamesTheStoreThatTickedRunsAndSwitchLAddTo) {
+    KeepFirstEntries(1);
+    const std::string named = work.Path() + "/named.sqlite";
+    work.Write("config/GlyphtraceBV.Ini", "[Results]\r\nDatabase=" + named + "\r\n");
+    setenv("XDG_DATA_HOME", (work.Path() + "/data").c_str(), 1); // where the default library would go
+    for (const bool unattended : {false, true}) {
+        auto form = StartForm(unattended ? std::vector<std::string>{"/V", "/L"} : std::vector<std::string>{});
+        EXPECT_EQ(form->ResultsLibraryPath, named);
+        std::ostringstream standardError;
+        form->StandardError = &standardError;
+        if (unattended) {
+            form->HandleEvent([&] { form->UnattendedRunMessage(); });
+        } else {
+            form->AddToResultsLibraryCheckBox.Checked = true;
+            form->HandleEvent([&] { form->ValidateAllButtonClick(); });
+        }
+        ASSERT_TRUE(toolkit.Errors.empty()) << toolkit.Errors[0];
+        EXPECT_EQ(standardError.str().find("not added"), std::string::npos) << standardError.str();
+        TResultsDatabase database(named, TDatabaseAccess::Read);
+        TStatement runs(database.Connection(), "SELECT count(*) FROM runs");
+        runs.Step();
+        EXPECT_EQ(runs.Integer(0), 1) << (unattended ? "switch L" : "the box");
+        runs.Reset();
+        EXPECT_FALSE(FileExists(DefaultResultsDatabasePath())) << "not the default";
+        DeleteFile(form->ValidationFileName);
+        std::filesystem::remove(named);
+    }
+    unsetenv("XDG_DATA_HOME");
 }
 
 } // namespace

@@ -31,7 +31,7 @@ struct TStoredCounts {
 
 TStoredCounts StoredCounts(TResultsDatabase& database) {
     const auto count = [&](const char* sql) {
-        TSqliteStatement statement(database.Connection(), sql);
+        TStatement statement(database.Connection(), sql);
         statement.Step();
         const long long value = statement.Integer(0);
         statement.Reset();

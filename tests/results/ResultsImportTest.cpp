@@ -10,6 +10,7 @@
 #include "StoredRuns.h"
 #include "TempFolder.h"
 #include "TextRows.h"
+#include "UserFolders.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -523,10 +524,10 @@ TEST(ResultsImport, ADatabaseOfAnotherLayoutOrProgramIsRefusedUntouched) {
     const std::vector<TCase> cases{
         {"older layout",
          "PRAGMA application_id = 1195529810; PRAGMA user_version = 0; CREATE TABLE runs (id INTEGER PRIMARY KEY);",
-         "holds layout version 0, older than version 2 that this glyphtrace-results reads; it is left as it is"},
+         "holds layout version 0, older than version 3 that this glyphtrace-results reads; it is left as it is"},
         {"newer layout",
-         "PRAGMA application_id = 1195529810; PRAGMA user_version = 3; CREATE TABLE runs (id INTEGER PRIMARY KEY);",
-         "holds layout version 3, newer than version 2 that this glyphtrace-results reads; it is left as it is"},
+         "PRAGMA application_id = 1195529810; PRAGMA user_version = 4; CREATE TABLE runs (id INTEGER PRIMARY KEY);",
+         "holds layout version 4, newer than version 3 that this glyphtrace-results reads; it is left as it is"},
         {"another program's", "CREATE TABLE notes (text TEXT); INSERT INTO notes VALUES ('mine');",
          "is no results database of glyphtrace-results (another program's SQLite file); it is left as it is"},
         {"no database", nullptr, "file is not a database"},
@@ -639,6 +640,34 @@ TEST(ResultsImport, ADatabaseOfLayout1IsBroughtUpToDateAndKeepsEveryRun) {
         EXPECT_EQ(Count(path, "results"), 1) << "the cascade";
         EXPECT_EQ(Count(path, "failed_results"), 0);
     }
+}
+
+// A run records who stored it; a database of layout 2, which did not, keeps every run with no one named.
+TEST(ResultsImport, ARunRecordsWhoStoredItAndLayout2IsBroughtUpToDate) {
+    TempFolder folder;
+    const std::string path = folder.Path() + "/results.sqlite";
+    folder.Write(kBenchmarkLog, Block({"Glyphtrace_QRV_SSE2_7_a\t0\t80\t120\t200"}));
+    std::string listed;
+    {
+        TResultsDatabase database(path, TDatabaseAccess::Write);
+        ImportResultFile(database, folder.Path() + "/" + kBenchmarkLog);
+        TStatement who(database.Connection(), "SELECT submitted_by FROM runs");
+        ASSERT_TRUE(who.Step());
+        EXPECT_EQ(who.Text(0), UserName());
+        who.Reset();
+        listed = RunsText(database, {});
+        database.Connection().Execute("ALTER TABLE runs DROP COLUMN submitted_by; PRAGMA user_version = 2");
+    }
+    TResultsDatabase database(path, TDatabaseAccess::Read);
+    EXPECT_EQ(RunsText(database, {}), listed);
+    TStatement who(database.Connection(), "SELECT submitted_by FROM runs");
+    ASSERT_TRUE(who.Step());
+    EXPECT_EQ(who.Text(0), "");
+    who.Reset();
+    TStatement version(database.Connection(), "PRAGMA user_version");
+    ASSERT_TRUE(version.Step());
+    EXPECT_EQ(version.Integer(0), 3);
+    version.Reset();
 }
 
 // `blocks` blocks of 124 rows each, no two alike.

@@ -410,6 +410,10 @@ TEST(ResultsProgram, WrongCommandLinesAndMissingDatabasesAreRefusedWithTheirReas
         {{"import"}, "glyphtrace-results: import needs at least one file\n"},
         {{"rank", "--format", "pdf"}, "glyphtrace-results: --format takes text, csv, json or html, not \"pdf\"\n"},
         {{"rank", "--db"}, "glyphtrace-results: --db needs a value\n"},
+        {{"push"}, "glyphtrace-results: push needs the store to copy to, such as postgresql://host/results\n"},
+        {{"pull", "--run", "1"},
+         "glyphtrace-results: pull needs the store to copy from, such as "
+         "postgresql://host/results\n"},
         {{"machines", "--output", "x"}, "glyphtrace-results: \"--output\" does not belong to machines\n"},
         {{"rank"},
          "glyphtrace-results: " + folder.Path() +
@@ -420,6 +424,27 @@ TEST(ResultsProgram, WrongCommandLinesAndMissingDatabasesAreRefusedWithTheirReas
         EXPECT_TRUE(folder.Read("err.txt").starts_with(message)) << folder.Read("err.txt");
     }
     EXPECT_EQ(folder.Names(), (std::vector<std::string>{"err.txt", "out.txt"})) << "no database made";
+}
+
+// Without --db the store is GLYPHTRACE_RESULTS_DB's, without that the default; push and pull copy between
+// two files as between a file and a server.
+TEST(ResultsProgram, TheStoreComesFromDbThenTheVariableThenTheDefault) {
+    TempFolder folder;
+    const std::string log = ImportOneBlock(folder); // into db.sqlite
+    const auto withVariable = [&](const std::vector<std::string>& arguments) {
+        return WaitForProgram(
+            StartProgram(GLYPHTRACE_RESULTS_PROGRAM, arguments,
+                         {folder.Path(), folder.Path() + "/config", folder.Path() + "/data", folder.Path() + "/out.txt",
+                          folder.Path() + "/err.txt", [] { setenv("GLYPHTRACE_RESULTS_DB", "variable.sqlite", 1); }}));
+    };
+    ASSERT_EQ(withVariable({"push", "variable.sqlite", "--db", "db.sqlite"}), 0) << folder.Read("err.txt");
+    EXPECT_EQ(folder.Read("out.txt"), "variable.sqlite: 1 run pushed (1 row), 0 already there\n");
+    ASSERT_EQ(withVariable({"import", log}), 0);
+    EXPECT_EQ(folder.Read("out.txt"), log + ": 0 runs added (0 rows), 1 already stored\n") << "the variable's store";
+    ASSERT_EQ(withVariable({"--db", "other.sqlite", "pull", "db.sqlite"}), 0);
+    EXPECT_EQ(folder.Read("out.txt"), "db.sqlite: 1 run pulled (1 row), 0 already here\n") << "--db first";
+    ASSERT_EQ(Results(folder, {"runs"}), 2) << "without either, the default, which holds nothing";
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() + "/data/GlyphtraceBV/results.sqlite"));
 }
 
 // Under a file size limit the kernel would end the program with SIGXFSZ in the middle of its write;
