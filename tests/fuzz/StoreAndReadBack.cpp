@@ -11,7 +11,6 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
-#include <optional>
 
 namespace glyphtrace {
 
@@ -45,11 +44,11 @@ void CheckPrintable(const std::string& text) {
         __builtin_trap(); // printed or saved as UTF-8, and it is none
 }
 
-void CheckRanking(const TRanking& ranking) {
-    CheckPrintable(RankingText(ranking));
-    CheckPrintable(RankingCsv(ranking));
-    CheckPrintable(RankingHtml(ranking));
-    const std::string json = RankingJson(ranking);
+void CheckRankings(const std::vector<TRanking>& rankings) {
+    CheckPrintable(RankingText(rankings));
+    CheckPrintable(RankingCsv(rankings));
+    CheckPrintable(RankingHtml(rankings));
+    const std::string json = RankingJson(rankings);
     CheckPrintable(json);
     if (!nlohmann::json::accept(json))
         __builtin_trap(); // the JSON ranking does not parse
@@ -85,11 +84,11 @@ void StoreAndReadBack(const std::vector<TResultRun>& runs) {
         __builtin_trap(); // the same runs again changed what is stored
 
     CheckPrintable(MachinesText(database));
-    CheckPrintable(RunsText(database, std::nullopt));
-    CheckRanking(RankStoredRuns(database, std::nullopt));
-    const std::string& processor = runs.front().ProcessorIdentity;
+    CheckPrintable(RunsText(database, {}));
+    CheckRankings(RankStoredRuns(database, {}));
+    const TRunSelection processor{.Processors = {runs.front().ProcessorIdentity}};
     CheckPrintable(RunsText(database, processor));
-    CheckRanking(RankStoredRuns(database, processor));
+    CheckRankings(RankStoredRuns(database, {.Selection = processor}));
 }
 
 } // namespace glyphtrace
