@@ -102,11 +102,14 @@ TCopyAttempt TBenchmarkSession::RelativeAttempt(const TBenchmarkCommand& command
                                                 TRowUncertainty& uncertainty, bool& wantsAnotherVisit) {
     // A number pins every stretch there; otherwise each stretch goes to the processor that runs the copy's
     // block fastest just before it.
-    TStretchProcessorChoice choice(CallingThreadProcessors());
+    TStretchProcessorChoice& choice = choices_.try_emplace(candidate, CallingThreadProcessors()).first->second;
     const std::optional<unsigned> pinned = Settings.Placement.Processor;
     TRelativeMeasurement measurement = relative_.Measure(
-        candidate, RelativePlan, [&](const std::function<std::int64_t()>& timeCopyBlock) -> std::optional<unsigned> {
-            return pinned ? pinned : std::optional(choice.Next([&timeCopyBlock](unsigned) { return timeCopyBlock(); }));
+        candidate, RelativePlan,
+        [&](std::size_t subBenchmark, const std::function<std::int64_t()>& timeCopyBlock) -> std::optional<unsigned> {
+            return pinned ? pinned : std::optional(choice.Next(subBenchmark, [&timeCopyBlock](unsigned) {
+                return timeCopyBlock();
+            }));
         });
     ProcessorsUsed.insert(measurement.Processors.begin(), measurement.Processors.end());
     const std::optional<unsigned> lastProcessor = measurement.LastProcessor;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 
 namespace glyphtrace {
 
@@ -15,6 +16,9 @@ constexpr std::uint32_t kProbeSteps = 600'000;
 constexpr std::size_t kProbeRuns = 5;
 // Processors probed before a stretch besides the last stretch's own.
 constexpr std::size_t kProcessorsProbedPerStretch = 4;
+// How much slower than the copy's fastest probe the best of those may be before every processor is probed:
+// well above a quiet processor's few per cent from probe to probe, well below the third of a slowed one.
+constexpr double kSlowerThanItsFastest = 0.1;
 } // namespace
 
 TProcessorTiming FastestProcessor(std::span<const TProcessorTiming> timings) {
@@ -64,7 +68,7 @@ std::vector<TProcessorTiming> TimeEachProcessor(const std::vector<unsigned>& pro
 TStretchProcessorChoice::TStretchProcessorChoice(std::vector<unsigned> processors)
     : processors_(std::move(processors)) {}
 
-unsigned TStretchProcessorChoice::Next(const std::function<std::int64_t(unsigned)>& probe) {
+unsigned TStretchProcessorChoice::Next(std::size_t block, const std::function<std::int64_t(unsigned)>& probe) {
     std::vector<unsigned> probed;
     if (previous_)
         probed.push_back(*previous_);
@@ -73,8 +77,22 @@ unsigned TStretchProcessorChoice::Next(const std::function<std::int64_t(unsigned
         if (processor != previous_)
             probed.push_back(processor);
     }
-    previous_ = FastestProcessor(TimeEachProcessor(probed, probe)).Processor;
-    return *previous_;
+    std::vector<TProcessorTiming> timings = TimeEachProcessor(probed, probe);
+    TProcessorTiming chosen = FastestProcessor(timings);
+    const auto fastest = fastest_.find(block);
+    if (fastest != fastest_.end() &&
+        static_cast<double>(chosen.Ticks) > static_cast<double>(fastest->second) * (1 + kSlowerThanItsFastest)) {
+        std::vector<unsigned> others;
+        std::ranges::copy_if(processors_, std::back_inserter(others), [&probed](unsigned processor) {
+            return std::ranges::find(probed, processor) == probed.end();
+        });
+        const std::vector<TProcessorTiming> more = TimeEachProcessor(others, probe);
+        timings.insert(timings.end(), more.begin(), more.end());
+        chosen = FastestProcessor(timings);
+    }
+    fastest_[block] = fastest == fastest_.end() ? chosen.Ticks : std::min(fastest->second, chosen.Ticks);
+    previous_ = chosen.Processor;
+    return chosen.Processor;
 }
 
 } // namespace glyphtrace

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <span>
 #include <vector>
@@ -34,17 +35,21 @@ std::vector<TProcessorTiming> TimeEachProcessor(const std::vector<unsigned>& pro
 // third for seconds while the reference, and the probe loop, run as fast as ever, so the probe is the
 // copy's own block. Moving the thread onto a busy processor waits for the scheduler, so each choice
 // probes the last stretch's processor and the next few of the others in turn, not all of them, and takes
-// the fastest.
+// the fastest; only when even that one runs the block well slower than the copy's fastest probe so far
+// (the others may be free of what slows these) are all the others probed as well. Kept for all of a
+// copy's visits, so that a later visit knows how fast the copy can run.
 class TStretchProcessorChoice {
 public:
     explicit TStretchProcessorChoice(std::vector<unsigned> processors); // not empty
+    // `block` names which of the copy's blocks `probe` times (each is compared with its own fastest);
     // `probe` is called pinned to the processor it is given.
-    unsigned Next(const std::function<std::int64_t(unsigned)>& probe);
+    unsigned Next(std::size_t block, const std::function<std::int64_t(unsigned)>& probe);
 
 private:
     std::vector<unsigned> processors_;
     std::optional<unsigned> previous_;
     std::size_t nextProbed_ = 0;
+    std::map<std::size_t, std::int64_t> fastest_; // of each block, over every probe so far
 };
 
 } // namespace glyphtrace

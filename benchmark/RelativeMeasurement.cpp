@@ -87,9 +87,8 @@ TRelativeBenchmarks::TRelativeBenchmarks(TBenchmarkHost& host, const std::vector
                                          const std::vector<TCandidateString>& subBench2Strings)
     : host_(host), subBench1Table_(subBench1Table), subBench2Strings_(subBench2Strings) {}
 
-TRelativeMeasurement TRelativeBenchmarks::Measure(
-    TGlyphtraceFunction candidate, const TRelativePlan& plan,
-    const std::function<std::optional<unsigned>(const std::function<std::int64_t()>&)>& chooseProcessor) {
+TRelativeMeasurement TRelativeBenchmarks::Measure(TGlyphtraceFunction candidate, const TRelativePlan& plan,
+                                                  const TStretchPlacement& placement) {
     CheckRelativePlan(plan);
     const TGlyphtraceFunction copyEntry = candidate;
     const std::vector<TSubBench1Call> calls = SubBench1Calls(subBench1Table_);
@@ -125,9 +124,10 @@ TRelativeMeasurement TRelativeBenchmarks::Measure(
                                                  plan.SubBench2CopyBlocks,
                                                  measurement.SubBench2}};
     for (int s = 0; s < plan.Stretches; ++s)
-        for (const TSubBenchStretches& subBenchmark : subBenchmarks) {
-            measurement.LastProcessor = chooseProcessor(
-                [&subBenchmark] { return static_cast<std::int64_t>(FasterOfTwoBlocks(subBenchmark.Copy)); });
+        for (std::size_t b = 0; b < std::size(subBenchmarks); ++b) {
+            const TSubBenchStretches& subBenchmark = subBenchmarks[b];
+            measurement.LastProcessor = placement(
+                b, [&subBenchmark] { return static_cast<std::int64_t>(FasterOfTwoBlocks(subBenchmark.Copy)); });
             std::optional<TPinnedCallingThread> pinned;
             if (measurement.LastProcessor) {
                 pinned.emplace(*measurement.LastProcessor);

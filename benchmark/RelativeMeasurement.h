@@ -43,21 +43,24 @@ struct TRelativeMeasurement : TRelativeVisit {
     std::set<unsigned> Processors;         // where its stretches ran; empty: anywhere
 };
 
+// Where a stretch runs: called before it with its sub-benchmark (0: SubBench1, 1: SubBench2) and
+// timeCopyBlock(), which gives the ticks of the faster of two of that sub-benchmark's copy blocks on the
+// calling thread, to choose by; none: anywhere, the thread's own affinity.
+using TStretchPlacement = std::function<std::optional<unsigned>(std::size_t subBenchmark,
+                                                                const std::function<std::int64_t()>& timeCopyBlock)>;
+
 // The workload and where its results are shown, as for the ten-run sub-benchmarks.
 class TRelativeBenchmarks {
 public:
     TRelativeBenchmarks(TBenchmarkHost& host, const std::vector<TSubBench1Entry>& subBench1Table,
                         const std::vector<TCandidateString>& subBench2Strings);
 
-    // Measures `candidate` as `plan` says, which CheckRelativePlan checks first. chooseProcessor(timeCopyBlock) is
-    // called before each stretch and the stretch is pinned to the processor it names (none: anywhere, the thread's
-    // own affinity); timeCopyBlock() gives the ticks of the faster of two of the copy's blocks of that stretch on the
-    // calling thread, to choose by.
+    // Measures `candidate` as `plan` says, which CheckRelativePlan checks first; each stretch is pinned to the
+    // processor that `placement` names before it.
     // Each stretch runs under a fault guard of its own, so the time limit holds per stretch; a fault, a run past the
     // limit or a processor that cannot be used raises. The copy's last results are shown.
-    TRelativeMeasurement
-    Measure(TGlyphtraceFunction candidate, const TRelativePlan& plan,
-            const std::function<std::optional<unsigned>(const std::function<std::int64_t()>&)>& chooseProcessor);
+    TRelativeMeasurement Measure(TGlyphtraceFunction candidate, const TRelativePlan& plan,
+                                 const TStretchPlacement& placement);
 
     // Time-stamp ticks of the fastest of two reference blocks of SubBench1 (`passes` passes) on the
     // calling thread: the probe by which stretches choose their processor.

@@ -75,7 +75,7 @@ TEST(ProcessorChoice, AStretchProbesItsPredecessorsProcessorAndTheNextFewInTurn)
     std::optional<unsigned> previous;
     for (std::size_t stretch = 0; stretch < allowed.size() + 2; ++stretch) {
         probed.clear();
-        const unsigned chosen = choice.Next(probe);
+        const unsigned chosen = choice.Next(0, probe);
         ASSERT_FALSE(probed.empty());
         EXPECT_LE(probed.size(), 5u) << "never every processor of a large machine";
         if (previous) {
@@ -87,6 +87,37 @@ TEST(ProcessorChoice, AStretchProbesItsPredecessorsProcessorAndTheNextFewInTurn)
         previous = chosen;
     }
     EXPECT_EQ(seen, std::set<unsigned>(allowed.begin(), allowed.end())) << "in turn, every processor comes up";
+    EXPECT_EQ(CallingThreadProcessors(), allowed);
+}
+
+// When even the fastest of those runs the copy's block well slower than its fastest so far, the others
+// may be free of what slows them: every processor is probed, each once. Each block keeps its own fastest.
+TEST(ProcessorChoice, AStretchWhoseProbesAreAllSlowerThanTheCopysFastestProbesEveryProcessor) {
+    const std::vector<unsigned> allowed = CallingThreadProcessors();
+    if (allowed.size() < 10)
+        GTEST_SKIP() << "shows only with 10 processors or more, where the usual probes leave some out";
+    TStretchProcessorChoice choice(allowed);
+    std::vector<unsigned> probed;
+    const auto probing = [&probed](auto ticks) {
+        return [&probed, ticks](unsigned processor) {
+            probed.push_back(processor);
+            return std::int64_t{ticks(processor)};
+        };
+    };
+    const unsigned free = allowed.back(); // not among the first stretches' probes
+    EXPECT_NE(choice.Next(0, probing([](unsigned) { return 1000; })), free);
+    EXPECT_LE(probed.size(), 5u);
+
+    probed.clear();
+    EXPECT_EQ(choice.Next(0, probing([free](unsigned processor) { return processor == free ? 1000 : 1300; })), free);
+    EXPECT_EQ(probed.size(), allowed.size());
+    EXPECT_EQ(std::set<unsigned>(probed.begin(), probed.end()), std::set<unsigned>(allowed.begin(), allowed.end()));
+
+    for (const auto& [block, ticks] : {std::pair{std::size_t{1}, 5000}, std::pair{std::size_t{0}, 1090}}) {
+        probed.clear();
+        choice.Next(block, probing([ticks](unsigned) { return ticks; }));
+        EXPECT_LE(probed.size(), 5u) << "block " << block << ", " << ticks << " ticks: the usual probes only";
+    }
     EXPECT_EQ(CallingThreadProcessors(), allowed);
 }
 

@@ -59,14 +59,15 @@ TEST_F(RelativeMeasurementTest, EachStretchRunsTheReferenceAroundRunsOfTheCopyOn
                              .Percentile = 0.1};
     RecordedTarget = &GlyphtraceRef;
     CallCount = 0;
-    int choices = 0;
+    std::vector<std::size_t> choices;
     const TRelativeMeasurement measurement =
-        benchmarks.Measure(&RecordingCandidate, plan, [&choices](const std::function<std::int64_t()>& timeCopyBlock) {
-            ++choices;
-            EXPECT_GT(timeCopyBlock(), 0);
-            return std::optional<unsigned>{};
-        });
-    EXPECT_EQ(choices, 4); // before each of the two stretches of each sub-benchmark
+        benchmarks.Measure(&RecordingCandidate, plan,
+                           [&choices](std::size_t subBenchmark, const std::function<std::int64_t()>& timeCopyBlock) {
+                               choices.push_back(subBenchmark);
+                               EXPECT_GT(timeCopyBlock(), 0);
+                               return std::optional<unsigned>{};
+                           });
+    EXPECT_EQ(choices, (std::vector<std::size_t>{0, 1, 0, 1})) << "before each stretch, the sub-benchmarks in turn";
     ASSERT_EQ(measurement.SubBench1.size(), 2u);
     ASSERT_EQ(measurement.SubBench2.size(), 2u);
     for (const auto* stretches : {&measurement.SubBench1, &measurement.SubBench2})
@@ -110,7 +111,7 @@ TEST_F(RelativeMeasurementTest, APlanThatCutsNoMeasurementIsRefusedBeforeAnythin
         change(plan);
         int choices = 0;
         try {
-            benchmarks.Measure(&GlyphtraceRef, plan, [&choices](const auto&) {
+            benchmarks.Measure(&GlyphtraceRef, plan, [&choices](std::size_t, const auto&) {
                 ++choices;
                 return std::optional<unsigned>{};
             });
@@ -135,7 +136,7 @@ TEST_F(RelativeMeasurementTest, AStretchRunsOnTheChosenProcessorAndTheThreadGets
     };
     const TRelativeMeasurement measurement =
         benchmarks.Measure(&TCpuRecorder::Call, {1, 1, 2, 2, 1, 1, 1, 0.1},
-                           [chosen](const auto&) { return std::optional<unsigned>(chosen); });
+                           [chosen](std::size_t, const auto&) { return std::optional<unsigned>(chosen); });
     EXPECT_EQ(cpus, std::set<int>{static_cast<int>(chosen)});
     EXPECT_EQ(measurement.LastProcessor, chosen);
     EXPECT_EQ(CallingThreadProcessors(), before);
@@ -145,9 +146,10 @@ TEST_F(RelativeMeasurementTest, AFaultOrAnUnusableProcessorRaisesAndLeavesTheThr
     const std::vector<unsigned> before = CallingThreadProcessors();
     for (const TGlyphtraceFunction faulty :
          {TGlyphtraceFunction{&Broken_FaultsOnEmptyString}, TGlyphtraceFunction{&Broken_IllegalInstruction}}) {
-        EXPECT_THROW(benchmarks.Measure(faulty, {2, 2, 4, 4, 2, 1, 2, 0.1},
-                                        [&before](const auto&) { return std::optional<unsigned>(before[0]); }),
-                     EProcessorFault);
+        EXPECT_THROW(
+            benchmarks.Measure(faulty, {2, 2, 4, 4, 2, 1, 2, 0.1},
+                               [&before](std::size_t, const auto&) { return std::optional<unsigned>(before[0]); }),
+            EProcessorFault);
         const THarnessState after = CurrentHarnessState();
         EXPECT_FALSE(after.DirectionFlag());
         EXPECT_EQ(after.Mxcsr, ProcessMxcsr());
@@ -156,7 +158,7 @@ TEST_F(RelativeMeasurementTest, AFaultOrAnUnusableProcessorRaisesAndLeavesTheThr
         EXPECT_EQ(CallingThreadProcessors(), before);
     }
     EXPECT_ANY_THROW(benchmarks.Measure(&GlyphtraceRef, {1, 1, 1, 1, 1, 1, 1, 0.1},
-                                        [](const auto&) { return std::optional<unsigned>(100000); }));
+                                        [](std::size_t, const auto&) { return std::optional<unsigned>(100000); }));
     EXPECT_EQ(CallingThreadProcessors(), before);
 }
 

@@ -1,9 +1,10 @@
-// Which of a process and a processor chooses the speed of a copy whose relative SubBench2 takes one of
-// two values from run to run: each copy's and the reference's ten-run SubBench2 (the fastest of ten
-// runs) on each of the first processors in turn. Run by hand, several times, each its own process:
+// Which of a process, a processor and the build chooses the speed of a copy whose scores take one of
+// two values: each copy's and the reference's ten-run SubBench1 and SubBench2 (the fastest of ten runs)
+// on each of the first processors in turn. Run by hand, several times, each its own process:
 // glyphtrace_mode_probe [processors] [copy ...] (default 6 processors, the copies named below). A mode
 // that follows the processor shows in the same columns in every process; one that follows the process
-// shows in every column of some processes.
+// shows in every column of some processes; one that follows where the build put the copy's code shows
+// in every process of one build, and in other copies in another build.
 
 #include "PerfProcess.h"
 #include "ThreadAffinity.h"
@@ -35,15 +36,15 @@ int main(int argc, char** argv) {
                 routines.emplace_back(name.substr(std::string("Glyphtrace_").size()), entry.Address);
     std::vector<unsigned> processors = CallingThreadProcessors();
     processors.resize(std::min(processors.size(), processorCount));
-    std::printf("%-16s", "SubBench2 on");
+    std::printf("%-16s", "SubBench1/2 on");
     for (const unsigned processor : processors)
-        std::printf(" %6u", processor);
+        std::printf(" %11u", processor);
     std::printf("\n");
     for (const auto& [name, routine] : routines) {
         std::printf("%-16s", name.c_str());
         for (const unsigned processor : processors) {
             const TPinnedCallingThread pinned(processor);
-            std::printf(" %6.1f", form.Benchmark.SubBench2(routine));
+            std::printf(" %5.0f/%5.0f", form.Benchmark.SubBench1(routine), form.Benchmark.SubBench2(routine));
             std::fflush(stdout);
         }
         std::printf("\n");
