@@ -10,19 +10,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include <cstdio>
-
 namespace glyphtrace {
 
 namespace {
-
-std::string PLabel(const std::optional<double>& p) {
-    if (!p)
-        return {};
-    char text[32];
-    std::snprintf(text, sizeof text, "%.4f", *p);
-    return text;
-}
 
 std::string SideText(const char* which, const TComparisonSide& side) {
     std::string processors;
@@ -48,7 +38,7 @@ std::vector<std::string> Fields(const TComparedScore& score) {
             IntervalLabel(score.Second),
             RatioLabel(score.Ratio),
             VerdictName(score.Verdict),
-            PLabel(score.PValue)};
+            PValueLabel(score.PValue)};
 }
 
 const std::vector<std::string> kCaptions{
@@ -126,7 +116,8 @@ std::string ComparisonCsv(const TComparison& comparison) {
                 const std::vector<std::string> spreadFields = SpreadFields(*spread);
                 fields.insert(fields.end(), spreadFields.begin(), spreadFields.end());
             }
-            fields.insert(fields.end(), {RatioLabel(score.Ratio), VerdictName(score.Verdict), PLabel(score.PValue)});
+            fields.insert(fields.end(),
+                          {RatioLabel(score.Ratio), VerdictName(score.Verdict), PValueLabel(score.PValue)});
             csv += CsvLine(fields);
         }
     std::vector<std::string> mean{"geometric_mean", "", std::to_string(comparison.FamiliesCompared) + " families"};

@@ -18,9 +18,11 @@ std::string RankingCsv(const std::vector<TRanking>& rankings);
 std::string RankingJson(const std::vector<TRanking>& rankings);
 std::string RankingHtml(const std::vector<TRanking>& rankings);
 
-// Shared by the formats: a score with at most one decimal, a ratio with three, empty for none.
+// Shared by the formats: a score with at most one decimal, a ratio with three, a p-value with four, empty
+// for none.
 std::string ScoreLabel(const std::optional<double>& score);
 std::string RatioLabel(const std::optional<double>& ratio);
+std::string PValueLabel(const std::optional<double>& p);
 std::string RankLabel(const std::optional<int>& rank); // "-" for none
 // "minimum / median / maximum", empty without values; the interval as "low-high", empty without one.
 std::string SpreadLabel(const TSpread& spread);

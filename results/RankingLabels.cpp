@@ -16,13 +16,19 @@ std::string ScoreLabel(const std::optional<double>& score) {
     return text;
 }
 
-std::string RatioLabel(const std::optional<double>& ratio) {
-    if (!ratio)
+namespace {
+std::string FixedLabel(const std::optional<double>& value, int decimals) {
+    if (!value)
         return {};
     char text[48];
-    std::snprintf(text, sizeof text, "%.3f", *ratio);
+    std::snprintf(text, sizeof text, "%.*f", decimals, *value);
     return text;
 }
+} // namespace
+
+std::string RatioLabel(const std::optional<double>& ratio) { return FixedLabel(ratio, 3); }
+
+std::string PValueLabel(const std::optional<double>& p) { return FixedLabel(p, 4); }
 
 std::string RankLabel(const std::optional<int>& rank) { return rank ? std::to_string(*rank) : "-"; }
 
