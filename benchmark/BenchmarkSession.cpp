@@ -104,16 +104,19 @@ TCopyAttempt TBenchmarkSession::RelativeAttempt(const TBenchmarkCommand& command
     // block fastest just before it.
     TStretchProcessorChoice& choice = choices_.try_emplace(candidate, CallingThreadProcessors()).first->second;
     const std::optional<unsigned> pinned = Settings.Placement.Processor;
+    TCopyVisits& visits = visits_[candidate];
+    // Each visit's stretches run the copy's code from places that no earlier visit used.
     TRelativeMeasurement measurement = relative_.Measure(
         candidate, RelativePlan,
         [&](std::size_t subBenchmark, const std::function<std::int64_t()>& timeCopyBlock) -> std::optional<unsigned> {
             return pinned ? pinned : std::optional(choice.Next(subBenchmark, [&timeCopyBlock](unsigned) {
                 return timeCopyBlock();
             }));
-        });
+        },
+        static_cast<std::size_t>(visits.Count() * RelativePlan.Stretches));
     ProcessorsUsed.insert(measurement.Processors.begin(), measurement.Processors.end());
     const std::optional<unsigned> lastProcessor = measurement.LastProcessor;
-    TCopyVisits& visits = visits_[candidate];
+    const int movedStretches = measurement.MovedStretches;
     visits.Add(std::move(measurement));
     const TReferenceScores& reference = command.Reference;
     const TVisitFigures visitFigures = visits.Figures(VisitRule, RelativePlan.Percentile, reference.SubBench1,
@@ -122,8 +125,9 @@ TCopyAttempt TBenchmarkSession::RelativeAttempt(const TBenchmarkCommand& command
     wantsAnotherVisit = visitFigures.WantsAnotherVisit;
     const int stretches = visits.Count() * RelativePlan.Stretches;
     const auto blocks = static_cast<std::uint64_t>(stretches) * RelativePlan.RunsPerStretch;
+    // A copy's code moves in every stretch or in none.
     const TRelativeTally tally{visits.Count(), stretches, blocks * RelativePlan.SubBench1CopyBlocks,
-                               blocks * RelativePlan.SubBench2CopyBlocks};
+                               blocks * RelativePlan.SubBench2CopyBlocks, movedStretches > 0 ? stretches : 0};
     uncertainty = {Scaled(figures.SubBench1, reference.SubBench1), Scaled(figures.SubBench2, reference.SubBench2),
                    figures.Bench,
                    figures.SubBench1Ratio * reference.SubBench1 + figures.SubBench2Ratio * reference.SubBench2, tally};

@@ -1,6 +1,7 @@
 #include "RelativeMeasurement.h"
 
 #include "FaultGuard.h"
+#include "MovedRoutines.h"
 #include "RandomBelow.h"
 #include "ThreadAffinity.h"
 #include "TimedBlockRuns.h"
@@ -58,6 +59,11 @@ std::uint64_t FasterOfTwoBlocks(const TBlockOf& block) {
     return std::min(ticks[0], ticks[1]);
 }
 
+TGlyphtraceFunction CodeAt(const void* code) {
+    // The same machine code as a candidate, only elsewhere.
+    return reinterpret_cast<TGlyphtraceFunction>(const_cast<void*>(code));
+}
+
 template <class Block>
 TBlockRoutine RoutineOf(void (*routine)(Block*)) {
     // Called only from the assembly loop, which passes the block it was given.
@@ -88,9 +94,9 @@ TRelativeBenchmarks::TRelativeBenchmarks(TBenchmarkHost& host, const std::vector
     : host_(host), subBench1Table_(subBench1Table), subBench2Strings_(subBench2Strings) {}
 
 TRelativeMeasurement TRelativeBenchmarks::Measure(TGlyphtraceFunction candidate, const TRelativePlan& plan,
-                                                  const TStretchPlacement& placement) {
+                                                  const TStretchPlacement& placement, std::size_t firstCodePlace) {
     CheckRelativePlan(plan);
-    const TGlyphtraceFunction copyEntry = candidate;
+    TGlyphtraceFunction copyEntry = candidate;
     const std::vector<TSubBench1Call> calls = SubBench1Calls(subBench1Table_);
     TSubBench1Block copy1 = SubBench1Block(calls, plan.SubBench1BlockPasses, &copyEntry);
     TSubBench1Block reference1 = SubBench1Block(calls, plan.SubBench1BlockPasses, &kReferenceEntry);
@@ -123,7 +129,11 @@ TRelativeMeasurement TRelativeBenchmarks::Measure(TGlyphtraceFunction candidate,
                                                  {RoutineOf(&RunSubBench2ReferenceBlock), &reference2},
                                                  plan.SubBench2CopyBlocks,
                                                  measurement.SubBench2}};
-    for (int s = 0; s < plan.Stretches; ++s)
+    TMovedRoutines& moved = TMovedRoutines::OfThisProcess();
+    for (int s = 0; s < plan.Stretches; ++s) {
+        // Both sub-benchmarks' stretches, and the probes that place them, run the copy from the same place.
+        copyEntry = CodeAt(moved.Place(reinterpret_cast<const void*>(candidate), firstCodePlace + s));
+        measurement.MovedStretches += copyEntry != candidate ? 1 : 0;
         for (std::size_t b = 0; b < std::size(subBenchmarks); ++b) {
             const TSubBenchStretches& subBenchmark = subBenchmarks[b];
             measurement.LastProcessor = placement(
@@ -138,6 +148,7 @@ TRelativeMeasurement TRelativeBenchmarks::Measure(TGlyphtraceFunction candidate,
             stretch.Copy.resize(plan.RunsPerStretch * subBenchmark.CopyBlocks);
             RunStretch(subBenchmark.Copy, subBenchmark.Reference, plan.RunsPerStretch, stretch);
         }
+    }
     ShowBlockResults(host_, copy1.Results);
     ShowBlockResults(host_, copy2.Results);
     return measurement;

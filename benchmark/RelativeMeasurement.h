@@ -39,6 +39,7 @@ struct TRelativePlan {
 void CheckRelativePlan(const TRelativePlan& plan);
 
 struct TRelativeMeasurement : TRelativeVisit {
+    int MovedStretches = 0;                // that ran the copy's code from a place of their own
     std::optional<unsigned> LastProcessor; // where the last stretch ran; none: anywhere
     std::set<unsigned> Processors;         // where its stretches ran; empty: anywhere
 };
@@ -56,11 +57,13 @@ public:
                         const std::vector<TCandidateString>& subBench2Strings);
 
     // Measures `candidate` as `plan` says, which CheckRelativePlan checks first; each stretch is pinned to the
-    // processor that `placement` names before it.
+    // processor that `placement` names before it. Stretch s runs the copy's code moved to its place
+    // firstCodePlace + s (MovedRoutines.h), or where it lies when it cannot be moved: where the build
+    // put a copy decides its speed by more than its alignment, and the places sample that.
     // Each stretch runs under a fault guard of its own, so the time limit holds per stretch; a fault, a run past the
     // limit or a processor that cannot be used raises. The copy's last results are shown.
     TRelativeMeasurement Measure(TGlyphtraceFunction candidate, const TRelativePlan& plan,
-                                 const TStretchPlacement& placement);
+                                 const TStretchPlacement& placement, std::size_t firstCodePlace = 0);
 
     // Time-stamp ticks of the fastest of two reference blocks of SubBench1 (`passes` passes) on the
     // calling thread: the probe by which stretches choose their processor.

@@ -162,6 +162,7 @@ private:
             entry["rank_group"] = standing_->RankGroup;
             const TRelativeTally& tally = standing_->Uncertainty.Tally;
             entry["stretches"] = tally.Stretches;
+            entry["code_places"] = tally.CodePlaces;
             entry["block_pairs"] =
                 kind.Instance == kSubBench1Entry.Instance ? tally.SubBench1Pairs : tally.SubBench2Pairs;
         }

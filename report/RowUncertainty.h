@@ -20,6 +20,7 @@ struct TRelativeTally {
     int Stretches = 0;                // of each sub-benchmark, over every visit
     std::uint64_t SubBench1Pairs = 0; // copy blocks timed, each after blocks of the reference
     std::uint64_t SubBench2Pairs = 0;
+    int CodePlaces = 0; // the places the copy's code ran from, one a stretch; 0: where the build put it
     bool operator==(const TRelativeTally&) const = default;
 };
 

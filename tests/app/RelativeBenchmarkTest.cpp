@@ -75,7 +75,8 @@ TEST_F(RelativeBenchmarkTest, SwitchRMeasuresEveryCopyAgainstTheCalibratedRefere
     EXPECT_TRUE(std::regex_search(lines, std::regex("\n2 of 3: [^\n]*, visit 3[^\n]*\n$"))) << lines;
     EXPECT_EQ(std::ranges::count(lines, '\n'), 7);
     EXPECT_EQ(form->ReportRichEdit.Rows()[0].Uncertainty->Tally,
-              (TRelativeTally{.Visits = 3, .Stretches = 6, .SubBench1Pairs = 6 * 10, .SubBench2Pairs = 6 * 10}));
+              (TRelativeTally{
+                  .Visits = 3, .Stretches = 6, .SubBench1Pairs = 6 * 10, .SubBench2Pairs = 6 * 10, .CodePlaces = 6}));
     EXPECT_EQ(form->LastBenchmarkCommand.Reference.SubBench1, 160);
     EXPECT_EQ(form->LastBenchmarkCommand.CalibrationDate, "2026-12-25T05:00:00+00:00");
     EXPECT_TRUE(
@@ -103,6 +104,7 @@ TEST_F(RelativeBenchmarkTest, SwitchRMeasuresEveryCopyAgainstTheCalibratedRefere
     EXPECT_EQ(exported["benchmarks"][0]["repetitions"], 3) << "the visits";
     EXPECT_EQ(exported["benchmarks"][0]["stretches"], 6);
     EXPECT_EQ(exported["benchmarks"][1]["block_pairs"], 60);
+    EXPECT_EQ(exported["benchmarks"][0]["code_places"], 6) << "a stretch, a place";
     EXPECT_EQ(exported["context"]["benchmark_placement"], "fastest per stretch");
     EXPECT_FALSE(exported["context"]["benchmark_processor_pinned"]) << "each stretch chose its processor";
     EXPECT_FALSE(exported["context"]["benchmark_processors_used"].empty());

@@ -1,10 +1,12 @@
 #include "BrokenCandidates.h"
 #include "BrokenScalarCandidates.h"
 #include "CallRecorder.h"
+#include "CandidateFamilies.h"
 #include "ContractCases.h"
 #include "FaultGuard.h"
 #include "GlyphtraceRefUnit.h"
 #include "HarnessState.h"
+#include "MovedRoutines.h"
 #include "RelativeMeasurement.h"
 #include "ThreadAffinity.h"
 #include "TimedBlockRuns.h"
@@ -31,6 +33,30 @@ public:
     void ShowResult(const std::string& text) override { Results.push_back(text); }
     std::vector<std::string> Results;
 };
+
+// The relative method runs every copy from places of its own: moved, each copy must still do what it does
+// where the build put it (also where that breaks the contract), at the same alignment.
+TEST(MovedCopies, EveryCopyMovedToItsFirstPlacesKeepsItsAlignmentAndGivesWhatItGivesInPlace) {
+    BuildQrvDynFoldTable(); // as the program's start does
+    // Some families read a few bytes past the string's end.
+    const ContractCheckOptions options{.MinReadableAfter = 16};
+    std::vector<CandidateUnderTest> inPlace;
+    for (const TCandidateFamily& family : CandidateFamilies())
+        for (std::size_t copy = 0; copy < family.Copies.size(); ++copy)
+            inPlace.push_back({family.CopyName(copy), family.Copies[copy]});
+    const std::vector<std::string> asInPlace = FindDisagreements(inPlace, ContractCaseTable(), options);
+    for (std::size_t place = 0; place < 4; ++place) {
+        std::vector<CandidateUnderTest> moved; // a copy's next place overwrites its last: one place at a time
+        for (const CandidateUnderTest& copy : inPlace) {
+            const auto original = reinterpret_cast<std::uintptr_t>(copy.Function);
+            const void* code = TMovedRoutines::OfThisProcess().Place(reinterpret_cast<const void*>(original), place);
+            const auto address = reinterpret_cast<std::uintptr_t>(code);
+            EXPECT_TRUE(address != original && address % 16 == original % 16) << copy.Name;
+            moved.push_back({copy.Name, reinterpret_cast<TGlyphtraceFunction>(const_cast<void*>(code))});
+        }
+        EXPECT_EQ(FindDisagreements(moved, ContractCaseTable(), options), asInPlace) << "place " << place;
+    }
+}
 
 TEST(TimingReference, AgreesWithTheContractsReferenceOnEveryCaseAndKeepsThePreservedRegisters) {
     const CandidateUnderTest reference[] = {{"GlyphtraceTimingReference", &GlyphtraceTimingReference}};
