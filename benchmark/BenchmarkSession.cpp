@@ -113,7 +113,7 @@ TCopyAttempt TBenchmarkSession::RelativeAttempt(const TBenchmarkCommand& command
                 return timeCopyBlock();
             }));
         },
-        static_cast<std::size_t>(visits.Count() * RelativePlan.Stretches));
+        static_cast<std::size_t>(visits.Count()) * static_cast<std::size_t>(RelativePlan.Stretches));
     ProcessorsUsed.insert(measurement.Processors.begin(), measurement.Processors.end());
     const std::optional<unsigned> lastProcessor = measurement.LastProcessor;
     const int movedStretches = measurement.MovedStretches;

@@ -16,7 +16,7 @@ namespace {
 constexpr std::size_t kSpan = 65536;
 // Successive places step 65 times 16 bytes: through the four positions in a 64-byte line in turn, and
 // through every 16-byte slot of the span before the first comes again.
-constexpr std::size_t kStep = 65 * 16;
+constexpr std::size_t kStep = std::size_t{65} * 16;
 static_assert(kSpan / 16 == TMovedRoutines::kPlaces);
 
 constexpr std::size_t kArenaSize = std::size_t{128} << 20;
@@ -24,11 +24,13 @@ constexpr std::size_t kArenaSize = std::size_t{128} << 20;
 // Within reach of the executable's code (it is not position-independent, and lies in the lowest
 // gigabyte) for 32-bit displacements both ways.
 unsigned char* ReserveArena() {
-    for (std::uintptr_t hint = std::uintptr_t{1} << 30; hint + kArenaSize <= std::uintptr_t{1} << 31;
-         hint += kArenaSize) {
-        void* arena = mmap(reinterpret_cast<void*>(hint), kArenaSize, PROT_NONE,
-                           MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_FIXED_NOREPLACE, -1, 0);
-        if (arena == reinterpret_cast<void*>(hint))
+    for (std::uintptr_t address = std::uintptr_t{1} << 30; address + kArenaSize <= std::uintptr_t{1} << 31;
+         address += kArenaSize) {
+        // NOLINTNEXTLINE(performance-no-int-to-ptr): the arena must lie at an address of our choosing
+        void* const hint = reinterpret_cast<void*>(address);
+        void* arena =
+            mmap(hint, kArenaSize, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_FIXED_NOREPLACE, -1, 0);
+        if (arena == hint)
             return static_cast<unsigned char*>(arena);
         if (arena != MAP_FAILED)
             munmap(arena, kArenaSize); // an older kernel took the hint as a hint only
@@ -112,9 +114,10 @@ std::optional<TMovedRoutines::TWindow> TMovedRoutines::WindowFor(std::uintptr_t 
 }
 
 // The routine's bytes as they must lie at `moved`; none when a reference cannot reach its target from there.
-std::optional<std::vector<unsigned char>> TMovedRoutines::MovedBytes(std::uintptr_t start, std::size_t size,
+std::optional<std::vector<unsigned char>> TMovedRoutines::MovedBytes(const void* routine, std::size_t size,
                                                                      std::uintptr_t moved) const {
-    const auto* code = reinterpret_cast<const unsigned char*>(start);
+    const auto* code = static_cast<const unsigned char*>(routine);
+    const auto start = reinterpret_cast<std::uintptr_t>(routine);
     std::vector<unsigned char> bytes(code, code + size);
     for (auto r = FirstRelocationFrom(start); r != relocations_.end() && r->Address < start + size; ++r) {
         if (!IsPcRelative(r->Type))
@@ -144,7 +147,7 @@ const void* TMovedRoutines::Place(const void* routine, std::size_t placement) {
         return routine;
     unsigned char* moved = window->Start + (placement % kPlaces) * kStep % kSpan + (start & 15);
     const std::optional<std::vector<unsigned char>> bytes =
-        MovedBytes(start, size, reinterpret_cast<std::uintptr_t>(moved));
+        MovedBytes(routine, size, reinterpret_cast<std::uintptr_t>(moved));
     // Writable or executable, never both.
     if (!bytes || mprotect(window->Start, window->Size, PROT_READ | PROT_WRITE) != 0)
         return routine;

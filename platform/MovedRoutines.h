@@ -22,8 +22,8 @@ public:
 
     // The routine's code at its `placement`th place: the same place in every process of one build.
     // The routine itself when its code cannot be moved: not a function of the executable (a loaded
-    // library's), or a reference it cannot mend. A routine's next place overwrites its last, so a
-    // routine is moved by one thread at a time.
+    // library's), or a reference it cannot mend. Placing a routine makes all its places briefly not
+    // executable and overwrites its last: only the thread that places a routine runs it from there.
     const void* Place(const void* routine, std::size_t placement);
 
     // The places a routine takes turns over; their addresses differ from bit 4 to bit 15.
@@ -42,7 +42,7 @@ private:
     TMovedRoutines();
     std::vector<TRelocation>::const_iterator FirstRelocationFrom(std::uintptr_t address) const;
     bool CanMove(std::uintptr_t start, std::size_t size) const;
-    std::optional<std::vector<unsigned char>> MovedBytes(std::uintptr_t start, std::size_t size,
+    std::optional<std::vector<unsigned char>> MovedBytes(const void* routine, std::size_t size,
                                                          std::uintptr_t moved) const;
     std::optional<TWindow> WindowFor(std::uintptr_t routine, std::size_t size);
 
