@@ -4,8 +4,12 @@
 // glyphtrace_mode_probe [processors] [copy ...] (default 6 processors, the copies named below). A mode
 // that follows the processor shows in the same columns in every process; one that follows the process
 // shows in every column of some processes; one that follows where the build put the copy's code shows
-// in every process of one build, and in other copies in another build.
+// in every process of one build, and in other copies in another build. A second table times each copy
+// on the first processor where the build put it and from its first eight places of the relative method
+// (MovedRoutines.h: the same alignment, the four positions in a 64-byte line twice): a mode that
+// follows the copy's place shows in some of those columns and not in others.
 
+#include "MovedRoutines.h"
 #include "PerfProcess.h"
 #include "ThreadAffinity.h"
 #include "TimingReference.h"
@@ -45,6 +49,23 @@ int main(int argc, char** argv) {
         for (const unsigned processor : processors) {
             const TPinnedCallingThread pinned(processor);
             std::printf(" %5.0f/%5.0f", form.Benchmark.SubBench1(routine), form.Benchmark.SubBench2(routine));
+            std::fflush(stdout);
+        }
+        std::printf("\n");
+    }
+    constexpr std::size_t kPlacesProbed = 8;
+    std::printf("\n%-16s %11s", "SubBench1/2 at", "the build's");
+    for (std::size_t place = 0; place < kPlacesProbed; ++place)
+        std::printf(" %11s", ("place " + std::to_string(place)).c_str());
+    std::printf("\n");
+    const TPinnedCallingThread pinned(processors.front());
+    for (const auto& [name, routine] : routines) {
+        std::printf("%-16s %5.0f/%5.0f", name.c_str(), form.Benchmark.SubBench1(routine),
+                    form.Benchmark.SubBench2(routine));
+        for (std::size_t place = 0; place < kPlacesProbed; ++place) {
+            const auto moved = reinterpret_cast<TGlyphtraceFunction>(const_cast<void*>(
+                TMovedRoutines::OfThisProcess().Place(reinterpret_cast<const void*>(routine), place)));
+            std::printf(" %5.0f/%5.0f", form.Benchmark.SubBench1(moved), form.Benchmark.SubBench2(moved));
             std::fflush(stdout);
         }
         std::printf("\n");
