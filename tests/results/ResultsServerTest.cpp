@@ -149,8 +149,23 @@ protected:
         return uri;
     }
 
-    std::int64_t Count(const std::string& uri, const std::string& sql) {
-        return std::stoll(server_->Sql(uri.substr(uri.find("///") + 3, uri.find('?') - uri.find("///") - 3), sql));
+    std::int64_t Count(const std::string& uri, const std::string& sql) { return std::stoll(Sql(uri, sql)); }
+    std::string Sql(const std::string& uri, const std::string& sql) {
+        return server_->Sql(uri.substr(uri.find("///") + 3, uri.find('?') - uri.find("///") - 3), sql);
+    }
+
+    // Each command in turn on both stores, with the same outcome.
+    void ExpectTheSameOutput(const std::string& file, const std::string& server,
+                             const std::vector<std::vector<std::string>>& commands) {
+        for (const std::vector<std::string>& command : commands) {
+            const TOutcome onFile = Results(folder_, With({"--db", file}, command));
+            const TOutcome onServer = Results(folder_, With({"--db", server}, command));
+            const std::string shown = command.front() + (command.size() > 1 ? " " + command[1] : "");
+            EXPECT_EQ(onServer.Code, onFile.Code) << shown << ": " << onServer.Err;
+            EXPECT_EQ(onServer.Out, onFile.Out) << shown;
+            // An error names its store; what it says of it is the same.
+            EXPECT_EQ(onServer.Err.empty(), onFile.Err.empty()) << shown << ": " << onServer.Err << onFile.Err;
+        }
     }
 
     const TPostgresTestServer* server_ = nullptr;
@@ -192,15 +207,7 @@ TEST_F(ResultsServerTest, TheSameCommandsGiveTheSameOutputOnBothStores) {
         {"merge-processors", "nope", kIntel},
         {"exclude", "--run", "oops"},
     };
-    for (const std::vector<std::string>& command : commands) {
-        const TOutcome onFile = Results(folder_, With({"--db", file}, command));
-        const TOutcome onServer = Results(folder_, With({"--db", server}, command));
-        const std::string shown = command.front() + (command.size() > 1 ? " " + command[1] : "");
-        EXPECT_EQ(onServer.Code, onFile.Code) << shown << ": " << onServer.Err;
-        EXPECT_EQ(onServer.Out, onFile.Out) << shown;
-        // An error names its store; what it says of it is the same.
-        EXPECT_EQ(onServer.Err.empty(), onFile.Err.empty()) << shown << ": " << onServer.Err << onFile.Err;
-    }
+    ExpectTheSameOutput(file, server, commands);
     // Pulled into a file of its own, the server's runs rank as they do there.
     const std::string pulled = folder_.Path() + "/pulled.sqlite";
     const TOutcome pull = Results(folder_, {"--db", pulled, "pull", server});
@@ -210,6 +217,39 @@ TEST_F(ResultsServerTest, TheSameCommandsGiveTheSameOutputOnBothStores) {
               WithoutRunNumbers(Results(folder_, {"--db", server, "rank", "--every-version"}).Out));
     EXPECT_EQ(Results(folder_, {"--db", pulled, "pull", server}).Out,
               server + ": 0 runs pulled (0 rows), 12 already here\n");
+}
+
+// Where most of many runs are ranked, the server's table is read range by range of its blocks on several
+// connections at once, and a run's rows may lie in several ranges: every run still counts once, with
+// its families' scores from all its rows. So too where new runs filled the room that deleted runs left.
+TEST_F(ResultsServerTest, ManyRunsReadByTheTablesBlocksRankAsOnTheFile) {
+    const std::string file = folder_.Path() + "/results.sqlite";
+    const std::string server = NewStore();
+    const std::vector<std::string> ranks[]{{"rank", "--format", "json"},
+                                           {"rank", "--by", "class", "--format", "csv"},
+                                           {"rank", "--format", "html"},
+                                           {"rank", "--last", "40", "--format", "json"}};
+    ExpectTheSameOutput(
+        file, server,
+        {{"import", WriteLog(folder_, "1.0.4", kIntel, 0, 300, true), WriteLog(folder_, "1.0.4", kAmd, 1000, 100)},
+         ranks[0],
+         ranks[1],
+         ranks[2],
+         ranks[3],
+         {"delete", "--until", "2026-12-05"}});
+    // The room of the deleted runs made free for the next ones.
+    Sql(server, "VACUUM results");
+    const std::string earlier = std::to_string(Count(server, "SELECT max(id) FROM runs"));
+    ExpectTheSameOutput(file, server,
+                        {{"import", WriteLog(folder_, "1.0.4", "Blended_SSE2_Intel_F6_M86", 2000, 200, true)},
+                         ranks[0],
+                         ranks[1],
+                         ranks[2],
+                         ranks[3]});
+    EXPECT_GT(Count(server, "SELECT count(*) FROM results WHERE run_id > " + earlier +
+                                " AND ctid < (SELECT max(ctid) FROM results WHERE run_id <= " + earlier + ")"),
+              0)
+        << "no new run's rows lie among the earlier ones'";
 }
 
 TEST_F(ResultsServerTest, TwentyPushesAtOnceOfOverlappingRunsStoreEachRunOnce) {
