@@ -23,6 +23,9 @@ constexpr std::size_t kRunsPerQuery = 2048;
 // taken in turn, so that the readers end together.
 constexpr std::int64_t kMostBlocksPerQuery = 2048;
 constexpr std::int64_t kQueriesPerReader = 8;
+// A row read by blocks comes with its run's number above its position's 32 bits (run_id * 2^32 + position).
+constexpr int kPositionBits = 32;
+constexpr std::int64_t kPositionMask = (std::int64_t{1} << kPositionBits) - 1;
 // Past a table's last block: block numbers have 32 bits.
 constexpr std::int64_t kNoBlock = 4294967295;
 
@@ -173,8 +176,11 @@ public:
     // (Parts). Handed over row by row, they cost the server less than gathered into arrays.
     void ReadBlocks(TStoreConnection& connection, TBlockRanges& ranges, std::span<const std::size_t> runs,
                     bool intervals) {
-        TStatement rows(connection,
-                        MeasuredRowsQuery("run_id, position", "ctid >= ?1::tid AND ctid < ?2::tid", intervals).c_str());
+        // The run's number and the row's position as one column: each column a row costs the server and
+        // libpq alike (BlocksToRead keeps the numbers below 2^31).
+        TStatement rows(connection, MeasuredRowsQuery("run_id * 4294967296 + position",
+                                                      "ctid >= ?1::tid AND ctid < ?2::tid", intervals)
+                                        .c_str());
         std::int64_t first = 0;
         std::int64_t end = 0;
         while (ranges.Next(first, end)) {
@@ -184,16 +190,17 @@ public:
             std::int64_t position = 0;
             std::optional<std::size_t> run; // of the rows in hand, where chosen
             while (rows.Step()) {
-                if (rows.Integer(0) != id || rows.Integer(1) < position) {
+                const std::int64_t key = rows.Integer(0);
+                if (key >> kPositionBits != id || (key & kPositionMask) < position) {
                     if (run)
                         EndPart(*run);
-                    id = rows.Integer(0);
+                    id = key >> kPositionBits;
                     const std::optional<std::size_t> place = PlaceOf(runs, *id);
                     run = place ? std::optional(runs[*place]) : std::nullopt;
                 }
-                position = rows.Integer(1);
+                position = key & kPositionMask;
                 if (run)
-                    AddMeasured(*run, rows, 2, 3, intervals);
+                    AddMeasured(*run, rows, 1, 2, intervals);
             }
             if (run)
                 EndPart(*run);
@@ -373,17 +380,20 @@ constexpr std::size_t kRunsForOneReader = 256;
 constexpr unsigned kMostReaders = 8;
 
 // How many blocks the results table has, where the database reads a table by its blocks and the runs
-// read are most of those stored: every block is then read. None otherwise.
+// read are most of those stored (their numbers below 2^31): every block is then read. None otherwise.
 std::optional<std::int64_t> BlocksToRead(TStoreConnection& connection, std::size_t runs) {
     if (!connection.ReadsTableBlocks())
         return std::nullopt;
-    TStatement size(connection, "SELECT (SELECT count(*) FROM runs), pg_relation_size('results') / "
-                                "current_setting('block_size')::bigint");
+    TStatement size(connection, "SELECT count(*), coalesce(max(id), 0), pg_relation_size('results') / "
+                                "current_setting('block_size')::bigint FROM runs");
     size.Step();
     const std::int64_t stored = size.Integer(0);
-    const std::int64_t blocks = size.Integer(1);
+    const std::int64_t highest = size.Integer(1);
+    const std::int64_t blocks = size.Integer(2);
     size.Reset();
-    return 2 * static_cast<std::int64_t>(runs) >= stored ? std::optional(blocks) : std::nullopt;
+    if (2 * static_cast<std::int64_t>(runs) < stored || highest >= std::int64_t{1} << 31)
+        return std::nullopt;
+    return blocks;
 }
 
 // The families' scores in a run whose rows lay in several ranges of blocks come from parts of its rows, and
