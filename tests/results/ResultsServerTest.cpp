@@ -1,6 +1,7 @@
 // glyphtrace-results on a real PostgreSQL server: the same commands give the same output as on an
-// SQLite file; pushes at once, a push killed midway, the two roles; and what is refused: a server that
-// cannot be reached, a wrong password, a password in the URI, another layout, another program's tables.
+// SQLite file, also for many runs read by the table's blocks; pushes at once, a push killed midway, the
+// two roles; and what is refused: a server that cannot be reached, a wrong password, a password in the
+// URI, another layout, another program's tables.
 
 #include "ChildProgram.h"
 #include "LogBlock.h"
