@@ -103,14 +103,15 @@ std::string WriteValidationLog(const TempFolder& folder, const std::string& iden
     return log;
 }
 
-// An export of a relative run of two copies, whose rows carry their 95 % intervals.
-std::string WriteRelativeExport(const TempFolder& folder, const std::string& identity, double bench) {
+// An export of a relative run of the copies with their Bench, whose rows carry their 95 % intervals.
+std::string WriteRelativeExport(const TempFolder& folder, const std::string& identity,
+                                const std::vector<std::pair<std::string, double>>& copies) {
     const nlohmann::json context{{"program", "Glyphtrace B & V"},
                                  {"export_format", 1},
                                  {"processor_identity", identity},
                                  {"benchmark_method", "relative"}};
     nlohmann::json entries = nlohmann::json::array();
-    for (const std::string copy : {"Glyphtrace_QRV_SSE2_7_a", "Glyphtrace_RSK_Pas_3_a"}) {
+    for (const auto& [copy, bench] : copies)
         for (const std::string half : {"SubBench1", "SubBench2"})
             entries.push_back({{"name", copy + "/" + half},
                                {"row_kind", "benchmark"},
@@ -120,11 +121,16 @@ std::string WriteRelativeExport(const TempFolder& folder, const std::string& ide
                                {"bench_low", bench - 10},
                                {"bench_high", bench + 15},
                                {"benchmark_method", "relative"}});
-        bench *= 1.5;
-    }
-    const std::string name = "relative-" + std::to_string(static_cast<int>(bench)) + ".json";
+    static int exports = 0;
+    const std::string name = "relative-" + std::to_string(++exports) + ".json";
     folder.Write(name, nlohmann::json{{"context", context}, {"benchmarks", entries}}.dump());
     return name;
+}
+
+// Of two copies of two families: the second's Bench half as much again as the first's.
+std::string WriteRelativeExport(const TempFolder& folder, const std::string& identity, double bench) {
+    return WriteRelativeExport(folder, identity,
+                               {{"Glyphtrace_QRV_SSE2_7_a", bench}, {"Glyphtrace_RSK_Pas_3_a", bench * 1.5}});
 }
 
 constexpr const char* kIntel = "Blended_SSE2_Intel_F6_M85";
@@ -251,6 +257,24 @@ TEST_F(ResultsServerTest, ManyRunsReadByTheTablesBlocksRankAsOnTheFile) {
                                 " AND ctid < (SELECT max(ctid) FROM results WHERE run_id <= " + earlier + ")"),
               0)
         << "no new run's rows lie among the earlier ones'";
+}
+
+// A run whose rows the server holds out of the order of their positions gets its families' means from
+// them in that order, as on the file: 0.1 + 0.2 + 0.3 rounds otherwise than 0.3 + 0.2 + 0.1.
+TEST_F(ResultsServerTest, ARunWhoseRowsLieOutOfTheirOrderScoresAsOnTheFile) {
+    const std::string file = folder_.Path() + "/results.sqlite";
+    const std::string server = NewStore();
+    std::vector<std::string> import{"import"};
+    for (int run = 0; run < 300; ++run)
+        import.push_back(WriteRelativeExport(folder_, kIntel,
+                                             {{"Glyphtrace_QRV_SSE2_7_a", 0.1 + run},
+                                              {"Glyphtrace_QRV_SSE2_7_b", 0.2 + run},
+                                              { "Glyphtrace_QRV_SSE2_7_c",
+                                                0.3 + run }}));
+    ExpectTheSameOutput(file, server, {import});
+    Sql(server, "CREATE TABLE moved AS SELECT * FROM results WHERE run_id = 1; DELETE FROM results WHERE run_id = "
+                "1; INSERT INTO results SELECT * FROM moved ORDER BY position DESC; DROP TABLE moved");
+    ExpectTheSameOutput(file, server, {{"rank", "--format", "json"}});
 }
 
 TEST_F(ResultsServerTest, TwentyPushesAtOnceOfOverlappingRunsStoreEachRunOnce) {
