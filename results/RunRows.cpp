@@ -82,8 +82,9 @@ private:
 // The first row's place in the block.
 std::string BlockTid(std::int64_t block) { return std::string(1, '(').append(std::to_string(block)).append(",0)"); }
 
-// The rows of a stretch of the runs, read on a connection of its own. A family's scores in its runs come
-// by run number; they are put in date order when the stretches are joined.
+// The rows of a stretch of the runs, or of ranges of a server's table's blocks, read on a connection of
+// its own. A family's scores in its runs come by run number; they are put in date order when the
+// readers' rows are joined.
 class TRowReader {
 public:
     TRowReader(const TStoredRows& stored, const std::vector<std::optional<std::size_t>>& copyOfId,
