@@ -33,6 +33,7 @@ public:
     // A round trip per row would cost more than the row; 11 parameters a row stay far below libpq's 65535.
     std::size_t RowsPerInsert() const override { return 512; }
     bool ReadsArrays() const override { return true; }
+    bool ReadsTableBlocks() const override { return true; }
     std::size_t RunsPerCopy() const override { return 1; } // commits need not wait (CommitsWait)
     const std::string& Name() const override { return uri_; }
 

@@ -28,6 +28,7 @@ public:
     std::unique_ptr<TStoreConnection> OpenReader() const override;
     std::size_t RowsPerInsert() const override { return 1; } // a prepared statement per row is SQLite's fastest
     bool ReadsArrays() const override { return false; }
+    bool ReadsTableBlocks() const override { return false; }
     std::size_t RunsPerCopy() const override { return 256; } // each commit waits for the disk
     const std::string& Name() const override { return path_; }
 

@@ -67,6 +67,9 @@ public:
     // Whether the database gathers rows into arrays (array_agg): a server then hands a run's rows over as a
     // few values instead of a message a row.
     virtual bool ReadsArrays() const = 0;
+    // Whether the database reads a table by ranges of its blocks (PostgreSQL's ctid): where most of a
+    // table's rows are wanted, a walk through its blocks costs far less a row than one through an index.
+    virtual bool ReadsTableBlocks() const = 0;
     // How many runs a copy between stores commits at once: each run whole either way.
     virtual std::size_t RunsPerCopy() const = 0;
     // The file's path or the server's connection URI, as the messages name the store.

@@ -1,6 +1,7 @@
 // Validate All and Benchmark All adding their run to the results library when the box is ticked.
 
 #include "FormFixture.h"
+#include "PostgresTestServer.h"
 #include "ResultsImport.h"
 #include "TextFiles.h"
 
@@ -38,6 +39,37 @@ protected:
         return value;
     }
     long long StoredRows() const { return std::stoll(Stored("SELECT count(*) FROM results")); }
+
+    // With [Results] Database= naming the store, a ticked Validate All adds its run to `boxStore` and
+    // switch L to `switchStore` (each empty before), and neither to the default library.
+    void ExpectTheSettingNamesTheStore(const std::string& boxStore, const std::string& switchStore) {
+        KeepFirstEntries(1);
+        setenv("XDG_DATA_HOME", (work.Path() + "/data").c_str(), 1); // where the default library would go
+        for (const bool unattended : {false, true}) {
+            const std::string& store = unattended ? switchStore : boxStore;
+            work.Write("config/GlyphtraceBV.Ini", "[Results]\r\nDatabase=" + store + "\r\n");
+            auto form = StartForm(unattended ? std::vector<std::string>{"/V", "/L"} : std::vector<std::string>{});
+            EXPECT_EQ(form->ResultsLibraryPath, store);
+            std::ostringstream standardError;
+            form->StandardError = &standardError;
+            if (unattended) {
+                form->HandleEvent([&] { form->UnattendedRunMessage(); });
+            } else {
+                form->AddToResultsLibraryCheckBox.Checked = true;
+                form->HandleEvent([&] { form->ValidateAllButtonClick(); });
+            }
+            ASSERT_TRUE(toolkit.Errors.empty()) << toolkit.Errors[0];
+            EXPECT_EQ(standardError.str().find("not added"), std::string::npos) << standardError.str();
+            TResultsDatabase database(store, TDatabaseAccess::Read);
+            TStatement runs(database.Connection(), "SELECT count(*) FROM runs");
+            runs.Step();
+            EXPECT_EQ(runs.Integer(0), 1) << (unattended ? "switch L" : "the box");
+            runs.Reset();
+            EXPECT_FALSE(FileExists(DefaultResultsDatabasePath())) << "not the default";
+            DeleteFile(form->ValidationFileName);
+        }
+        unsetenv("XDG_DATA_HOME");
+    }
 
     const std::string library = work.Path() + "/library/results.sqlite";
 };
@@ -98,35 +130,23 @@ TEST_F(ResultsLibraryRunTest, ALibraryThatRefusesTheRunIsReportedAndTheLogKeepsT
 
 namespace {
 
-// [Results] Database= names the store that a ticked run and switch L add to.
+// [Results] Database= names the store that a ticked run and switch L add to: an SQLite file, or a
+// PostgreSQL server's store by its connection URI.
 TEST_F(ResultsLibraryRunTest, TheSettingNamesTheStoreThatTickedRunsAndSwitchLAddTo) {
-    KeepFirstEntries(1);
-    const std::string named = work.Path() + "/named.sqlite";
-    work.Write("config/GlyphtraceBV.Ini", "[Results]\r\nDatabase=" + named + "\r\n");
-    setenv("XDG_DATA_HOME", (work.Path() + "/data").c_str(), 1); // where the default library would go
-    for (const bool unattended : {false, true}) {
-        auto form = StartForm(unattended ? std::vector<std::string>{"/V", "/L"} : std::vector<std::string>{});
-        EXPECT_EQ(form->ResultsLibraryPath, named);
-        std::ostringstream standardError;
-        form->StandardError = &standardError;
-        if (unattended) {
-            form->HandleEvent([&] { form->UnattendedRunMessage(); });
-        } else {
-            form->AddToResultsLibraryCheckBox.Checked = true;
-            form->HandleEvent([&] { form->ValidateAllButtonClick(); });
-        }
-        ASSERT_TRUE(toolkit.Errors.empty()) << toolkit.Errors[0];
-        EXPECT_EQ(standardError.str().find("not added"), std::string::npos) << standardError.str();
-        TResultsDatabase database(named, TDatabaseAccess::Read);
-        TStatement runs(database.Connection(), "SELECT count(*) FROM runs");
-        runs.Step();
-        EXPECT_EQ(runs.Integer(0), 1) << (unattended ? "switch L" : "the box");
-        runs.Reset();
-        EXPECT_FALSE(FileExists(DefaultResultsDatabasePath())) << "not the default";
-        DeleteFile(form->ValidationFileName);
-        std::filesystem::remove(named);
+    ExpectTheSettingNamesTheStore(work.Path() + "/box.sqlite", work.Path() + "/switch.sqlite");
+}
+
+TEST_F(ResultsLibraryRunTest, TheSettingNamesAStoreOnAServerByItsUri) {
+    const TPostgresTestServer* server = TPostgresTestServer::Get();
+    if (server == nullptr && TPostgresTestServer::Problem().starts_with("PostgreSQL server programs missing"))
+        GTEST_SKIP() << TPostgresTestServer::Problem();
+    ASSERT_NE(server, nullptr) << TPostgresTestServer::Problem();
+    std::vector<std::string> stores;
+    for (int store = 0; store < 2; ++store) {
+        stores.push_back(server->Uri(server->NewDatabase()));
+        InitResultsStore(stores.back());
     }
-    unsetenv("XDG_DATA_HOME");
+    ExpectTheSettingNamesTheStore(stores[0], stores[1]);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // glyphtrace-results on a real PostgreSQL server: the same commands give the same output as on an
-// SQLite file; pushes at once, a push killed midway, the two roles; and what is refused: a server that
-// cannot be reached, a wrong password, a password in the URI, another layout, another program's tables.
+// SQLite file, also for many runs read by the table's blocks; pushes at once, a push killed midway, the
+// two roles; and what is refused: a server that cannot be reached, a wrong password, a password in the
+// URI, another layout, another program's tables.
 
 #include "ChildProgram.h"
 #include "LogBlock.h"
@@ -102,14 +103,15 @@ std::string WriteValidationLog(const TempFolder& folder, const std::string& iden
     return log;
 }
 
-// An export of a relative run of two copies, whose rows carry their 95 % intervals.
-std::string WriteRelativeExport(const TempFolder& folder, const std::string& identity, double bench) {
+// An export of a relative run of the copies with their Bench, whose rows carry their 95 % intervals.
+std::string WriteRelativeExport(const TempFolder& folder, const std::string& identity,
+                                const std::vector<std::pair<std::string, double>>& copies) {
     const nlohmann::json context{{"program", "Glyphtrace B & V"},
                                  {"export_format", 1},
                                  {"processor_identity", identity},
                                  {"benchmark_method", "relative"}};
     nlohmann::json entries = nlohmann::json::array();
-    for (const std::string copy : {"Glyphtrace_QRV_SSE2_7_a", "Glyphtrace_RSK_Pas_3_a"}) {
+    for (const auto& [copy, bench] : copies)
         for (const std::string half : {"SubBench1", "SubBench2"})
             entries.push_back({{"name", copy + "/" + half},
                                {"row_kind", "benchmark"},
@@ -119,11 +121,16 @@ std::string WriteRelativeExport(const TempFolder& folder, const std::string& ide
                                {"bench_low", bench - 10},
                                {"bench_high", bench + 15},
                                {"benchmark_method", "relative"}});
-        bench *= 1.5;
-    }
-    const std::string name = "relative-" + std::to_string(static_cast<int>(bench)) + ".json";
+    static int exports = 0;
+    const std::string name = "relative-" + std::to_string(++exports) + ".json";
     folder.Write(name, nlohmann::json{{"context", context}, {"benchmarks", entries}}.dump());
     return name;
+}
+
+// Of two copies of two families: the second's Bench half as much again as the first's.
+std::string WriteRelativeExport(const TempFolder& folder, const std::string& identity, double bench) {
+    return WriteRelativeExport(folder, identity,
+                               {{"Glyphtrace_QRV_SSE2_7_a", bench}, {"Glyphtrace_RSK_Pas_3_a", bench * 1.5}});
 }
 
 constexpr const char* kIntel = "Blended_SSE2_Intel_F6_M85";
@@ -149,8 +156,23 @@ protected:
         return uri;
     }
 
-    std::int64_t Count(const std::string& uri, const std::string& sql) {
-        return std::stoll(server_->Sql(uri.substr(uri.find("///") + 3, uri.find('?') - uri.find("///") - 3), sql));
+    std::int64_t Count(const std::string& uri, const std::string& sql) { return std::stoll(Sql(uri, sql)); }
+    std::string Sql(const std::string& uri, const std::string& sql) {
+        return server_->Sql(uri.substr(uri.find("///") + 3, uri.find('?') - uri.find("///") - 3), sql);
+    }
+
+    // Each command in turn on both stores, with the same outcome.
+    void ExpectTheSameOutput(const std::string& file, const std::string& server,
+                             const std::vector<std::vector<std::string>>& commands) {
+        for (const std::vector<std::string>& command : commands) {
+            const TOutcome onFile = Results(folder_, With({"--db", file}, command));
+            const TOutcome onServer = Results(folder_, With({"--db", server}, command));
+            const std::string shown = command.front() + (command.size() > 1 ? " " + command[1] : "");
+            EXPECT_EQ(onServer.Code, onFile.Code) << shown << ": " << onServer.Err;
+            EXPECT_EQ(onServer.Out, onFile.Out) << shown;
+            // An error names its store; what it says of it is the same.
+            EXPECT_EQ(onServer.Err.empty(), onFile.Err.empty()) << shown << ": " << onServer.Err << onFile.Err;
+        }
     }
 
     const TPostgresTestServer* server_ = nullptr;
@@ -192,15 +214,7 @@ TEST_F(ResultsServerTest, TheSameCommandsGiveTheSameOutputOnBothStores) {
         {"merge-processors", "nope", kIntel},
         {"exclude", "--run", "oops"},
     };
-    for (const std::vector<std::string>& command : commands) {
-        const TOutcome onFile = Results(folder_, With({"--db", file}, command));
-        const TOutcome onServer = Results(folder_, With({"--db", server}, command));
-        const std::string shown = command.front() + (command.size() > 1 ? " " + command[1] : "");
-        EXPECT_EQ(onServer.Code, onFile.Code) << shown << ": " << onServer.Err;
-        EXPECT_EQ(onServer.Out, onFile.Out) << shown;
-        // An error names its store; what it says of it is the same.
-        EXPECT_EQ(onServer.Err.empty(), onFile.Err.empty()) << shown << ": " << onServer.Err << onFile.Err;
-    }
+    ExpectTheSameOutput(file, server, commands);
     // Pulled into a file of its own, the server's runs rank as they do there.
     const std::string pulled = folder_.Path() + "/pulled.sqlite";
     const TOutcome pull = Results(folder_, {"--db", pulled, "pull", server});
@@ -210,6 +224,57 @@ TEST_F(ResultsServerTest, TheSameCommandsGiveTheSameOutputOnBothStores) {
               WithoutRunNumbers(Results(folder_, {"--db", server, "rank", "--every-version"}).Out));
     EXPECT_EQ(Results(folder_, {"--db", pulled, "pull", server}).Out,
               server + ": 0 runs pulled (0 rows), 12 already here\n");
+}
+
+// Where most of many runs are ranked, the server's table is read range by range of its blocks on several
+// connections at once, and a run's rows may lie in several ranges: every run still counts once, with
+// its families' scores from all its rows. So too where new runs filled the room that deleted runs left.
+TEST_F(ResultsServerTest, ManyRunsReadByTheTablesBlocksRankAsOnTheFile) {
+    const std::string file = folder_.Path() + "/results.sqlite";
+    const std::string server = NewStore();
+    const std::vector<std::string> ranks[]{{"rank", "--format", "json"},
+                                           {"rank", "--by", "class", "--format", "csv"},
+                                           {"rank", "--format", "html"},
+                                           {"rank", "--last", "40", "--format", "json"}};
+    ExpectTheSameOutput(
+        file, server,
+        {{"import", WriteLog(folder_, "1.0.4", kIntel, 0, 300, true), WriteLog(folder_, "1.0.4", kAmd, 1000, 100)},
+         ranks[0],
+         ranks[1],
+         ranks[2],
+         ranks[3],
+         {"delete", "--until", "2026-12-05"}});
+    // The room of the deleted runs made free for the next ones.
+    Sql(server, "VACUUM results");
+    const std::string earlier = std::to_string(Count(server, "SELECT max(id) FROM runs"));
+    ExpectTheSameOutput(file, server,
+                        {{"import", WriteLog(folder_, "1.0.4", "Blended_SSE2_Intel_F6_M86", 2000, 200, true)},
+                         ranks[0],
+                         ranks[1],
+                         ranks[2],
+                         ranks[3]});
+    EXPECT_GT(Count(server, "SELECT count(*) FROM results WHERE run_id > " + earlier +
+                                " AND ctid < (SELECT max(ctid) FROM results WHERE run_id <= " + earlier + ")"),
+              0)
+        << "no new run's rows lie among the earlier ones'";
+}
+
+// A run whose rows the server holds out of the order of their positions gets its families' means from
+// them in that order, as on the file: 0.1 + 0.2 + 0.3 rounds otherwise than 0.3 + 0.2 + 0.1.
+TEST_F(ResultsServerTest, ARunWhoseRowsLieOutOfTheirOrderScoresAsOnTheFile) {
+    const std::string file = folder_.Path() + "/results.sqlite";
+    const std::string server = NewStore();
+    std::vector<std::string> import{"import"};
+    for (int run = 0; run < 300; ++run)
+        import.push_back(WriteRelativeExport(folder_, kIntel,
+                                             {{"Glyphtrace_QRV_SSE2_7_a", 0.1 + run},
+                                              {"Glyphtrace_QRV_SSE2_7_b", 0.2 + run},
+                                              { "Glyphtrace_QRV_SSE2_7_c",
+                                                0.3 + run }}));
+    ExpectTheSameOutput(file, server, {import});
+    Sql(server, "CREATE TABLE moved AS SELECT * FROM results WHERE run_id = 1; DELETE FROM results WHERE run_id = "
+                "1; INSERT INTO results SELECT * FROM moved ORDER BY position DESC; DROP TABLE moved");
+    ExpectTheSameOutput(file, server, {{"rank", "--format", "json"}});
 }
 
 TEST_F(ResultsServerTest, TwentyPushesAtOnceOfOverlappingRunsStoreEachRunOnce) {
