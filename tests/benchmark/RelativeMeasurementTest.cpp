@@ -39,7 +39,7 @@ public:
 TEST(MovedCopies, EveryCopyMovedToItsFirstPlacesKeepsItsAlignmentAndGivesWhatItGivesInPlace) {
     BuildQrvDynFoldTable(); // as the program's start does
     // Some families read a few bytes past the string's end.
-    const ContractCheckOptions options{.MinReadableAfter = 16};
+    const ContractCheckOptions options{.MinReadableAfter = 16, .AlsoFenceStart = false, .AfterCall = {}};
     std::vector<CandidateUnderTest> inPlace;
     for (const TCandidateFamily& family : CandidateFamilies())
         for (std::size_t copy = 0; copy < family.Copies.size(); ++copy)
