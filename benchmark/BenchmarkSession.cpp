@@ -102,9 +102,12 @@ TCopyAttempt TBenchmarkSession::RelativeAttempt(const TBenchmarkCommand& command
                                                 TRowUncertainty& uncertainty, bool& wantsAnotherVisit) {
     // A number pins every stretch there; otherwise each stretch goes to the processor that runs the copy's
     // block fastest just before it.
-    TStretchProcessorChoice& choice = choices_.try_emplace(candidate, CallingThreadProcessors()).first->second;
+    TCopyRecord& record =
+        copies_.try_emplace(candidate, TCopyRecord{{}, TStretchProcessorChoice(CallingThreadProcessors())})
+            .first->second;
+    TStretchProcessorChoice& choice = record.Processors;
     const std::optional<unsigned> pinned = Settings.Placement.Processor;
-    TCopyVisits& visits = visits_[candidate];
+    TCopyVisits& visits = record.Visits;
     // Each visit's stretches run the copy's code from places that no earlier visit used.
     TRelativeMeasurement measurement = relative_.Measure(
         candidate, RelativePlan,

@@ -67,10 +67,7 @@ public:
     TMeasuredCopy MeasureCopy(const TBenchmarkCommand& command, TGlyphtraceFunction candidate,
                               const std::function<void(std::optional<unsigned>)>& beforeAttempt);
     // A new run over the copies: their earlier visits no longer count.
-    void ForgetVisits() {
-        visits_.clear();
-        choices_.clear();
-    }
+    void ForgetVisits() { copies_.clear(); }
     // The reference's ten-run scores, measured once where `placement` says (with "auto" on the fastest processor).
     TReferenceScores MeasureReferenceScores(const TProcessorResolution& placement);
     // The reference's quiet scores for a calibration: the lowest of CalibrationRounds measurements, each
@@ -89,8 +86,12 @@ private:
     TSubBenchmarks& benchmark_;
     TRelativeBenchmarks& relative_;
     const std::vector<std::int64_t>& benchTimings_;
-    std::map<TGlyphtraceFunction, TCopyVisits> visits_;
-    std::map<TGlyphtraceFunction, TStretchProcessorChoice> choices_; // each copy's, for all its visits
+    // What a copy's relative visits keep from one to the next.
+    struct TCopyRecord {
+        TCopyVisits Visits;
+        TStretchProcessorChoice Processors;
+    };
+    std::map<TGlyphtraceFunction, TCopyRecord> copies_;
 };
 
 } // namespace glyphtrace
