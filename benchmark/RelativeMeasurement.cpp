@@ -59,11 +59,6 @@ std::uint64_t FasterOfTwoBlocks(const TBlockOf& block) {
     return std::min(ticks[0], ticks[1]);
 }
 
-TGlyphtraceFunction CodeAt(const void* code) {
-    // The same machine code as a candidate, only elsewhere.
-    return reinterpret_cast<TGlyphtraceFunction>(const_cast<void*>(code));
-}
-
 template <class Block>
 TBlockRoutine RoutineOf(void (*routine)(Block*)) {
     // Called only from the assembly loop, which passes the block it was given.
@@ -132,7 +127,7 @@ TRelativeMeasurement TRelativeBenchmarks::Measure(TGlyphtraceFunction candidate,
     TMovedRoutines& moved = TMovedRoutines::OfThisProcess();
     for (int s = 0; s < plan.Stretches; ++s) {
         // Both sub-benchmarks' stretches, and the probes that place them, run the copy from the same place.
-        copyEntry = CodeAt(moved.Place(reinterpret_cast<const void*>(candidate), firstCodePlace + s));
+        copyEntry = moved.PlaceFunction(candidate, firstCodePlace + s);
         measurement.MovedStretches += copyEntry != candidate ? 1 : 0;
         for (std::size_t b = 0; b < std::size(subBenchmarks); ++b) {
             const TSubBenchStretches& subBenchmark = subBenchmarks[b];

@@ -25,6 +25,11 @@ public:
     // library's), or a reference it cannot mend. Placing a routine makes all its places briefly not
     // executable and overwrites its last: only the thread that places a routine runs it from there.
     const void* Place(const void* routine, std::size_t placement);
+    // The same for a function, as a function of the same type.
+    template <class Function>
+    Function PlaceFunction(Function routine, std::size_t placement) {
+        return reinterpret_cast<Function>(const_cast<void*>(Place(reinterpret_cast<const void*>(routine), placement)));
+    }
 
     // The places a routine takes turns over; their addresses differ from bit 4 to bit 15.
     static constexpr std::size_t kPlaces = 4096;

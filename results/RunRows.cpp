@@ -87,13 +87,11 @@ std::string BlockTid(std::int64_t block) { return std::string(1, '(').append(std
 // readers' rows are joined.
 class TRowReader {
 public:
+    // Made once `stored` has its groups, still without rows: the reader's start as the same.
     TRowReader(const TStoredRows& stored, const std::vector<std::optional<std::size_t>>& copyOfId,
                const std::vector<std::size_t>& groupOfRun)
-        : stored_(stored), copyOfId_(copyOfId), groupOfRun_(groupOfRun), familyInRun_(stored.Families.size()) {
-        for (const TGroupRows& group : stored.Groups)
-            groups_.push_back({group.Name, 0, std::vector<TCopyRows>(stored.Copies.size()),
-                               std::vector<std::vector<TRunScore>>(stored.Families.size())});
-    }
+        : stored_(stored), copyOfId_(copyOfId), groupOfRun_(groupOfRun), groups_(stored.Groups),
+          familyInRun_(stored.Families.size()) {}
 
     // The runs `runs` (indexes into the runs read, by their number), a stretch of kRunsPerQuery at a time:
     // a server hands a query's rows over all at once.

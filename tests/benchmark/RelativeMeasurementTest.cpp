@@ -48,11 +48,11 @@ TEST(MovedCopies, EveryCopyMovedToItsFirstPlacesKeepsItsAlignmentAndGivesWhatItG
     for (std::size_t place = 0; place < 4; ++place) {
         std::vector<CandidateUnderTest> moved; // a copy's next place overwrites its last: one place at a time
         for (const CandidateUnderTest& copy : inPlace) {
+            const TGlyphtraceFunction code = TMovedRoutines::OfThisProcess().PlaceFunction(copy.Function, place);
             const auto original = reinterpret_cast<std::uintptr_t>(copy.Function);
-            const void* code = TMovedRoutines::OfThisProcess().Place(reinterpret_cast<const void*>(original), place);
             const auto address = reinterpret_cast<std::uintptr_t>(code);
             EXPECT_TRUE(address != original && address % 16 == original % 16) << copy.Name;
-            moved.push_back({copy.Name, reinterpret_cast<TGlyphtraceFunction>(const_cast<void*>(code))});
+            moved.push_back({copy.Name, code});
         }
         EXPECT_EQ(FindDisagreements(moved, ContractCaseTable(), options), asInPlace) << "place " << place;
     }

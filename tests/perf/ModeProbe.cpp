@@ -63,8 +63,7 @@ int main(int argc, char** argv) {
         std::printf("%-16s %5.0f/%5.0f", name.c_str(), form.Benchmark.SubBench1(routine),
                     form.Benchmark.SubBench2(routine));
         for (std::size_t place = 0; place < kPlacesProbed; ++place) {
-            const auto moved = reinterpret_cast<TGlyphtraceFunction>(const_cast<void*>(
-                TMovedRoutines::OfThisProcess().Place(reinterpret_cast<const void*>(routine), place)));
+            const TGlyphtraceFunction moved = TMovedRoutines::OfThisProcess().PlaceFunction(routine, place);
             std::printf(" %5.0f/%5.0f", form.Benchmark.SubBench1(moved), form.Benchmark.SubBench2(moved));
             std::fflush(stdout);
         }

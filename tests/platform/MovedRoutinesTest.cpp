@@ -16,8 +16,7 @@ namespace {
 using TRoutine = std::int32_t (*)(std::int32_t);
 
 TRoutine Placed(std::size_t placement) {
-    return reinterpret_cast<TRoutine>(const_cast<void*>(
-        TMovedRoutines::OfThisProcess().Place(reinterpret_cast<const void*>(&MovableRoutine), placement)));
+    return TMovedRoutines::OfThisProcess().PlaceFunction(&MovableRoutine, placement);
 }
 
 std::uintptr_t AddressOf(TRoutine routine) { return reinterpret_cast<std::uintptr_t>(routine); }
