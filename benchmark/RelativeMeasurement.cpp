@@ -2,6 +2,7 @@
 
 #include "FaultGuard.h"
 #include "MovedRoutines.h"
+#include "PlacedWorkloads.h"
 #include "RandomBelow.h"
 #include "ThreadAffinity.h"
 #include "TimedBlockRuns.h"
@@ -25,16 +26,21 @@ TSubBench1Block SubBench1Block(const std::vector<TSubBench1Call>& calls, std::ui
 
 const TGlyphtraceFunction kReferenceEntry = &GlyphtraceTimingReference;
 
-void RunBlocks(TBlockRoutine routine, void* block, std::uint64_t* ticks, std::size_t count) {
-    TTimedBlockRun run{routine, block, count, ticks};
-    RunTimedBlocks(&run);
-}
-
-// A block routine and the block it runs.
+// A block routine, the block it runs, and where in its page the stack starts for it.
 struct TBlockOf {
     TBlockRoutine Routine;
     void* Block;
+    const std::uint64_t& StackPlace;
 };
+
+void RunBlocks(const TBlockOf& block, std::uint64_t* ticks, std::size_t count) {
+    TTimedBlockRun run{block.Routine, block.Block, count, ticks, block.StackPlace};
+    RunTimedBlocks(&run);
+}
+
+// Where place `place` starts the blocks' stack: steps of 159 × 16 bytes, near the golden share of a
+// page, spread any run of successive places evenly over it and pass through all 256 16-byte places.
+std::uint64_t StackPlaceOf(std::size_t place) { return place * 2544 % 4096; }
 
 // Reference blocks and a run of the copy, `runs` times, and reference blocks: one fault guard, so
 // that the time limit holds for the stretch.
@@ -43,19 +49,17 @@ void RunStretch(const TBlockOf& copy, const TBlockOf& reference, std::size_t run
     const std::size_t referenceBlocks = stretch.Reference.size() / (runs + 1);
     Guarded([&] {
         for (std::size_t run = 0; run < runs; ++run) {
-            RunBlocks(reference.Routine, reference.Block, stretch.Reference.data() + run * referenceBlocks,
-                      referenceBlocks);
-            RunBlocks(copy.Routine, copy.Block, stretch.Copy.data() + run * copyBlocks, copyBlocks);
+            RunBlocks(reference, stretch.Reference.data() + run * referenceBlocks, referenceBlocks);
+            RunBlocks(copy, stretch.Copy.data() + run * copyBlocks, copyBlocks);
         }
-        RunBlocks(reference.Routine, reference.Block, stretch.Reference.data() + runs * referenceBlocks,
-                  referenceBlocks);
+        RunBlocks(reference, stretch.Reference.data() + runs * referenceBlocks, referenceBlocks);
     });
 }
 
 // The faster of two blocks, on the calling thread.
 std::uint64_t FasterOfTwoBlocks(const TBlockOf& block) {
     std::uint64_t ticks[2] = {};
-    Guarded([&] { RunBlocks(block.Routine, block.Block, ticks, 2); });
+    Guarded([&] { RunBlocks(block, ticks, 2); });
     return std::min(ticks[0], ticks[1]);
 }
 
@@ -89,13 +93,15 @@ TRelativeBenchmarks::TRelativeBenchmarks(TBenchmarkHost& host, const std::vector
     : host_(host), subBench1Table_(subBench1Table), subBench2Strings_(subBench2Strings) {}
 
 TRelativeMeasurement TRelativeBenchmarks::Measure(TGlyphtraceFunction candidate, const TRelativePlan& plan,
-                                                  const TStretchPlacement& placement, std::size_t firstCodePlace) {
+                                                  const TStretchPlacement& placement, std::size_t firstPlace) {
     CheckRelativePlan(plan);
     TGlyphtraceFunction copyEntry = candidate;
-    const std::vector<TSubBench1Call> calls = SubBench1Calls(subBench1Table_);
+    std::uint64_t stackPlace = 0;
+    const TPlacedWorkloads workloads(subBench1Table_, subBench2Strings_);
+    const std::vector<TSubBench1Call>& calls = workloads.SubBench1Calls();
     TSubBench1Block copy1 = SubBench1Block(calls, plan.SubBench1BlockPasses, &copyEntry);
     TSubBench1Block reference1 = SubBench1Block(calls, plan.SubBench1BlockPasses, &kReferenceEntry);
-    const std::vector<const std::uint8_t*> strings = SubBench2StringPointers(subBench2Strings_);
+    const std::vector<const std::uint8_t*>& strings = workloads.SubBench2Strings();
     // Copy and reference draw their own start positions: the same calls in distribution, not draw for draw.
     TSubBench2Block copy2{strings.data(),
                           strings.size() / 4,
@@ -116,18 +122,20 @@ TRelativeMeasurement TRelativeBenchmarks::Measure(TGlyphtraceFunction candidate,
         std::uint64_t CopyBlocks;
         std::vector<TBlockStretch>& Stretches;
     };
-    const TSubBenchStretches subBenchmarks[] = {{{RoutineOf(&RunSubBench1Block), &copy1},
-                                                 {RoutineOf(&RunSubBench1ReferenceBlock), &reference1},
+    const TSubBenchStretches subBenchmarks[] = {{{RoutineOf(&RunSubBench1Block), &copy1, stackPlace},
+                                                 {RoutineOf(&RunSubBench1ReferenceBlock), &reference1, stackPlace},
                                                  plan.SubBench1CopyBlocks,
                                                  measurement.SubBench1},
-                                                {{RoutineOf(&RunSubBench2Block), &copy2},
-                                                 {RoutineOf(&RunSubBench2ReferenceBlock), &reference2},
+                                                {{RoutineOf(&RunSubBench2Block), &copy2, stackPlace},
+                                                 {RoutineOf(&RunSubBench2ReferenceBlock), &reference2, stackPlace},
                                                  plan.SubBench2CopyBlocks,
                                                  measurement.SubBench2}};
     TMovedRoutines& moved = TMovedRoutines::OfThisProcess();
     for (int s = 0; s < plan.Stretches; ++s) {
-        // Both sub-benchmarks' stretches, and the probes that place them, run the copy from the same place.
-        copyEntry = moved.PlaceFunction(candidate, firstCodePlace + s);
+        // Both sub-benchmarks' stretches, and the probes that place them, run the copy's code from the same
+        // place and their blocks, the reference's too, on a stack at the same place.
+        copyEntry = moved.PlaceFunction(candidate, firstPlace + s);
+        stackPlace = StackPlaceOf(firstPlace + s);
         measurement.MovedStretches += copyEntry != candidate ? 1 : 0;
         for (std::size_t b = 0; b < std::size(subBenchmarks); ++b) {
             const TSubBenchStretches& subBenchmark = subBenchmarks[b];
@@ -150,9 +158,9 @@ TRelativeMeasurement TRelativeBenchmarks::Measure(TGlyphtraceFunction candidate,
 }
 
 std::uint64_t TRelativeBenchmarks::TimeReferenceBlock(std::uint64_t passes) {
-    const std::vector<TSubBench1Call> calls = SubBench1Calls(subBench1Table_);
-    TSubBench1Block block = SubBench1Block(calls, passes, &kReferenceEntry);
-    return FasterOfTwoBlocks({RoutineOf(&RunSubBench1ReferenceBlock), &block});
+    const TPlacedWorkloads workloads(subBench1Table_, subBench2Strings_);
+    TSubBench1Block block = SubBench1Block(workloads.SubBench1Calls(), passes, &kReferenceEntry);
+    return FasterOfTwoBlocks({RoutineOf(&RunSubBench1ReferenceBlock), &block, StackPlaceOf(0)});
 }
 
 } // namespace glyphtrace

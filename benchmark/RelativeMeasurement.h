@@ -57,13 +57,16 @@ public:
                         const std::vector<TCandidateString>& subBench2Strings);
 
     // Measures `candidate` as `plan` says, which CheckRelativePlan checks first; each stretch is pinned to the
-    // processor that `placement` names before it. Stretch s runs the copy's code moved to its place
-    // firstCodePlace + s (MovedRoutines.h), or where it lies when it cannot be moved: where the build
-    // put a copy decides its speed by more than its alignment, and the places sample that.
+    // processor that `placement` names before it. Stretch s runs at place firstPlace + s: the copy's
+    // code moved to that place (MovedRoutines.h), or where it lies when it cannot be moved, and the
+    // blocks on a stack that starts at that place's offset in its page. Where the build put a copy and
+    // where the process's stack began decide its speed by more than its alignment; the places sample
+    // both, the same in every process. The workloads' strings are copied where they lie the same in
+    // every process too (PlacedWorkloads.h).
     // Each stretch runs under a fault guard of its own, so the time limit holds per stretch; a fault, a run past the
     // limit or a processor that cannot be used raises. The copy's last results are shown.
     TRelativeMeasurement Measure(TGlyphtraceFunction candidate, const TRelativePlan& plan,
-                                 const TStretchPlacement& placement, std::size_t firstCodePlace = 0);
+                                 const TStretchPlacement& placement, std::size_t firstPlace = 0);
 
     // Time-stamp ticks of the fastest of two reference blocks of SubBench1 (`passes` passes) on the
     // calling thread: the probe by which stretches choose their processor.

@@ -60,6 +60,7 @@
 #define TIMED_BLOCK_RUN_BLOCK 8
 #define TIMED_BLOCK_RUN_COUNT 16
 #define TIMED_BLOCK_RUN_TICKS 24
+#define TIMED_BLOCK_RUN_STACK_PLACE 32
 
 // What the routines push before their frame (six preserved registers) and the return address: with
 // it each frame keeps rsp 16-aligned at the calls.

@@ -20,13 +20,19 @@
 
     .text
 
-/* void RunTimedBlocks(TTimedBlockRun* run rdi); rbx run, r12 next tick slot, r13 blocks left, r14 last reading */
+/* void RunTimedBlocks(TTimedBlockRun* run rdi); rbx run, rbp the caller's stack, r12 next tick slot, r13 blocks left,
+   r14 last reading */
     .p2align 4
     .globl RunTimedBlocks
     .type RunTimedBlocks, @function
 RunTimedBlocks:
     SAVE_PRESERVED_REGISTERS
-    sub rsp, 8                   /* rsp 16-aligned for the calls */
+    mov rbp, rsp
+    mov rax, [rdi + TIMED_BLOCK_RUN_STACK_PLACE]
+    and eax, 0xFF0               /* a 16-aligned place in the page, so rsp stays 16-aligned for the calls */
+    and rsp, -4096
+    sub rsp, 4096                /* below the caller's frame */
+    or rsp, rax
     mov rbx, rdi
     mov r12, [rdi + TIMED_BLOCK_RUN_TICKS]
     mov r13, [rdi + TIMED_BLOCK_RUN_COUNT]
@@ -46,7 +52,7 @@ RunTimedBlocks:
     dec r13
     jnz 1b
 9:
-    add rsp, 8
+    mov rsp, rbp
     RESTORE_PRESERVED_REGISTERS
     ret
     .size RunTimedBlocks, . - RunTimedBlocks

@@ -58,6 +58,13 @@ std::string_view TCandidateString::Bytes() const {
     return {reinterpret_cast<const char*>(block_ + kHeaderSize), static_cast<std::size_t>(length_)};
 }
 
+std::span<const std::uint8_t> TCandidateString::Block() const {
+    if (!block_)
+        return {};
+    const auto bytes = static_cast<std::size_t>(std::max(length_, std::int32_t{1}));
+    return {block_, kHeaderSize + bytes + 1};
+}
+
 std::uint8_t TCandidateString::operator[](std::int32_t position) const {
     if (position < 1 || position > length_)
         throw std::out_of_range("candidate string position out of range");

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 namespace glyphtrace {
@@ -25,6 +26,10 @@ public:
     std::int32_t Length() const;
     std::string_view Bytes() const;
     std::uint8_t operator[](std::int32_t position) const; // 1-based
+    // What lies around Data() for a candidate to read: the header, the bytes and the zero byte (a
+    // non-null empty string's first byte too); empty for the null string. A copy of it is the same string.
+    std::span<const std::uint8_t> Block() const;
+    static constexpr std::size_t kHeaderSize = 8; // before Data()
 
     void Append(std::uint8_t byte); // amortised constant time
     void Prepend(std::uint8_t byte);
@@ -32,7 +37,6 @@ public:
     void Clear();
 
 private:
-    static constexpr std::size_t kHeaderSize = 8;
     void Reserve(std::size_t byteCapacity);
     void SetLengthField(std::int32_t length);
 

@@ -8,6 +8,7 @@
 #include "HarnessState.h"
 #include "MovedRoutines.h"
 #include "RelativeMeasurement.h"
+#include "ShiftedStack.h"
 #include "ThreadAffinity.h"
 #include "TimedBlockRuns.h"
 #include "TimedBlocks.h"
@@ -113,6 +114,36 @@ TEST_F(RelativeMeasurementTest, EachStretchRunsTheReferenceAroundRunsOfTheCopyOn
     EXPECT_EQ(host.Results[0], std::to_string(GlyphtraceRef(table[74].SearchChar, table[74].S.Data(), 1)));
 }
 
+// Where the process's stack began chooses how a copy's stack stores alias its string loads; each place
+// starts the blocks' stack at an offset of its own in the page, wherever the caller's stack lies.
+TEST_F(RelativeMeasurementTest, APlaceStartsTheBlocksStackAtItsOwnOffsetInThePageWhereverTheCallersStackLies) {
+    const TRelativePlan plan{.SubBench1BlockPasses = 1,
+                             .SubBench2BlockPasses = 1,
+                             .SubBench1CopyBlocks = 1,
+                             .SubBench2CopyBlocks = 1,
+                             .ReferenceBlocks = 1,
+                             .RunsPerStretch = 1,
+                             .Stretches = 1,
+                             .Percentile = 0.5};
+    RecordedTarget = &GlyphtraceRef;
+    const auto copysStackOffset = [&](std::size_t place, std::size_t callerShift) {
+        LastCallStackPointer = 0;
+        ShiftedStack(callerShift, [&] {
+            benchmarks.Measure(
+                &RecordingCandidate, plan,
+                [](std::size_t, const std::function<std::int64_t()>&) { return std::optional<unsigned>{}; }, place);
+        });
+        return LastCallStackPointer % 4096;
+    };
+    for (const std::size_t place : {0u, 1u, 7u}) {
+        const std::uint64_t offset = copysStackOffset(place, 0);
+        EXPECT_EQ(copysStackOffset(place, 528), offset) << "place " << place;
+        EXPECT_EQ(copysStackOffset(place, 3000), offset) << "place " << place;
+    }
+    EXPECT_NE(copysStackOffset(0, 0), copysStackOffset(1, 0));
+    EXPECT_EQ(copysStackOffset(0, 0) % 16, copysStackOffset(1, 0) % 16) << "the calls' alignment stays";
+}
+
 // A count of 0 would divide by zero outside the fault guard and end the program; refused first, it is
 // the copy's failed row.
 TEST_F(RelativeMeasurementTest, APlanThatCutsNoMeasurementIsRefusedBeforeAnythingRuns) {
@@ -203,9 +234,9 @@ TEST_F(RelativeMeasurementTest, ACandidateDamagingTheCallersStateLeavesTheLoopAn
         TSubBench1Block copyBlock{calls.data(), calls.size(), 2, &copy, ProcessMxcsr(), {}};
         TSubBench1Block referenceBlock{calls.data(), calls.size(), 2, &reference, ProcessMxcsr(), {}};
         std::uint64_t copyTicks[3] = {}, referenceTicks[2] = {};
-        TTimedBlockRun copyRun{reinterpret_cast<TBlockRoutine>(&RunSubBench1Block), &copyBlock, 3, copyTicks};
+        TTimedBlockRun copyRun{reinterpret_cast<TBlockRoutine>(&RunSubBench1Block), &copyBlock, 3, copyTicks, 0};
         TTimedBlockRun referenceRun{reinterpret_cast<TBlockRoutine>(&RunSubBench1ReferenceBlock), &referenceBlock, 2,
-                                    referenceTicks};
+                                    referenceTicks, 0};
         THarnessState after{};
         EXPECT_TRUE(CallObservingHarnessState(reinterpret_cast<void (*)(void*)>(&RunTimedBlocks), &copyRun, &after));
         EXPECT_FALSE(after.DirectionFlag());

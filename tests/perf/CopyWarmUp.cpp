@@ -35,7 +35,7 @@ constexpr int kRepetitions = 60;
 constexpr std::size_t kShownBlocks[] = {1, 2, 5, 10, 25, 50, 100, 200, 300, 400};
 
 void RunBlocks(void (*routine)(TSubBench1Block*), TSubBench1Block& block, std::vector<std::uint64_t>& ticks) {
-    TTimedBlockRun run{reinterpret_cast<TBlockRoutine>(routine), &block, ticks.size(), ticks.data()};
+    TTimedBlockRun run{reinterpret_cast<TBlockRoutine>(routine), &block, ticks.size(), ticks.data(), 0};
     RunTimedBlocks(&run);
 }
 

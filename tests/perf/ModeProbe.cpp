@@ -7,10 +7,13 @@
 // in every process of one build, and in other copies in another build. A second table times each copy
 // on the first processor where the build put it and from its first eight places of the relative method
 // (MovedRoutines.h: the same alignment, the four positions in a 64-byte line twice): a mode that
-// follows the copy's place shows in some of those columns and not in others.
+// follows the copy's place shows in some of those columns and not in others. A third table times
+// each copy where the build put it with the stack begun at eight places in its page (steps of 528
+// bytes), as the process's start may have put it: a mode that follows the stack's place shows there.
 
 #include "MovedRoutines.h"
 #include "PerfProcess.h"
+#include "ShiftedStack.h"
 #include "ThreadAffinity.h"
 #include "TimingReference.h"
 #include "WindowlessForm.h"
@@ -65,6 +68,22 @@ int main(int argc, char** argv) {
         for (std::size_t place = 0; place < kPlacesProbed; ++place) {
             const TGlyphtraceFunction moved = TMovedRoutines::OfThisProcess().PlaceFunction(routine, place);
             std::printf(" %5.0f/%5.0f", form.Benchmark.SubBench1(moved), form.Benchmark.SubBench2(moved));
+            std::fflush(stdout);
+        }
+        std::printf("\n");
+    }
+    constexpr std::size_t kStackOffsets = 8;
+    constexpr std::size_t kStackStep = 528;
+    std::printf("\n%-16s", "SubBench1/2 stack");
+    for (std::size_t k = 0; k < kStackOffsets; ++k)
+        std::printf(" %11zu", k * kStackStep);
+    std::printf("\n");
+    for (const auto& [name, routine] : routines) {
+        std::printf("%-16s", name.c_str());
+        for (std::size_t k = 0; k < kStackOffsets; ++k) {
+            ShiftedStack(k * kStackStep, [&] {
+                std::printf(" %5.0f/%5.0f", form.Benchmark.SubBench1(routine), form.Benchmark.SubBench2(routine));
+            });
             std::fflush(stdout);
         }
         std::printf("\n");
