@@ -73,6 +73,15 @@ protected:
     const std::vector<TCandidateString> strings = BuildSubBench2Strings();
     TResultHost host;
     TRelativeBenchmarks benchmarks{host, table, strings};
+    // The smallest plan: one of everything.
+    static constexpr TRelativePlan kOneOfEach{.SubBench1BlockPasses = 1,
+                                              .SubBench2BlockPasses = 1,
+                                              .SubBench1CopyBlocks = 1,
+                                              .SubBench2CopyBlocks = 1,
+                                              .ReferenceBlocks = 1,
+                                              .RunsPerStretch = 1,
+                                              .Stretches = 1,
+                                              .Percentile = 0.1};
 };
 
 TEST_F(RelativeMeasurementTest, EachStretchRunsTheReferenceAroundRunsOfTheCopyOnTheSameCalls) {
@@ -117,20 +126,12 @@ TEST_F(RelativeMeasurementTest, EachStretchRunsTheReferenceAroundRunsOfTheCopyOn
 // Where the process's stack began chooses how a copy's stack stores alias its string loads; each place
 // starts the blocks' stack at an offset of its own in the page, wherever the caller's stack lies.
 TEST_F(RelativeMeasurementTest, APlaceStartsTheBlocksStackAtItsOwnOffsetInThePageWhereverTheCallersStackLies) {
-    const TRelativePlan plan{.SubBench1BlockPasses = 1,
-                             .SubBench2BlockPasses = 1,
-                             .SubBench1CopyBlocks = 1,
-                             .SubBench2CopyBlocks = 1,
-                             .ReferenceBlocks = 1,
-                             .RunsPerStretch = 1,
-                             .Stretches = 1,
-                             .Percentile = 0.5};
     RecordedTarget = &GlyphtraceRef;
     const auto copysStackOffset = [&](std::size_t place, std::size_t callerShift) {
         LastCallStackPointer = 0;
         ShiftedStack(callerShift, [&] {
             benchmarks.Measure(
-                &RecordingCandidate, plan,
+                &RecordingCandidate, kOneOfEach,
                 [](std::size_t, const std::function<std::int64_t()>&) { return std::optional<unsigned>{}; }, place);
         });
         return LastCallStackPointer % 4096;
@@ -147,14 +148,6 @@ TEST_F(RelativeMeasurementTest, APlaceStartsTheBlocksStackAtItsOwnOffsetInThePag
 // A count of 0 would divide by zero outside the fault guard and end the program; refused first, it is
 // the copy's failed row.
 TEST_F(RelativeMeasurementTest, APlanThatCutsNoMeasurementIsRefusedBeforeAnythingRuns) {
-    constexpr TRelativePlan kOneOfEach{.SubBench1BlockPasses = 1,
-                                       .SubBench2BlockPasses = 1,
-                                       .SubBench1CopyBlocks = 1,
-                                       .SubBench2CopyBlocks = 1,
-                                       .ReferenceBlocks = 1,
-                                       .RunsPerStretch = 1,
-                                       .Stretches = 1,
-                                       .Percentile = 0.1};
     const std::pair<std::function<void(TRelativePlan&)>, const char*> changes[] = {
         {[](TRelativePlan& plan) { plan.RunsPerStretch = 0; }, "RunsPerStretch is 0"},
         {[](TRelativePlan& plan) { plan.ReferenceBlocks = 0; }, "ReferenceBlocks is 0"},
