@@ -20,6 +20,7 @@ std::size_t Aligned(std::size_t offset) { return (offset + kBlockAlignment - 1) 
 TPlacedWorkloads::TPlacedWorkloads(const std::vector<TSubBench1Entry>& subBench1Table,
                                    const std::vector<TCandidateString>& subBench2Strings) {
     std::vector<const TCandidateString*> strings;
+    strings.reserve(subBench1Table.size() + subBench2Strings.size());
     for (const TSubBench1Entry& entry : subBench1Table)
         strings.push_back(&entry.S);
     for (const TCandidateString& string : subBench2Strings)
@@ -33,6 +34,7 @@ TPlacedWorkloads::TPlacedWorkloads(const std::vector<TSubBench1Entry>& subBench1
         throw std::bad_alloc();
     std::memset(storage_.get(), 0, size);
     std::vector<const std::uint8_t*> data;
+    data.reserve(strings.size());
     std::size_t offset = 0;
     for (const TCandidateString* string : strings) {
         const std::span<const std::uint8_t> block = string->Block();

@@ -26,15 +26,15 @@ TSubBench1Block SubBench1Block(const std::vector<TSubBench1Call>& calls, std::ui
 
 const TGlyphtraceFunction kReferenceEntry = &GlyphtraceTimingReference;
 
-// A block routine, the block it runs, and where in its page the stack starts for it.
+// A block routine and the block it runs.
 struct TBlockOf {
     TBlockRoutine Routine;
     void* Block;
-    const std::uint64_t& StackPlace;
 };
 
-void RunBlocks(const TBlockOf& block, std::uint64_t* ticks, std::size_t count) {
-    TTimedBlockRun run{block.Routine, block.Block, count, ticks, block.StackPlace};
+// `count` blocks on a stack that starts at `stackPlace` in its page.
+void RunBlocks(const TBlockOf& block, std::uint64_t stackPlace, std::uint64_t* ticks, std::size_t count) {
+    TTimedBlockRun run{block.Routine, block.Block, count, ticks, stackPlace};
     RunTimedBlocks(&run);
 }
 
@@ -44,22 +44,23 @@ std::uint64_t StackPlaceOf(std::size_t place) { return place * 2544 % 4096; }
 
 // Reference blocks and a run of the copy, `runs` times, and reference blocks: one fault guard, so
 // that the time limit holds for the stretch.
-void RunStretch(const TBlockOf& copy, const TBlockOf& reference, std::size_t runs, TBlockStretch& stretch) {
+void RunStretch(const TBlockOf& copy, const TBlockOf& reference, std::size_t runs, std::uint64_t stackPlace,
+                TBlockStretch& stretch) {
     const std::size_t copyBlocks = stretch.Copy.size() / runs;
     const std::size_t referenceBlocks = stretch.Reference.size() / (runs + 1);
     Guarded([&] {
         for (std::size_t run = 0; run < runs; ++run) {
-            RunBlocks(reference, stretch.Reference.data() + run * referenceBlocks, referenceBlocks);
-            RunBlocks(copy, stretch.Copy.data() + run * copyBlocks, copyBlocks);
+            RunBlocks(reference, stackPlace, stretch.Reference.data() + run * referenceBlocks, referenceBlocks);
+            RunBlocks(copy, stackPlace, stretch.Copy.data() + run * copyBlocks, copyBlocks);
         }
-        RunBlocks(reference, stretch.Reference.data() + runs * referenceBlocks, referenceBlocks);
+        RunBlocks(reference, stackPlace, stretch.Reference.data() + runs * referenceBlocks, referenceBlocks);
     });
 }
 
 // The faster of two blocks, on the calling thread.
-std::uint64_t FasterOfTwoBlocks(const TBlockOf& block) {
+std::uint64_t FasterOfTwoBlocks(const TBlockOf& block, std::uint64_t stackPlace) {
     std::uint64_t ticks[2] = {};
-    Guarded([&] { RunBlocks(block, ticks, 2); });
+    Guarded([&] { RunBlocks(block, stackPlace, ticks, 2); });
     return std::min(ticks[0], ticks[1]);
 }
 
@@ -96,7 +97,6 @@ TRelativeMeasurement TRelativeBenchmarks::Measure(TGlyphtraceFunction candidate,
                                                   const TStretchPlacement& placement, std::size_t firstPlace) {
     CheckRelativePlan(plan);
     TGlyphtraceFunction copyEntry = candidate;
-    std::uint64_t stackPlace = 0;
     const TPlacedWorkloads workloads(subBench1Table_, subBench2Strings_);
     const std::vector<TSubBench1Call>& calls = workloads.SubBench1Calls();
     TSubBench1Block copy1 = SubBench1Block(calls, plan.SubBench1BlockPasses, &copyEntry);
@@ -122,12 +122,12 @@ TRelativeMeasurement TRelativeBenchmarks::Measure(TGlyphtraceFunction candidate,
         std::uint64_t CopyBlocks;
         std::vector<TBlockStretch>& Stretches;
     };
-    const TSubBenchStretches subBenchmarks[] = {{{RoutineOf(&RunSubBench1Block), &copy1, stackPlace},
-                                                 {RoutineOf(&RunSubBench1ReferenceBlock), &reference1, stackPlace},
+    const TSubBenchStretches subBenchmarks[] = {{{RoutineOf(&RunSubBench1Block), &copy1},
+                                                 {RoutineOf(&RunSubBench1ReferenceBlock), &reference1},
                                                  plan.SubBench1CopyBlocks,
                                                  measurement.SubBench1},
-                                                {{RoutineOf(&RunSubBench2Block), &copy2, stackPlace},
-                                                 {RoutineOf(&RunSubBench2ReferenceBlock), &reference2, stackPlace},
+                                                {{RoutineOf(&RunSubBench2Block), &copy2},
+                                                 {RoutineOf(&RunSubBench2ReferenceBlock), &reference2},
                                                  plan.SubBench2CopyBlocks,
                                                  measurement.SubBench2}};
     TMovedRoutines& moved = TMovedRoutines::OfThisProcess();
@@ -135,12 +135,13 @@ TRelativeMeasurement TRelativeBenchmarks::Measure(TGlyphtraceFunction candidate,
         // Both sub-benchmarks' stretches, and the probes that place them, run the copy's code from the same
         // place and their blocks, the reference's too, on a stack at the same place.
         copyEntry = moved.PlaceFunction(candidate, firstPlace + s);
-        stackPlace = StackPlaceOf(firstPlace + s);
+        const std::uint64_t stackPlace = StackPlaceOf(firstPlace + s);
         measurement.MovedStretches += copyEntry != candidate ? 1 : 0;
         for (std::size_t b = 0; b < std::size(subBenchmarks); ++b) {
             const TSubBenchStretches& subBenchmark = subBenchmarks[b];
-            measurement.LastProcessor = placement(
-                b, [&subBenchmark] { return static_cast<std::int64_t>(FasterOfTwoBlocks(subBenchmark.Copy)); });
+            measurement.LastProcessor = placement(b, [&subBenchmark, stackPlace] {
+                return static_cast<std::int64_t>(FasterOfTwoBlocks(subBenchmark.Copy, stackPlace));
+            });
             std::optional<TPinnedCallingThread> pinned;
             if (measurement.LastProcessor) {
                 pinned.emplace(*measurement.LastProcessor);
@@ -149,7 +150,7 @@ TRelativeMeasurement TRelativeBenchmarks::Measure(TGlyphtraceFunction candidate,
             TBlockStretch& stretch = subBenchmark.Stretches.emplace_back();
             stretch.Reference.resize((plan.RunsPerStretch + 1) * plan.ReferenceBlocks);
             stretch.Copy.resize(plan.RunsPerStretch * subBenchmark.CopyBlocks);
-            RunStretch(subBenchmark.Copy, subBenchmark.Reference, plan.RunsPerStretch, stretch);
+            RunStretch(subBenchmark.Copy, subBenchmark.Reference, plan.RunsPerStretch, stackPlace, stretch);
         }
     }
     ShowBlockResults(host_, copy1.Results);
@@ -160,7 +161,7 @@ TRelativeMeasurement TRelativeBenchmarks::Measure(TGlyphtraceFunction candidate,
 std::uint64_t TRelativeBenchmarks::TimeReferenceBlock(std::uint64_t passes) {
     const TPlacedWorkloads workloads(subBench1Table_, subBench2Strings_);
     TSubBench1Block block = SubBench1Block(workloads.SubBench1Calls(), passes, &kReferenceEntry);
-    return FasterOfTwoBlocks({RoutineOf(&RunSubBench1ReferenceBlock), &block, StackPlaceOf(0)});
+    return FasterOfTwoBlocks({RoutineOf(&RunSubBench1ReferenceBlock), &block}, StackPlaceOf(0));
 }
 
 } // namespace glyphtrace
