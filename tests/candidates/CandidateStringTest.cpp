@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <span>
+#include <utility>
 
 using namespace glyphtrace;
 
@@ -44,6 +46,23 @@ TEST(TCandidateString, GrowsByAppendAndPrependKeepingTheLayout) {
     EXPECT_EQ(s[2], 'x');
     EXPECT_EQ(s.Data()[33001], 0);
     EXPECT_THROW(s.Set(33002, 'x'), std::out_of_range);
+}
+
+// A copy of Block() is a copy of everything a candidate may read around Data().
+TEST(TCandidateString, TheBlockIsTheHeaderTheBytesAndTheZeroByte) {
+    EXPECT_TRUE(TCandidateString().Block().empty());
+    const TCandidateString nonNullEmpty = TCandidateString::NonNullEmpty('0');
+    const TCandidateString twoBytes("bA");
+    const std::pair<const TCandidateString*, std::size_t> cases[] = {
+        {&nonNullEmpty, 8 + 1 + 1}, // its first byte too
+        {&twoBytes, 8 + 2 + 1},
+    };
+    for (const auto& [string, size] : cases) {
+        const std::span<const std::uint8_t> block = string->Block();
+        ASSERT_EQ(block.size(), size);
+        EXPECT_EQ(block.data() + TCandidateString::kHeaderSize, string->Data());
+        EXPECT_EQ(block.back(), 0);
+    }
 }
 
 TEST(TCandidateString, NonNullEmptyKeepsItsByteButSaysLengthZero) {
