@@ -69,7 +69,8 @@ public:
                                  const TStretchPlacement& placement, std::size_t firstPlace = 0);
 
     // Time-stamp ticks of the fastest of two reference blocks of SubBench1 (`passes` passes) on the
-    // calling thread: the probe by which stretches choose their processor.
+    // calling thread, on the placed workloads: a probe of how fast a processor runs the reference now
+    // (stretches choose theirs by the copy's own blocks).
     std::uint64_t TimeReferenceBlock(std::uint64_t passes);
 
 private:
